@@ -1,0 +1,67 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/world.h"
+#include "engine/engine_module.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/profile_store.h"
+
+namespace ss {
+
+std::filesystem::path DefaultProfilePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        base = std::filesystem::current_path();
+    }
+    return base / "sector-strike" / "profile.db";
+}
+
+std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
+    auto world = std::make_unique<World>(options.seed);
+    InstallEngine(*world);
+    world->assets().SetContentRoot(options.contentDir);
+    world->sceneManager().LoadBuildSettings();
+    world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
+    return world;
+}
+
+int RunGame(const AppOptions& options) {
+    std::FILE* logOut = stderr;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, &std::fclose);
+    if (!options.logFile.empty()) {
+        logFile.reset(std::fopen(options.logFile.c_str(), "w"));
+        if (!logFile) {
+            std::fprintf(stderr, "sector-strike: cannot write the log file %s\n", options.logFile.c_str());
+            return 2;
+        }
+        logOut = logFile.get();
+    }
+    std::unique_ptr<World> world;
+    try {
+        world = CreateGameWorld(options);
+    } catch (const ProfileError& e) {
+        std::fprintf(stderr, "sector-strike: %s\n", e.what());
+        return 2;
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "sector-strike: %s\n", e.what());
+        return 1;
+    }
+    world->log().AddSink(StreamSink(logOut), LogLevel::Info);
+    const auto& build = world->sceneManager().buildScenes();
+    if (build.empty() || !world->sceneManager().LoadSceneNow(build.front())) {
+        std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");
+        return 1;
+    }
+    for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) world->Step(options.frameTime);
+    return 0;
+}
+
+}  // namespace ss

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ss {
+
+class World;
+
+struct AppOptions {
+    std::filesystem::path contentDir = SS_DEFAULT_CONTENT_DIR;
+    std::filesystem::path profilePath;  // empty: the user's data directory
+    uint64_t seed = 1;
+    int64_t frames = 0;
+    double frameTime = 1.0 / 60.0;
+    bool headless = true;
+    std::filesystem::path logFile;
+};
+
+// Where the profile lives unless --profile says otherwise: $XDG_DATA_HOME/sector-strike/profile.db
+// or ~/.local/share/sector-strike/profile.db.
+std::filesystem::path DefaultProfilePath();
+
+// A world with every module installed, the content root set and the build's scene list read.
+// Throws ContentError or ProfileError.
+std::unique_ptr<World> CreateGameWorld(const AppOptions& options);
+
+// Runs the game; returns the process exit code.
+int RunGame(const AppOptions& options);
+
+}  // namespace ss

@@ -1,0 +1,284 @@
+#include "engine/core/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace ss {
+
+namespace {
+// Clock sums of 1/60 steps drift below exact multiples; a wait is due within this margin.
+constexpr double kDueEpsilon = 1e-7;
+}  // namespace
+
+namespace detail {
+void ScheduleWait(Routine::promise_type& promise, WaitKind kind, double seconds) {
+    promise.scheduler->ScheduleWait(promise, kind, seconds);
+}
+}  // namespace detail
+
+Scheduler::~Scheduler() {
+    for (RoutineState& r : routines_)
+        if (r.handle) r.handle.destroy();
+}
+
+RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (!owner.gameObject().activeInHierarchy()) {
+        h.destroy();
+        world_.log().Error("StartCoroutine on inactive object " + owner.path() + " (" + owner.typeName() +
+                           "): the routine does not run");
+        return {};
+    }
+    uint32_t index;
+    if (!freeRoutines_.empty()) {
+        index = freeRoutines_.back();
+        freeRoutines_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(routines_.size());
+        routines_.push_back({});
+    }
+    RoutineState& r = routines_[index];
+    r.handle = h;
+    r.owner = &owner;
+    r.ownerKey = &owner;
+    r.running = false;
+    r.cancelled = false;
+    h.promise().scheduler = this;
+    h.promise().self = {index, r.generation};
+    routinesOf_[&owner].push_back(index);
+    ++liveRoutines_;
+    RoutineHandle handle{index, r.generation};
+    Resume(index, r.generation);  // runs to its first wait, as part of the call that starts it
+    return handle;
+}
+
+bool Scheduler::IsRunning(RoutineHandle handle) const {
+    return handle.index < routines_.size() && routines_[handle.index].generation == handle.generation &&
+           routines_[handle.index].handle && !routines_[handle.index].cancelled;
+}
+
+void Scheduler::Stop(RoutineHandle handle) {
+    if (IsRunning(handle)) Cancel(handle.index);
+}
+
+void Scheduler::StopAll(const Component& owner) {
+    auto it = routinesOf_.find(&owner);
+    if (it == routinesOf_.end()) return;
+    std::vector<uint32_t> ids = it->second;  // Cancel edits the list
+    for (uint32_t id : ids) Cancel(id);
+}
+
+void Scheduler::Cancel(uint32_t index) {
+    RoutineState& r = routines_[index];
+    if (!r.handle || r.cancelled) return;
+    // A routine that stops itself runs on to its next wait and ends there.
+    if (r.running) {
+        r.cancelled = true;
+        return;
+    }
+    Finish(index);
+}
+
+void Scheduler::Finish(uint32_t index) {
+    RoutineState& r = routines_[index];
+    if (r.handle) {
+        if (r.handle.promise().exception) {
+            try {
+                std::rethrow_exception(r.handle.promise().exception);
+            } catch (const std::exception& e) {
+                world_.log().Error(std::string("exception in routine of ") + r.owner.Get()->path() + ": " +
+                                   e.what());
+            } catch (...) {
+                world_.log().Error("unknown exception in a routine");
+            }
+        }
+        r.handle.destroy();
+    }
+    r.handle = {};
+    auto it = routinesOf_.find(r.ownerKey);
+    if (it != routinesOf_.end()) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), index), v.end());
+        if (v.empty()) routinesOf_.erase(it);
+    }
+    r.owner = nullptr;
+    r.ownerKey = nullptr;
+    r.cancelled = false;
+    ++r.generation;
+    freeRoutines_.push_back(index);
+    --liveRoutines_;
+}
+
+void Scheduler::Resume(uint32_t index, uint32_t generation) {
+    if (index >= routines_.size()) return;
+    RoutineState& r = routines_[index];
+    if (r.generation != generation || !r.handle) return;  // stale wake
+    if (r.cancelled || !r.owner) {
+        Finish(index);
+        return;
+    }
+    r.running = true;
+    Routine::Handle h = r.handle;
+    h.resume();
+    RoutineState& after = routines_[index];  // the vector may have grown meanwhile
+    after.running = false;
+    if (h.done() || after.cancelled) Finish(index);
+}
+
+void Scheduler::ScheduleWait(Routine::promise_type& promise, WaitKind kind, double seconds) {
+    const Time& t = world_.time();
+    Wake w{0, seq_++, promise.self.index, promise.self.generation};
+    switch (kind) {
+        case WaitKind::ScaledSeconds:
+            w.due = t.time + seconds;
+            scaled_.push(w);
+            break;
+        case WaitKind::RealSeconds:
+            w.due = t.unscaledTime + seconds;
+            real_.push(w);
+            break;
+        case WaitKind::NextFrame:
+            w.due = t.time;
+            nextFrame_.push_back(w);
+            break;
+        case WaitKind::FixedUpdate:
+            fixed_.push_back(w);
+            break;
+    }
+}
+
+void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out) {
+    std::vector<Wake> later;
+    while (!q.empty() && q.top().due <= now + kDueEpsilon) {
+        Wake w = q.top();
+        q.pop();
+        // Scheduled during this phase: it waits for the next frame even if already due.
+        if (w.seq >= seqLimit)
+            later.push_back(w);
+        else
+            out.push_back(w);
+    }
+    for (const Wake& w : later) q.push(w);
+}
+
+void Scheduler::Invoke(Component& owner, std::string_view method, double delay, double period) {
+    uint32_t index;
+    if (!freeInvokes_.empty()) {
+        index = freeInvokes_.back();
+        freeInvokes_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(invokes_.size());
+        invokes_.push_back({});
+    }
+    InvokeState& s = invokes_[index];
+    s.owner = &owner;
+    s.ownerKey = &owner;
+    s.method = std::string(method);
+    s.period = period;
+    s.live = true;
+    invokesOf_[&owner].push_back(index);
+    ++liveInvokes_;
+    invokeQueue_.push({world_.time().time + std::max(0.0, delay), seq_++, index, s.generation});
+}
+
+void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
+    auto it = invokesOf_.find(&owner);
+    if (it == invokesOf_.end()) return;
+    auto& ids = it->second;
+    for (auto i = ids.begin(); i != ids.end();) {
+        InvokeState& s = invokes_[*i];
+        if (method.empty() || s.method == method) {
+            s.live = false;
+            s.owner = nullptr;
+            ++s.generation;
+            freeInvokes_.push_back(*i);
+            --liveInvokes_;
+            i = ids.erase(i);
+        } else {
+            ++i;
+        }
+    }
+    if (ids.empty()) invokesOf_.erase(it);
+}
+
+bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
+    auto it = invokesOf_.find(&owner);
+    if (it == invokesOf_.end()) return false;
+    for (uint32_t id : it->second)
+        if (method.empty() || invokes_[id].method == method) return true;
+    return false;
+}
+
+void Scheduler::Forget(const Component& owner) {
+    StopAll(owner);
+    CancelInvoke(owner, {});
+}
+
+void Scheduler::CallInvoke(uint32_t index) {
+    InvokeState& s = invokes_[index];
+    Component* owner = s.owner.Get();
+    std::string method = s.method;  // the call may cancel or add invokes
+    bool repeating = s.period > 0;
+    if (!owner) return;
+    if (repeating) {
+        invokeQueue_.push({world_.time().time + s.period, seq_++, index, s.generation});
+    } else {
+        // One-shot: release before the call so the method can Invoke itself again.
+        auto it = invokesOf_.find(s.ownerKey);
+        if (it != invokesOf_.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), index), v.end());
+            if (v.empty()) invokesOf_.erase(it);
+        }
+        s.live = false;
+        s.owner = nullptr;
+        ++s.generation;
+        freeInvokes_.push_back(index);
+        --liveInvokes_;
+    }
+    world_.CallMethod(*owner, method, {});
+}
+
+void Scheduler::RunDue() {
+    const uint64_t seqLimit = seq_;
+    const Time& t = world_.time();
+
+    std::vector<Wake> due;
+    PopDue(invokeQueue_, t.time, seqLimit, due);
+    for (const Wake& w : due) {
+        if (w.index < invokes_.size() && invokes_[w.index].generation == w.generation && invokes_[w.index].live)
+            CallInvoke(w.index);
+    }
+
+    due.clear();
+    std::vector<Wake> frame;
+    frame.swap(nextFrame_);
+    for (const Wake& w : frame) {
+        if (w.seq < seqLimit)
+            due.push_back(w);
+        else
+            nextFrame_.push_back(w);
+    }
+    PopDue(scaled_, t.time, seqLimit, due);
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Wake& a, const Wake& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    PopDue(real_, t.unscaledTime, seqLimit, due);
+    for (const Wake& w : due) Resume(w.index, w.generation);
+}
+
+void Scheduler::RunFixed() {
+    const uint64_t seqLimit = seq_;
+    std::vector<Wake> now;
+    now.swap(fixed_);
+    for (const Wake& w : now) {
+        if (w.seq < seqLimit)
+            Resume(w.index, w.generation);
+        else
+            fixed_.push_back(w);
+    }
+}
+
+}  // namespace ss

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace ss {
+
+class Component;
+class GameObject;
+class World;
+
+// Runs the world's routines and delayed calls. Waits sit in priority queues keyed by due time,
+// so thousands of them cost nothing until they are due.
+class Scheduler {
+public:
+    explicit Scheduler(World& world) : world_(world) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    bool IsRunning(RoutineHandle handle) const;
+    void StopAll(const Component& owner);
+    size_t routineCount() const { return liveRoutines_; }
+
+    void Invoke(Component& owner, std::string_view method, double delay, double period);
+    void CancelInvoke(const Component& owner, std::string_view method);  // empty name: all
+    bool IsInvoking(const Component& owner, std::string_view method) const;  // empty name: any
+    size_t invokeCount() const { return liveInvokes_; }
+
+    // The component is going away: its routines and delayed calls end.
+    void Forget(const Component& owner);
+
+    // Frame phase: delayed calls that are due, then routines that are due.
+    void RunDue();
+    // After a physics step: routines waiting for it.
+    void RunFixed();
+
+    void ScheduleWait(Routine::promise_type& promise, WaitKind kind, double seconds);
+
+private:
+    struct RoutineState {
+        Routine::Handle handle;
+        Ref<Component> owner;
+        const Component* ownerKey = nullptr;
+        uint32_t generation = 1;
+        bool running = false;
+        bool cancelled = false;
+    };
+    struct InvokeState {
+        Ref<Component> owner;
+        const Component* ownerKey = nullptr;
+        std::string method;
+        double period = 0;
+        uint32_t generation = 1;
+        bool live = false;
+    };
+    struct Wake {
+        double due;
+        uint64_t seq;
+        uint32_t index;
+        uint32_t generation;
+        bool operator>(const Wake& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    using WakeQueue = std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>>;
+
+    void Resume(uint32_t index, uint32_t generation);
+    void Finish(uint32_t index);
+    void Cancel(uint32_t index);
+    static void PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out);
+    void CallInvoke(uint32_t index);
+
+    World& world_;
+    std::vector<RoutineState> routines_;
+    std::vector<uint32_t> freeRoutines_;
+    size_t liveRoutines_ = 0;
+    std::vector<InvokeState> invokes_;
+    std::vector<uint32_t> freeInvokes_;
+    size_t liveInvokes_ = 0;
+    std::unordered_map<const Component*, std::vector<uint32_t>> routinesOf_;
+    std::unordered_map<const Component*, std::vector<uint32_t>> invokesOf_;
+
+    WakeQueue scaled_, real_, invokeQueue_;
+    std::vector<Wake> nextFrame_, fixed_;
+    uint64_t seq_ = 0;
+};
+
+}  // namespace ss

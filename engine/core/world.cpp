@@ -1,0 +1,594 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/scene/assets.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/profile_store.h"
+
+namespace ss {
+
+namespace {
+thread_local std::vector<World*> tLiveWorlds;
+thread_local World* tSteppingWorld = nullptr;
+
+struct SteppingScope {
+    World* saved;
+    explicit SteppingScope(World* w) : saved(tSteppingWorld) { tSteppingWorld = w; }
+    ~SteppingScope() { tSteppingWorld = saved; }
+};
+
+void PreOrder(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (GameObject* c : o.children()) PreOrder(*c, out);
+}
+}  // namespace
+
+World* World::Current() {
+    if (tSteppingWorld) return tSteppingWorld;
+    return tLiveWorlds.empty() ? nullptr : tLiveWorlds.back();
+}
+
+World::World(uint64_t seed) : random_(seed), scheduler_(*this) {
+    tLiveWorlds.push_back(this);
+    registry_.Register<Behaviour, Component>("Behaviour");
+    registry_.Register<Transform, Component>("Transform");
+    profile_ = ProfileStore::OpenInMemory();
+    assets_ = std::make_unique<AssetDatabase>(*this);
+    sceneManager_ = std::make_unique<SceneManager>(*this);
+    assetScene_ = std::make_unique<Scene>();
+    assetScene_->name = "(assets)";
+    auto first = std::make_unique<Scene>();
+    first->name = "Untitled";
+    first->live_ = true;
+    activeScene_ = first.get();
+    scenes_.push_back(std::move(first));
+}
+
+World::~World() {
+    {
+        SteppingScope scope(this);
+        // Tear down without callbacks: the game is over, nothing may run any more.
+        instances_.clear();
+        owned_.clear();
+        services_.clear();
+        serviceIndex_.clear();
+    }
+    tLiveWorlds.erase(std::remove(tLiveWorlds.begin(), tLiveWorlds.end(), this), tLiveWorlds.end());
+    if (tSteppingWorld == this) tSteppingWorld = nullptr;
+}
+
+void World::SetTimeScale(double scale) { time_.timeScale = std::max(0.0, scale); }
+void World::SetFixedDeltaTime(double dt) {
+    if (dt > 0) time_.fixedDeltaTime = dt;
+}
+
+void World::SetProfile(std::unique_ptr<ProfileStore> profile) {
+    if (profile) profile_ = std::move(profile);
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>();
+    GameObject* obj = owned.get();
+    obj->name = std::move(name);
+    uint32_t slot = slots_.Acquire(obj);
+    obj->world_ = this;
+    obj->table_ = &slots_;
+    obj->slot_ = slot;
+    obj->generation_ = slots_.GenerationOf(slot);
+    if (owned_.size() <= slot) owned_.resize(slot + 1);
+    owned_[slot] = std::move(owned);
+
+    // The transform comes first among the components.
+    auto t = std::make_unique<Transform>();
+    Transform* tp = t.get();
+    uint32_t tslot = slots_.Acquire(tp);
+    tp->world_ = this;
+    tp->table_ = &slots_;
+    tp->slot_ = tslot;
+    tp->generation_ = slots_.GenerationOf(tslot);
+    tp->gameObject_ = obj;
+    tp->type_ = &registry_.Of<Transform>();
+    tp->awoken_ = tp->started_ = true;
+    if (owned_.size() <= tslot) owned_.resize(tslot + 1);
+    owned_[tslot] = std::move(t);
+    obj->transform_ = tp;
+    obj->components_.push_back(tp);
+
+    Attach(*obj, parent, scene);
+    return obj;
+}
+
+void World::Attach(GameObject& obj, GameObject* parent, Scene& scene) {
+    obj.parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(&obj);
+    } else {
+        scene.roots_.push_back(&obj);
+    }
+    std::vector<GameObject*> tree;
+    PreOrder(obj, tree);
+    for (GameObject* o : tree) o->scene_ = parent ? parent->scene_ : &scene;
+    obj.transform_->Touch();
+    MarkStructureDirty();
+}
+
+void World::Detach(GameObject& obj) {
+    if (obj.parent_) {
+        auto& v = obj.parent_->children_;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+    } else if (obj.scene_) {
+        auto& v = obj.scene_->roots_;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+    }
+    obj.parent_ = nullptr;
+    MarkStructureDirty();
+}
+
+GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
+    return CreateGameObjectIn(parent ? *parent->scene() : *activeScene_, std::move(name), parent);
+}
+
+GameObject* World::CreateGameObjectIn(Scene& scene, std::string name, GameObject* parent) {
+    GameObject* obj = NewObject(scene, std::move(name), parent);
+    RefreshActive(*obj);
+    return obj;
+}
+
+Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
+    if (!type.creatable()) throw std::logic_error("component type " + type.name() + " cannot be created");
+    std::unique_ptr<Component> owned = type.Create();
+    Component* c = owned.get();
+    uint32_t slot = slots_.Acquire(c);
+    c->world_ = this;
+    c->table_ = &slots_;
+    c->slot_ = slot;
+    c->generation_ = slots_.GenerationOf(slot);
+    c->gameObject_ = &object;
+    c->type_ = &type;
+    if (owned_.size() <= slot) owned_.resize(slot + 1);
+    owned_[slot] = std::move(owned);
+    object.components_.push_back(c);
+    MarkStructureDirty();
+    if (object.activeInHierarchy_) EnableComponent(*c);
+    return c;
+}
+
+bool World::ComputeActive(const GameObject& obj) const {
+    if (!obj.activeSelf_ || !obj.scene_ || !obj.scene_->live_) return false;
+    return !obj.parent_ || obj.parent_->activeInHierarchy_;
+}
+
+void World::RefreshActive(GameObject& root) {
+    bool now = ComputeActive(root);
+    if (now == root.activeInHierarchy_) return;
+    // Flip the flags of the whole affected subtree first, then run the callbacks in hierarchy order.
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o != &root && !o->activeSelf_) continue;  // its own flag keeps it as it was
+        o->activeInHierarchy_ = now;
+        changed.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    if (now) {
+        for (GameObject* o : changed) {
+            std::vector<Component*> comps = o->components_;
+            for (Component* c : comps) {
+                if (!o->activeInHierarchy_) break;  // a callback switched it off again
+                EnableComponent(*c);
+            }
+        }
+    } else {
+        for (GameObject* o : changed) {
+            std::vector<Component*> comps = o->components_;
+            for (Component* c : comps) {
+                DisableComponent(*c);
+                scheduler_.StopAll(*c);
+            }
+        }
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    if (dynamic_cast<Transform*>(&c)) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        Guard(c, "Awake", [&] { c.Awake(); });
+        if (!c.gameObject_->activeInHierarchy_) return;
+    }
+    if (c.enabledSelf() && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+        QueueStart(c);
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3> position,
+                               std::optional<Quaternion> rotation, Transform* parent) {
+    GameObject* root = InstantiateIn(parent ? *parent->gameObject().scene() : *activeScene_, original,
+                                     parent ? &parent->gameObject() : nullptr, false);
+    if (position) root->transform().SetPosition(*position);
+    if (rotation) root->transform().SetRotation(*rotation);
+    RefreshActive(*root);
+    return root;
+}
+
+GameObject* World::InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent) {
+    GameObject* root = InstantiateIn(scene, original, parent, false);
+    RefreshActive(*root);
+    return root;
+}
+
+GameObject* World::InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent, bool) {
+    // Build the copy outside every live scene so nothing runs until all fields are in place.
+    std::unordered_map<Object*, Object*> map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<GameObject*(const GameObject&, GameObject*)> clone = [&](const GameObject& src,
+                                                                            GameObject* dstParent) {
+        GameObject* dst = NewObject(*assetScene_, src.name, dstParent);
+        dst->tag = src.tag;
+        dst->layer = src.layer;
+        dst->activeSelf_ = src.activeSelf_;
+        Transform& st = src.transform();
+        Transform& dt = dst->transform();
+        dt.localPosition_ = st.localPosition_;
+        dt.localRotation_ = st.localRotation_;
+        dt.localScale_ = st.localScale_;
+        map[const_cast<GameObject*>(&src)] = dst;
+        map[&st] = &dt;
+        for (Component* c : src.components_) {
+            if (c == src.transform_) continue;
+            Component* copy = AddComponent(*dst, c->type());
+            map[c] = copy;
+            pairs.emplace_back(c, copy);
+        }
+        for (GameObject* child : src.children_) clone(*child, dst);
+        return dst;
+    };
+    GameObject* root = clone(original, nullptr);
+
+    struct Remapper : CopyContext {
+        std::unordered_map<Object*, Object*>& map;
+        explicit Remapper(std::unordered_map<Object*, Object*>& m) : map(m) {}
+        Object* Remap(Object* o) override {
+            auto it = map.find(o);
+            return it == map.end() ? o : it->second;
+        }
+    } remap(map);
+    for (auto& [src, dst] : pairs)
+        for (const FieldInfo& f : src->type().fields()) f.copy(*dst, *src, remap);
+
+    Detach(*root);
+    Attach(*root, parent, parent ? *parent->scene() : scene);
+    return root;
+}
+
+void World::Destroy(Object* target, double delay) {
+    if (!target) return;
+    if (dynamic_cast<Transform*>(target)) {
+        log_.Error("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroy_.push_back({time_.time + delay, Ref<Object>(target)});
+        return;
+    }
+    if (target->destroyPending_) return;
+    target->destroyPending_ = true;
+    pendingDestroy_.emplace_back(target);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (!persistentScene_) {
+        auto s = std::make_unique<Scene>();
+        s->name = "DontDestroyOnLoad";
+        s->live_ = true;
+        persistentScene_ = s.get();
+        scenes_.push_back(std::move(s));
+    }
+    if (root->scene_ == persistentScene_) return;
+    Detach(*root);
+    Attach(*root, nullptr, *persistentScene_);
+}
+
+void World::ProcessDestroys() {
+    if (!delayedDestroy_.empty()) {
+        for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+            if (it->due <= time_.time + 1e-7) {
+                Destroy(it->target.Get());
+                it = delayedDestroy_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(pendingDestroy_);
+        for (const Ref<Object>& r : batch) {
+            Object* o = r.Get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(*c);
+        }
+    }
+}
+
+void World::DestroyNow(GameObject& obj) {
+    if (obj.activeInHierarchy_) {
+        obj.activeSelf_ = false;
+        RefreshActive(obj);
+    }
+    std::vector<GameObject*> tree;
+    PreOrder(obj, tree);
+    for (GameObject* o : tree) {
+        for (Component* c : o->components_) {
+            scheduler_.Forget(*c);
+            if (c->awoken_ && c != o->transform_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            scheduler_.Forget(*c);  // OnDestroy may have started something
+        }
+    }
+    Detach(obj);
+    for (GameObject* o : tree) {
+        for (Component* c : o->components_) FreeObject(*c);
+        FreeObject(*o);
+    }
+}
+
+void World::DestroyComponentNow(Component& c) {
+    GameObject& obj = *c.gameObject_;
+    DisableComponent(c);
+    scheduler_.Forget(c);
+    if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    scheduler_.Forget(c);
+    auto& v = obj.components_;
+    v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    MarkStructureDirty();
+    FreeObject(c);
+}
+
+void World::FreeObject(Object& o) {
+    uint32_t slot = o.slot_;
+    slots_.Release(slot);
+    owned_[slot].reset();
+}
+
+// ---------------------------------------------------------------- searches
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!includeInactive && !o.activeInHierarchy_) return;
+        fn(o);
+        std::vector<GameObject*> kids = o.children_;
+        for (GameObject* c : kids) walk(*c);
+    };
+    for (auto& s : scenes_) {
+        if (!s->live_) continue;
+        std::vector<GameObject*> roots = s->roots_;
+        for (GameObject* r : roots) walk(*r);
+    }
+}
+
+GameObject* World::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.tag == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+GameObject* World::Find(std::string_view path) {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    for (auto& s : scenes_) {
+        if (!s->live_) continue;
+        for (GameObject* r : s->roots_) {
+            if (r->name != first) continue;
+            if (rest.empty()) return r;
+            if (Transform* t = r->transform().Find(rest)) return &t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::unique_ptr<Scene> World::NewStagingScene(std::string name) {
+    auto s = std::make_unique<Scene>();
+    s->name = std::move(name);
+    return s;
+}
+
+void World::ActivateScene(std::unique_ptr<Scene> staged) {
+    std::vector<Scene*> old;
+    for (auto& s : scenes_)
+        if (s.get() != persistentScene_) old.push_back(s.get());
+    for (Scene* s : old) {
+        std::vector<GameObject*> roots = s->roots_;
+        for (GameObject* r : roots)
+            if (r->scene_ == s) DestroyNow(*r);
+    }
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                 [&](const std::unique_ptr<Scene>& s) {
+                                     return std::find(old.begin(), old.end(), s.get()) != old.end();
+                                 }),
+                  scenes_.end());
+    Scene* s = staged.get();
+    s->live_ = true;
+    scenes_.push_back(std::move(staged));
+    activeScene_ = s;
+    MarkStructureDirty();
+    std::vector<GameObject*> roots = s->roots_;
+    for (GameObject* r : roots) RefreshActive(*r);
+}
+
+void World::MoveToScene(GameObject& root, Scene& scene) {
+    Detach(root);
+    Attach(root, nullptr, scene);
+    RefreshActive(root);
+}
+
+void World::DiscardStagingScene(std::unique_ptr<Scene> staged) {
+    std::vector<GameObject*> roots = staged->roots_;
+    for (GameObject* r : roots) DestroyNow(*r);
+}
+
+// ---------------------------------------------------------------- the frame
+
+const std::shared_ptr<std::vector<Component*>>& World::Ordered() {
+    if (orderDirty_ || !ordered_) {
+        auto list = std::make_shared<std::vector<Component*>>();
+        if (ordered_) list->reserve(ordered_->size());
+        for (auto& s : scenes_)
+            if (s->live_)
+                for (GameObject* r : s->roots_) CollectOrdered(*r, *list);
+        ordered_ = std::move(list);
+        orderDirty_ = false;
+    }
+    return ordered_;
+}
+
+void World::CollectOrdered(GameObject& o, std::vector<Component*>& out) {
+    for (size_t i = 1; i < o.components_.size(); ++i) out.push_back(o.components_[i]);
+    for (GameObject* c : o.children_) CollectOrdered(*c, out);
+}
+
+void World::RunStartPhase() {
+    while (!startQueue_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(startQueue_);
+        for (const Ref<Component>& r : batch) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when enabled
+            c->started_ = true;
+            Guard(*c, "Start", [&] { c->Start(); });
+        }
+    }
+}
+
+void World::RunFixedSteps() {
+    const double fdt = time_.fixedDeltaTime;
+    fixedAccumulator_ += time_.deltaTime;
+    const int maxSteps = std::max(1, static_cast<int>(std::ceil(time_.maximumDeltaTime / fdt)));
+    int steps = 0;
+    const double frameDelta = time_.deltaTime;
+    while (fixedAccumulator_ >= fdt - 1e-9 && steps < maxSteps) {
+        fixedAccumulator_ -= fdt;
+        ++steps;
+        time_.fixedTime += fdt;
+        time_.inFixedStep = true;
+        time_.deltaTime = fdt;
+        std::shared_ptr<std::vector<Component*>> list = Ordered();
+        for (Component* c : *list)
+            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        for (auto& s : services_) s->OnFixedStep(*this, fdt);
+        scheduler_.RunFixed();
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, fdt);
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void World::Step(double dt) {
+    SteppingScope scope(this);
+    if (dt < 0) dt = 0;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    RunStartPhase();
+    RunFixedSteps();
+    for (auto& s : services_) s->OnInput(*this);
+    {
+        std::shared_ptr<std::vector<Component*>> list = Ordered();
+        for (Component* c : *list)
+            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "Update", [&] { c->Update(); });
+    }
+    scheduler_.RunDue();
+    for (auto& s : services_) s->OnAnimate(*this, time_.deltaTime);
+    {
+        std::shared_ptr<std::vector<Component*>> list = Ordered();
+        for (Component* c : *list)
+            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    }
+    for (auto& s : services_) s->OnRender(*this);
+
+    ProcessDestroys();
+    sceneManager_->EndOfFrame();
+    ProcessDestroys();  // the new scene's Awake may have destroyed something (a second record)
+    for (auto& s : services_) s->OnEndFrame(*this);
+    try {
+        profile_->Commit();
+    } catch (const ProfileError& e) {
+        log_.Error(e.what());
+    }
+}
+
+// ---------------------------------------------------------------- names
+
+bool World::CallMethod(Component& target, std::string_view method, const MethodArg& arg, MethodArg* result,
+                       bool logMissing) {
+    const MethodInfo* m = target.type().FindMethod(method);
+    if (!m) {
+        if (logMissing)
+            log_.Error("no method " + std::string(method) + " on " + target.typeName() + " at " + target.path());
+        return false;
+    }
+    try {
+        MethodArg r = m->call(target, arg);
+        if (result) *result = std::move(r);
+    } catch (const ArgError& e) {
+        log_.Error("call of " + target.typeName() + "." + std::string(method) + " at " + target.path() + ": " +
+                   e.what());
+        return false;
+    } catch (const std::exception& e) {
+        ReportException(target, m->name.c_str(), e.what());
+    } catch (...) {
+        ReportException(target, m->name.c_str(), "unknown exception");
+    }
+    return true;
+}
+
+void World::ReportException(Component& c, const char* what, const char* message) {
+    log_.Error(std::string("exception in ") + c.typeName() + "." + what + " at " + c.path() + ": " + message);
+}
+
+}  // namespace ss

@@ -1,0 +1,271 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/reflection.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene.h"
+
+namespace ss {
+
+class AssetDatabase;
+class ProfileStore;
+class SceneManager;
+class World;
+
+// A platform service that takes part in the frame (physics, UI, animation, audio...).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+    virtual void OnFixedStep(World&, double /*dt*/) {}  // after FixedUpdate: step, then contacts
+    virtual void OnInput(World&) {}                      // input, pointer events, UI callbacks
+    virtual void OnAnimate(World&, double /*dt*/) {}     // after Update and the routines
+    virtual void OnRender(World&) {}                     // after LateUpdate
+    virtual void OnEndFrame(World&) {}                   // after destroys and scene switches
+    // The scene's objects are about to go (a scene switch); drop anything that refers to them.
+    virtual void OnObjectDestroyed(GameObject&) {}
+};
+
+// Everything of one running game: scenes, objects, clocks, random generator, profile and services.
+// There is no other global state; tests create as many worlds as they like.
+class World {
+public:
+    explicit World(uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Registry& registry() { return registry_; }
+    const Registry& registry() const { return registry_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+    const Time& time() const { return time_; }
+    void SetTimeScale(double scale);
+    void SetFixedDeltaTime(double dt);
+
+    // The player profile. A world starts with an in-memory one until a file is attached.
+    ProfileStore& prefs() { return *profile_; }
+    void SetProfile(std::unique_ptr<ProfileStore> profile);
+
+    SceneManager& sceneManager() { return *sceneManager_; }
+    AssetDatabase& assets() { return *assets_; }
+
+    // --- objects
+    // A new empty object at the root of the active scene (or under `parent`).
+    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+    GameObject* CreateGameObjectIn(Scene& scene, std::string name, GameObject* parent = nullptr);
+    Component* AddComponent(GameObject& object, const TypeInfo& type);
+    template <class T>
+    T* AddComponent(GameObject& object) {
+        return static_cast<T*>(AddComponent(object, registry_.Of<T>()));
+    }
+    // Copies an object tree with its components' reflected fields; references into the tree are
+    // remapped to the copy. The copy goes to the active scene's root unless a parent is given.
+    GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position = std::nullopt,
+                            std::optional<Quaternion> rotation = std::nullopt, Transform* parent = nullptr);
+    // The same copy into a given scene (content loading builds prefab instances this way).
+    GameObject* InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent);
+    // Takes effect at the end of the frame (or after `delay` seconds of scaled time).
+    void Destroy(Object* target, double delay = 0);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // --- searches (active objects only, in hierarchy order)
+    GameObject* FindWithTag(std::string_view tag);
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        ForEachObject(
+            [&](GameObject& o) {
+                if (found) return;
+                for (Component* c : o.components())
+                    if (auto* t = dynamic_cast<T*>(c)) {
+                        found = t;
+                        return;
+                    }
+            },
+            includeInactive);
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachObject(
+            [&](GameObject& o) {
+                for (Component* c : o.components())
+                    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            },
+            includeInactive);
+        return out;
+    }
+    // An object by path of names from a root of any live scene, active or not.
+    GameObject* Find(std::string_view path);
+    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = false);
+
+    // --- scenes
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene* activeScene() const { return activeScene_; }
+    // Builds into a scene that is not live; Activate makes it the only live scene besides the
+    // persistent one, destroying the others, and runs its objects' Awake and OnEnable.
+    std::unique_ptr<Scene> NewStagingScene(std::string name);
+    void ActivateScene(std::unique_ptr<Scene> staged);
+    // Removes a staged scene that failed to load: nothing of it ever ran.
+    void DiscardStagingScene(std::unique_ptr<Scene> staged);
+    // Moves a root object (and its tree) to the root of another scene.
+    void MoveToScene(GameObject& root, Scene& scene);
+    // Where prefab templates live: never live, never in the hierarchy.
+    Scene& assetScene() { return *assetScene_; }
+
+    // --- the frame
+    void Step(double unscaledDeltaTime);
+
+    // --- services
+    template <class T>
+    T& AddService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        serviceIndex_[typeid(T)] = service.get();
+        services_.push_back(std::move(service));
+        return ref;
+    }
+    template <class T>
+    T* GetService() const {
+        auto it = serviceIndex_.find(typeid(T));
+        return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // --- names
+    // Calls a reflected method by name. Errors (no such method, wrong argument) are logged;
+    // an exception escaping the method is logged with the object's path.
+    bool CallMethod(Component& target, std::string_view method, const MethodArg& arg,
+                    MethodArg* result = nullptr, bool logMissing = true);
+    // Runs a component callback; an exception escaping it is logged with the object's path.
+    template <class F>
+    void Guard(Component& c, const char* what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ReportException(c, what, e.what());
+        } catch (...) {
+            ReportException(c, what, "unknown exception");
+        }
+    }
+    void ReportException(Component& c, const char* what, const char* message);
+
+    // The world whose frame is running (or the most recently created one): class-level single
+    // instances are kept per world through this.
+    static World* Current();
+
+    // Stored per world for a class-level single instance.
+    std::unordered_map<std::type_index, Ref<Component>>& instances() { return instances_; }
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Transform;
+    friend class Component;
+
+    GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
+    GameObject* InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent, bool /*unactivated*/);
+    void Attach(GameObject& obj, GameObject* parent, Scene& scene);
+    void Detach(GameObject& obj);
+    bool ComputeActive(const GameObject& obj) const;
+    void RefreshActive(GameObject& obj);  // after activeSelf/parent/scene changed
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void QueueStart(Component& c);
+    void RunStartPhase();
+    void RunFixedSteps();
+    void ProcessDestroys();
+    void DestroyNow(GameObject& obj);
+    void DestroyComponentNow(Component& c);
+    void FreeObject(Object& o);
+    void MarkStructureDirty() { orderDirty_ = true; }
+    const std::shared_ptr<std::vector<Component*>>& Ordered();
+    void CollectOrdered(GameObject& o, std::vector<Component*>& out);
+    uint64_t NextTransformStamp() { return ++transformStamp_; }
+
+    Registry registry_;
+    Log log_;
+    Random random_;
+    Time time_;
+    SlotTable slots_;
+    Scheduler scheduler_;
+    std::unique_ptr<ProfileStore> profile_;
+    std::unique_ptr<AssetDatabase> assets_;
+    std::unique_ptr<SceneManager> sceneManager_;
+
+    std::vector<std::unique_ptr<Object>> owned_;  // indexed by slot
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* persistentScene_ = nullptr;
+    std::unique_ptr<Scene> assetScene_;
+
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Object>> pendingDestroy_;
+    struct DelayedDestroy {
+        double due;
+        Ref<Object> target;
+    };
+    std::vector<DelayedDestroy> delayedDestroy_;
+
+    std::shared_ptr<std::vector<Component*>> ordered_;
+    bool orderDirty_ = true;
+    uint64_t transformStamp_ = 0;
+    double fixedAccumulator_ = 0;
+
+    std::vector<std::unique_ptr<WorldService>> services_;
+    std::unordered_map<std::type_index, WorldService*> serviceIndex_;
+    std::unordered_map<std::type_index, Ref<Component>> instances_;
+    World* previousCurrent_ = nullptr;
+};
+
+// A class-level single instance that is kept per world, so it reads null once its component is
+// gone and never leaks into another world:
+//   static inline InstanceRef<LevelHandler> Instance;   ...   LevelHandler::Instance = this;
+template <class T>
+class InstanceRef {
+public:
+    T* Get() const {
+        World* w = World::Current();
+        if (!w) return nullptr;
+        auto it = w->instances().find(typeid(T));
+        if (it == w->instances().end()) return nullptr;
+        return static_cast<T*>(it->second.Get());
+    }
+    InstanceRef& operator=(T* value) {
+        World* w = value ? &value->world() : World::Current();
+        if (w) w->instances()[typeid(T)] = value;
+        return *this;
+    }
+    InstanceRef& operator=(std::nullptr_t) { return *this = static_cast<T*>(nullptr); }
+    T* operator->() const {
+        T* p = Get();
+        if (!p) throw NullReferenceError(std::string("no live instance of ") + typeid(T).name());
+        return p;
+    }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    bool operator==(const T* p) const { return Get() == p; }
+};
+
+}  // namespace ss
+
+namespace ss {
+template <class T>
+T* GameObject::AddComponent() {
+    return world().AddComponent<T>(*this);
+}
+}  // namespace ss

@@ -1,0 +1,74 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "engine/core/asset.h"
+
+namespace ss {
+
+class GameObject;
+class World;
+
+// A content file that cannot be used; the message names the file and the place.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Loads and caches assets by content path (relative to the content root, never outside it).
+class AssetDatabase {
+public:
+    struct Request {
+        std::filesystem::path file;  // absolute file on disk
+        std::string contentPath;     // as written in content
+        AssetDatabase& assets;
+    };
+    // A loader throws ContentError (or any std::exception) with what is wrong in the file.
+    template <class T>
+    using Loader = std::function<std::shared_ptr<T>(const Request&)>;
+
+    explicit AssetDatabase(World& world) : world_(world) {}
+
+    void SetContentRoot(std::filesystem::path root);
+    const std::filesystem::path& contentRoot() const { return root_; }
+
+    template <class T>
+    void RegisterLoader(Loader<T> loader) {
+        loaders_[typeid(T)] = [loader = std::move(loader)](const Request& r) -> std::shared_ptr<Asset> {
+            return loader(r);
+        };
+    }
+    bool HasLoader(std::type_index type) const { return loaders_.count(type) != 0; }
+
+    // Throws ContentError naming the path.
+    std::shared_ptr<Asset> Load(std::string_view contentPath, std::type_index type);
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view contentPath) {
+        return std::dynamic_pointer_cast<T>(Load(contentPath, typeid(T)));
+    }
+    // A prefab's template tree (kept in the world's asset scene). Throws ContentError.
+    GameObject* LoadPrefab(std::string_view contentPath);
+
+    // The file on disk for a content path; throws ContentError if it would leave the content root.
+    std::filesystem::path Resolve(std::string_view contentPath) const;
+    bool Exists(std::string_view contentPath) const;
+    // Reads a JSON file (comments allowed); a syntax error names the file, line and column.
+    Json ReadJson(std::string_view contentPath) const;
+    static Json ParseJson(const std::string& text, std::string_view label);
+
+private:
+    World& world_;
+    std::filesystem::path root_;
+    std::map<std::type_index, std::function<std::shared_ptr<Asset>(const Request&)>> loaders_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
+    std::map<std::string, Ref<GameObject>, std::less<>> prefabs_;
+    std::vector<std::string> loadingPrefabs_;  // to report a prefab that contains itself
+};
+
+}  // namespace ss
