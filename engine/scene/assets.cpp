@@ -37,19 +37,10 @@ Json AssetDatabase::ParseJson(const std::string& text, std::string_view label) {
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
+        // The library's text already says "parse error at line L, column C: ...".
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw ContentError(std::string(label) + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                           ": malformed JSON: " + what);
+        throw ContentError(std::string(label) + ": malformed JSON: " + what);
     }
 }
 
