@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <iostream>
+
+#include "app/driver.h"
 #include "engine/core/world.h"
 #include "engine/engine_module.h"
 #include "engine/scene/assets.h"
@@ -26,10 +29,10 @@ std::filesystem::path DefaultProfilePath() {
 
 std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     auto world = std::make_unique<World>(options.seed);
+    world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
     InstallEngine(*world);
     world->assets().SetContentRoot(options.contentDir);
     world->sceneManager().LoadBuildSettings();
-    world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
     return world;
 }
 
@@ -54,11 +57,17 @@ int RunGame(const AppOptions& options) {
         std::fprintf(stderr, "sector-strike: %s\n", e.what());
         return 1;
     }
+    // Under the driver, standard output carries replies only; the log goes to standard error or --log.
     world->log().AddSink(StreamSink(logOut), LogLevel::Info);
     const auto& build = world->sceneManager().buildScenes();
     if (build.empty() || !world->sceneManager().LoadSceneNow(build.front())) {
         std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");
         return 1;
+    }
+    if (options.drive) {
+        Driver driver(*world, options.frameTime);
+        driver.Run(std::cin, std::cout);
+        return 0;
     }
     for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) world->Step(options.frameTime);
     return 0;

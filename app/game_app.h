@@ -16,6 +16,7 @@ struct AppOptions {
     double frameTime = 1.0 / 60.0;
     bool headless = true;
     std::filesystem::path logFile;
+    bool drive = false;  // automation commands on standard input
 };
 
 // Where the profile lives unless --profile says otherwise: $XDG_DATA_HOME/sector-strike/profile.db

@@ -1,0 +1,55 @@
+#pragma once
+// The automation driver: one JSON command per line in, exactly one JSON reply per command out.
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "engine/core/reflection.h"
+
+namespace ss {
+
+class World;
+
+class Driver {
+public:
+    // A command handler returns the reply's value or throws DriverError with the reply's error.
+    using Op = std::function<Json(const Json& command)>;
+
+    Driver(World& world, double frameTime);
+
+    // Adds or replaces an operation (the layers above the engine add clicks, hits, events...).
+    void AddOp(std::string name, Op op);
+
+    // Handles one command and returns its reply {"ok": true, "value": ...} or {"ok": false, "error": ...}.
+    Json Handle(const Json& command);
+    // Reads commands until "quit" or the end of input. Returns true if quit was asked for.
+    bool Run(std::istream& in, std::ostream& out);
+    bool quitRequested() const { return quit_; }
+
+    // Helpers for ops added from outside.
+    GameObject& TargetObject(const Json& command);
+    Component& TargetComponent(const Json& command);
+    void StepFrames(int n);
+    Json Clocks() const;
+
+private:
+    Component* FindComponent(const Json& command, bool required);
+    Json FieldOf(const Json& command);
+    World& world_;
+    double frameTime_;
+    std::map<std::string, Op, std::less<>> ops_;
+    bool quit_ = false;
+};
+
+class DriverError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Converts a reflected method's argument from JSON; throws DriverError on a wrong type.
+MethodArg ArgFromJson(const Json& j, ArgKind kind, World& world);
+Json ArgToJson(const MethodArg& a);
+
+}  // namespace ss

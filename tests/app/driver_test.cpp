@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/reflection.h"
+#include "support/run_game.h"
+#include "support/world_fixture.h"
+
+namespace ss {
+namespace {
+
+class DriverTest : public ::testing::Test {
+protected:
+    DriverTest() {
+        content.Write("build.json", R"({"scenes": ["Start", "Next"]})");
+        content.Write("scenes/Start.json", R"({"objects": [
+            {"name": "Root", "tag": "Boss", "transform": {"position": [1, 2, 3]},
+             "children": [{"name": "Hidden", "active": false}]}]})");
+        content.Write("scenes/Next.json", R"({"objects": [{"name": "Other"}]})");
+    }
+    std::vector<Json> Drive(const std::vector<std::string>& commands) {
+        std::string input;
+        for (const auto& c : commands) input += c + "\n";
+        last = test::RunGame({"--headless", "--drive", "--content", content.path().string(), "--profile",
+                              (profileDir / "profile.db").string()},
+                             input);
+        std::vector<Json> replies;
+        for (const auto& l : last.lines()) replies.push_back(Json::parse(l));
+        return replies;
+    }
+    test::TempDir content, profileDir;
+    test::GameRun last;
+};
+
+TEST_F(DriverTest, OneReplyPerCommandAndTheGameAdvancesOnlyWhenAsked) {
+    auto r = Drive({R"({"op": "scene"})", R"({"op": "frames", "n": 3})", R"({"op": "wait", "seconds": 0.5})",
+                    R"({"op": "object", "path": "/Root"})", R"({"op": "get", "tag": "Boss", "field": "position"})",
+                    R"({"op": "set", "path": "/Root/Hidden", "field": "active", "value": true})",
+                    R"({"op": "find", "tag": "Boss"})", R"({"op": "setpref", "key": "currentCash", "int": 500})",
+                    R"({"op": "pref", "key": "currentCash"})", R"({"op": "pref", "key": "nothing"})",
+                    R"({"op": "quit"})", R"({"op": "scene"})"});
+    ASSERT_EQ(r.size(), 11u) << last.out << last.err;  // nothing after quit
+    for (const Json& j : r) EXPECT_TRUE(j["ok"].get<bool>()) << j.dump();
+    EXPECT_EQ(r[0]["value"], "Start");
+    EXPECT_EQ(r[1]["value"]["frame"], 3);
+    EXPECT_EQ(r[2]["value"]["frame"], 33);
+    EXPECT_EQ(r[3]["value"]["children"], Json::array({"Hidden"}));
+    EXPECT_EQ(r[4]["value"], Json::array({1.0, 2.0, 3.0}));
+    EXPECT_EQ(r[6]["value"][0]["path"], "/Root");
+    EXPECT_EQ(r[8]["value"], (Json{{"type", "int"}, {"value", 500}}));
+    EXPECT_EQ(r[9]["value"], (Json{{"type", "missing"}}));
+    EXPECT_EQ(last.exitCode, 0);
+}
+
+TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
+    auto r = Drive({R"({"op": "fly"})", R"({"op": "object", "path": "/Nowhere"})",
+                    R"({"op": "get", "path": "/Root", "field": "colour"})", R"({"op": "get", "type": "Gizmo", "field": "x"})",
+                    R"({"op": "frames", "n": "many"})", R"(not json)",
+                    R"({"op": "until", "path": "/Root", "field": "name", "equals": "x", "timeout": 0.1})",
+                    R"({"op": "scene"})"});
+    ASSERT_EQ(r.size(), 8u) << last.out;
+    std::vector<std::string> errors;
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+        EXPECT_FALSE(r[i]["ok"].get<bool>()) << r[i].dump();
+        errors.push_back(r[i]["error"].get<std::string>());
+    }
+    EXPECT_EQ(errors[0], "unknown op fly");
+    EXPECT_EQ(errors[1], "no object at /Nowhere");
+    EXPECT_NE(errors[2].find("unknown field colour"), std::string::npos);
+    EXPECT_EQ(errors[3], "unknown type Gizmo");
+    EXPECT_EQ(errors[4], "\"n\" must be a number");
+    EXPECT_NE(errors[5].find("malformed JSON"), std::string::npos);
+    EXPECT_EQ(errors[6], "timeout");
+    EXPECT_TRUE(r[7]["ok"].get<bool>());
+    EXPECT_EQ(last.exitCode, 0);  // end of input ends the session
+}
+
+TEST(GameCommandLine, UnreadableProfileAndBadArgumentsExitWithTwo) {
+    test::TempDir dir;
+    dir.Write("profile.db", "this is not a database");
+    auto bad = test::RunGame({"--headless", "--frames", "1", "--profile", (dir / "profile.db").string()});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find((dir / "profile.db").string()), std::string::npos) << bad.err;
+    EXPECT_EQ(test::RunGame({"--no-such-flag"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace ss
