@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/driver.h"
+#include "app/validate.h"
 #include "engine/core/world.h"
 #include "engine/engine_module.h"
 #include "engine/scene/assets.h"
@@ -29,7 +30,9 @@ std::filesystem::path DefaultProfilePath() {
 
 std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     auto world = std::make_unique<World>(options.seed);
-    world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
+    // Checking content never touches the player's profile.
+    if (!options.validate)
+        world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
     InstallEngine(*world);
     world->assets().SetContentRoot(options.contentDir);
     world->sceneManager().LoadBuildSettings();
@@ -56,6 +59,15 @@ int RunGame(const AppOptions& options) {
     } catch (const ContentError& e) {
         std::fprintf(stderr, "sector-strike: %s\n", e.what());
         return 1;
+    }
+    if (options.validate) {
+        ContentValidator validator;
+        auto problems = validator.Run(*world);
+        for (const auto& p : problems)
+            std::printf("%s: %s%s%s\n", p.file.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ", p.what.c_str());
+        std::printf("%zu problem%s in %zu scene%s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                    world->sceneManager().buildScenes().size(), world->sceneManager().buildScenes().size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
     }
     // Under the driver, standard output carries replies only; the log goes to standard error or --log.
     world->log().AddSink(StreamSink(logOut), LogLevel::Info);

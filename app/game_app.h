@@ -16,7 +16,8 @@ struct AppOptions {
     double frameTime = 1.0 / 60.0;
     bool headless = true;
     std::filesystem::path logFile;
-    bool drive = false;  // automation commands on standard input
+    bool drive = false;     // automation commands on standard input
+    bool validate = false;  // check all content and exit
 };
 
 // Where the profile lives unless --profile says otherwise: $XDG_DATA_HOME/sector-strike/profile.db

@@ -73,6 +73,15 @@ TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
     EXPECT_EQ(last.exitCode, 0);  // end of input ends the session
 }
 
+TEST_F(DriverTest, ValidateReportsEveryBrokenSceneWithFileAndPlace) {
+    auto ok = test::RunGame({"--validate", "--content", content.path().string()});
+    EXPECT_EQ(ok.exitCode, 0) << ok.out;
+    content.Write("scenes/Next.json", R"({"objects": [{"name": "Other", "components": [{"type": "Nope"}]}]})");
+    auto bad = test::RunGame({"--validate", "--content", content.path().string()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.out.find("scenes/Next.json: /Other: unknown component type \"Nope\""), std::string::npos) << bad.out;
+}
+
 TEST(GameCommandLine, UnreadableProfileAndBadArgumentsExitWithTwo) {
     test::TempDir dir;
     dir.Write("profile.db", "this is not a database");
