@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ss {
+
+class World;
+
+// Registers AudioSource and the WAV clip loader and adds the audio system. With `withDevice` the
+// sound goes to an SDL audio device (silent, with a warning, when none opens); without it the
+// silent backend keeps the same timing.
+void InstallAudio(World& world, bool withDevice);
+
+}  // namespace ss

@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+
+#include "engine/audio/audio_backend.h"
+
+namespace ss {
+
+// Makes no sound but keeps every voice as it was last told, so tests and tools can see what
+// would be heard.
+class SilentAudioBackend : public AudioBackend {
+  public:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        float volume = 1;
+        float pitch = 1;
+        bool loop = false;
+        bool mute = false;
+        bool paused = false;
+        double offset = 0;  // where it was last started or sought
+    };
+
+    const char* name() const override { return "silent"; }
+    VoiceId Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
+                  double offset = 0) override;
+    void Stop(VoiceId voice) override { stops_ += static_cast<int>(voices_.erase(voice)); }
+    void SetVolume(VoiceId voice, float volume) override;
+    void SetMute(VoiceId voice, bool mute) override;
+    void SetPitch(VoiceId voice, float pitch) override;
+    void SetLoop(VoiceId voice, bool loop) override;
+    void SetPaused(VoiceId voice, bool paused) override;
+    void Seek(VoiceId voice, double seconds) override;
+
+    const std::map<VoiceId, Voice>& voices() const { return voices_; }
+    const Voice* Find(VoiceId voice) const;
+    int starts() const { return starts_; }
+    int stops() const { return stops_; }
+
+  private:
+    Voice* Get(VoiceId voice);
+    std::map<VoiceId, Voice> voices_;
+    VoiceId next_ = 1;
+    int starts_ = 0;
+    int stops_ = 0;
+};
+
+}  // namespace ss

@@ -1,0 +1,447 @@
+#include "engine/nav/nav_mesh.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace ss {
+
+namespace {
+
+// Detour walks polygons whose flags meet the filter; every baked polygon is plain ground.
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxCorners = 512;
+constexpr int kQueryNodes = 4096;
+// Tiles of 25.6 m at the default cell size; up to 64 x 64 of them.
+constexpr int kTileCells = 128;
+constexpr int kMaxTiles = 4096;
+constexpr int kMaxBakeThreads = 8;
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct DetourDataDeleter {
+    void operator()(unsigned char* p) const { dtFree(p); }
+};
+
+// Keeps Recast's own error lines so a failed bake says what went wrong inside it.
+class BakeContext : public rcContext {
+  public:
+    BakeContext() : rcContext(true) { enableTimer(false); }
+    std::string errors;
+
+  protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category != RC_LOG_ERROR) return;
+        if (!errors.empty()) errors += "; ";
+        errors.append(msg, static_cast<size_t>(len));
+    }
+};
+
+NavBakeResult Fail(std::string why, const BakeContext* ctx = nullptr) {
+    if (ctx && !ctx->errors.empty()) why += " (" + ctx->errors + ")";
+    return {nullptr, std::move(why)};
+}
+
+const float* Ptr(const Vector3& v) {
+    return &v.x;
+}
+Vector3 FromPtr(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+}  // namespace
+
+NavMesh::NavMesh(std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh,
+                 std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query, int polyCount)
+    : mesh_(std::move(mesh)), query_(std::move(query)), polyCount_(polyCount) {
+    filter_.setIncludeFlags(kWalkFlag);
+    filter_.setExcludeFlags(0);
+}
+
+bool NavMesh::FindNearest(Vector3 point, Vector3 halfExtents, dtPolyRef& ref, Vector3& onMesh) const {
+    float nearest[3];
+    ref = 0;
+    dtStatus s = query_->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter_, &ref, nearest);
+    if (dtStatusFailed(s) || ref == 0) return false;
+    onMesh = FromPtr(nearest);
+    return true;
+}
+
+bool NavMesh::SamplePosition(Vector3 point, float maxDistance, Vector3& out) const {
+    if (!(maxDistance >= 0)) return false;
+    dtPolyRef ref;
+    Vector3 onMesh;
+    if (!FindNearest(point, {maxDistance, maxDistance, maxDistance}, ref, onMesh)) return false;
+    if (Vector3::Distance(point, onMesh) > maxDistance) return false;
+    out = onMesh;
+    return true;
+}
+
+NavPathStatus NavMesh::CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const {
+    corners.clear();
+    dtPolyRef startRef, endRef;
+    Vector3 start, end;
+    if (!FindNearest(from, kQueryExtents, startRef, start) || !FindNearest(to, kQueryExtents, endRef, end))
+        return NavPathStatus::Invalid;
+    dtPolyRef path[kMaxPathPolys];
+    int count = 0;
+    dtStatus s =
+        query_->findPath(startRef, endRef, Ptr(start), Ptr(end), &filter_, path, &count, kMaxPathPolys);
+    if (dtStatusFailed(s) || count == 0) return NavPathStatus::Invalid;
+    bool partial = path[count - 1] != endRef || dtStatusDetail(s, DT_PARTIAL_RESULT);
+    if (partial) {
+        float closest[3];
+        if (dtStatusFailed(query_->closestPointOnPoly(path[count - 1], Ptr(end), closest, nullptr)))
+            return NavPathStatus::Invalid;
+        end = FromPtr(closest);
+    }
+    StraightPath(start, end, path, count, corners);
+    if (corners.empty()) return NavPathStatus::Invalid;
+    return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+void NavMesh::StraightPath(Vector3 start, Vector3 end, const dtPolyRef* path, int pathCount,
+                           std::vector<Vector3>& corners) const {
+    corners.clear();
+    if (pathCount <= 0) return;
+    std::vector<float> points(kMaxCorners * 3);
+    int n = 0;
+    dtStatus s = query_->findStraightPath(Ptr(start), Ptr(end), path, pathCount, points.data(), nullptr,
+                                          nullptr, &n, kMaxCorners);
+    if (dtStatusFailed(s)) return;
+    corners.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) corners.push_back(FromPtr(&points[static_cast<size_t>(i) * 3]));
+}
+
+float PathLength(Vector3 start, const std::vector<Vector3>& corners) {
+    float length = 0;
+    Vector3 at = start;
+    for (const Vector3& c : corners) {
+        length += Vector3::Distance(at, c);
+        at = c;
+    }
+    return length;
+}
+
+namespace {
+
+struct TileResult {
+    std::unique_ptr<unsigned char, DetourDataDeleter> data;
+    int size = 0;
+    int polys = 0;
+    std::string error;
+};
+
+// Where a triangle lies, for picking the ones a tile needs.
+struct TriangleBounds {
+    float minX, minZ, maxX, maxZ, minY, maxY;
+    bool facesDown;
+    bool Overlaps(const TriangleBounds& o) const {
+        return minX <= o.maxX && o.minX <= maxX && minZ <= o.maxZ && o.minZ <= maxZ;
+    }
+};
+
+// The input shared by every tile: the triangles' walkable flags and their bounds.
+struct BakeInput {
+    const NavGeometry& geometry;
+    const NavBakeSettings& settings;
+    rcConfig base;  // whole-level bounds and the per-tile sizes
+    std::vector<unsigned char> areas;
+    std::vector<TriangleBounds> bounds;
+};
+
+// The triangles of one tile. A face turned down with no walkable face under it is nobody's ceiling
+// and, on closed shapes, never anybody's floor: skipping it (the underside of every floor slab)
+// saves a good part of the rasterising.
+void PickTriangles(const BakeInput& in, const TriangleBounds& tile, std::vector<int>& tris,
+                   std::vector<unsigned char>& areas) {
+    std::vector<int> inTile, walkable;
+    const int ntris = in.geometry.triangleCount();
+    for (int i = 0; i < ntris; ++i) {
+        if (!in.bounds[static_cast<size_t>(i)].Overlaps(tile)) continue;
+        inTile.push_back(i);
+        if (in.areas[static_cast<size_t>(i)] != RC_NULL_AREA) walkable.push_back(i);
+    }
+    for (int i : inTile) {
+        const TriangleBounds& b = in.bounds[static_cast<size_t>(i)];
+        if (b.facesDown) {
+            bool over = std::any_of(walkable.begin(), walkable.end(), [&](int w) {
+                const TriangleBounds& f = in.bounds[static_cast<size_t>(w)];
+                return f.minY <= b.maxY && f.Overlaps(b);
+            });
+            if (!over) continue;
+        }
+        const int* t = &in.geometry.triangles[static_cast<size_t>(i) * 3];
+        tris.insert(tris.end(), t, t + 3);
+        areas.push_back(in.areas[static_cast<size_t>(i)]);
+    }
+}
+
+// One tile, with a border of cells around it so that erosion and regions agree across seams.
+TileResult BuildTile(const BakeInput& in, int tx, int ty) {
+    TileResult out;
+    rcConfig cfg = in.base;
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    cfg.bmin[0] = in.base.bmin[0] + static_cast<float>(tx) * tileWorld;
+    cfg.bmin[2] = in.base.bmin[2] + static_cast<float>(ty) * tileWorld;
+    cfg.bmax[0] = cfg.bmin[0] + tileWorld;
+    cfg.bmax[2] = cfg.bmin[2] + tileWorld;
+    const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] -= pad;
+    cfg.bmin[2] -= pad;
+    cfg.bmax[0] += pad;
+    cfg.bmax[2] += pad;
+    cfg.width = cfg.height = cfg.tileSize + cfg.borderSize * 2;
+
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    PickTriangles(in, {cfg.bmin[0], cfg.bmin[2], cfg.bmax[0], cfg.bmax[2], cfg.bmin[1], cfg.bmax[1], false},
+                  tris, areas);
+    if (tris.empty()) return out;
+
+    BakeContext ctx;
+    auto fail = [&](const char* what) {
+        out.error = std::string(what) + " in tile " + std::to_string(tx) + "," + std::to_string(ty);
+        if (!ctx.errors.empty()) out.error += " (" + ctx.errors + ")";
+        return std::move(out);
+    };
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("could not allocate the height field");
+    const int nv = static_cast<int>(in.geometry.vertices.size());
+    if (!rcRasterizeTriangles(&ctx, Ptr(in.geometry.vertices.front()), nv, tris.data(), areas.data(),
+                              static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
+        return fail("could not rasterise the triangles");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return fail("could not build the compact height field");
+    solid.reset();
+    if (chf->spanCount == 0) return out;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return fail("could not erode the walkable area");
+    // Layer partitioning: close to watershed regions on tiles of this size, at a fraction of the cost.
+    if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea))
+        return fail("could not build regions");
+
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return fail("could not trace contours");
+    if (cset->nconts == 0) return out;
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+        return fail("could not build polygons");
+    if (pmesh->npolys == 0) return out;
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+        return fail("could not build the detail mesh");
+    chf.reset();
+    cset.reset();
+
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof params);
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = in.settings.agentHeight;
+    params.walkableRadius = in.settings.agentRadius;
+    params.walkableClimb = in.settings.agentClimb;
+    params.tileX = tx;
+    params.tileY = ty;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* raw = nullptr;
+    if (!dtCreateNavMeshData(&params, &raw, &out.size)) {
+        out.error = "Detour could not pack tile " + std::to_string(tx) + "," + std::to_string(ty) + " (" +
+                    std::to_string(pmesh->nverts) + " vertices, " + std::to_string(pmesh->npolys) +
+                    " polygons)";
+        return out;
+    }
+    out.data.reset(raw);
+    out.polys = pmesh->npolys;
+    return out;
+}
+
+}  // namespace
+
+NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s) {
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return Fail("cell sizes must be greater than zero");
+    if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentClimb >= 0) ||
+        !(s.agentSlope >= 0 && s.agentSlope < 90))
+        return Fail("agent radius, height, climb or slope out of range");
+    if (geometry.empty()) return Fail("no walkable geometry: there are no triangles to bake");
+    if (geometry.triangles.size() % 3 != 0)
+        return Fail("the triangle list has " + std::to_string(geometry.triangles.size()) +
+                    " indices, not a multiple of three");
+    const int nverts = static_cast<int>(geometry.vertices.size());
+    for (size_t i = 0; i < geometry.triangles.size(); ++i) {
+        int v = geometry.triangles[i];
+        if (v < 0 || v >= nverts)
+            return Fail("triangle " + std::to_string(i / 3) + " uses vertex " + std::to_string(v) + " of " +
+                        std::to_string(nverts));
+    }
+    for (size_t i = 0; i < geometry.vertices.size(); ++i) {
+        const Vector3& v = geometry.vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return Fail("vertex " + std::to_string(i) + " is not a finite point");
+    }
+
+    BakeInput in{geometry, s, {}, {}, {}};
+    rcConfig& cfg = in.base;
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;  // cells: smaller islands are dropped
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.detailSampleDist = s.cellSize * 6.0f;
+    cfg.detailSampleMaxError = s.cellHeight;
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = cfg.walkableRadius + 3;
+
+    const float* verts = Ptr(geometry.vertices.front());
+    const int ntris = geometry.triangleCount();
+    rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+    if ((cfg.bmax[1] - cfg.bmin[1]) / cfg.ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
+        return Fail("the geometry is " + Num(cfg.bmax[1] - cfg.bmin[1]) +
+                    " m tall, too tall for a cellHeight of " + Num(cfg.ch) + " m");
+    int gridW = 0, gridH = 0;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
+    const int tilesX = std::max(1, (gridW + kTileCells - 1) / kTileCells);
+    const int tilesY = std::max(1, (gridH + kTileCells - 1) / kTileCells);
+    if (tilesX * tilesY > kMaxTiles)
+        return Fail("the geometry spans " + Num(cfg.bmax[0] - cfg.bmin[0]) + " x " +
+                    Num(cfg.bmax[2] - cfg.bmin[2]) + " m, " + std::to_string(tilesX * tilesY) + " tiles of " +
+                    std::to_string(kTileCells) + " cells where at most " + std::to_string(kMaxTiles) +
+                    " fit; use a larger cellSize");
+
+    in.areas.assign(static_cast<size_t>(ntris), RC_NULL_AREA);
+    {
+        rcContext quiet(false);
+        rcMarkWalkableTriangles(&quiet, cfg.walkableSlopeAngle, verts, nverts, geometry.triangles.data(),
+                                ntris, in.areas.data());
+    }
+    in.bounds.resize(static_cast<size_t>(ntris));
+    for (int i = 0; i < ntris; ++i) {
+        const int* t = &geometry.triangles[static_cast<size_t>(i) * 3];
+        const Vector3 &a = geometry.vertices[static_cast<size_t>(t[0])],
+                      &b = geometry.vertices[static_cast<size_t>(t[1])],
+                      &c = geometry.vertices[static_cast<size_t>(t[2])];
+        in.bounds[static_cast<size_t>(i)] = {std::min({a.x, b.x, c.x}),         std::min({a.z, b.z, c.z}),
+                                             std::max({a.x, b.x, c.x}),         std::max({a.z, b.z, c.z}),
+                                             std::min({a.y, b.y, c.y}),         std::max({a.y, b.y, c.y}),
+                                             Vector3::Cross(b - a, c - a).y < 0};
+    }
+
+    // Tiles are independent: bake them on a few threads, then add them in order.
+    const int tileCount = tilesX * tilesY;
+    std::vector<TileResult> tiles(static_cast<size_t>(tileCount));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < tileCount; i = next++) {
+            TileResult& t = tiles[static_cast<size_t>(i)];
+            try {
+                t = BuildTile(in, i % tilesX, i / tilesX);
+            } catch (const std::exception& e) {  // out of memory, most likely: fail the bake, not the game
+                t.error = std::string("tile ") + std::to_string(i % tilesX) + "," +
+                          std::to_string(i / tilesX) + ": " + e.what();
+            }
+        }
+    };
+    const int threads = std::min(
+        {tileCount, kMaxBakeThreads, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))});
+    {
+        std::vector<std::jthread> pool;
+        for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+        work();
+    }
+
+    int polys = 0, maxTilePolys = 0;
+    for (const TileResult& t : tiles) {
+        if (!t.error.empty()) return Fail(t.error);
+        polys += t.polys;
+        maxTilePolys = std::max(maxTilePolys, t.polys);
+    }
+    if (polys == 0)
+        return Fail("no walkable geometry: none of the " + std::to_string(ntris) +
+                    " triangles leaves a walkable floor for an agent of radius " + Num(s.agentRadius) +
+                    ", height " + Num(s.agentHeight) + " and slope " + Num(s.agentSlope));
+
+    dtNavMeshParams params;
+    std::memset(&params, 0, sizeof params);
+    rcVcopy(params.orig, cfg.bmin);
+    params.tileWidth = params.tileHeight = static_cast<float>(kTileCells) * cfg.cs;
+    params.maxTiles = static_cast<int>(std::bit_ceil(static_cast<unsigned>(tileCount)));
+    // Polygon ids share 22 bits with tile ids.
+    params.maxPolys = 1 << (22 - std::countr_zero(static_cast<unsigned>(params.maxTiles)));
+    if (maxTilePolys > params.maxPolys)
+        return Fail("a tile has " + std::to_string(maxTilePolys) + " polygons, more than the " +
+                    std::to_string(params.maxPolys) + " that fit; use a larger cellSize");
+    std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&params))) return Fail("could not set up the Detour mesh");
+    for (TileResult& t : tiles) {
+        if (!t.data) continue;
+        if (dtStatusFailed(mesh->addTile(t.data.get(), t.size, DT_TILE_FREE_DATA, 0, nullptr)))
+            return Fail("Detour refused a baked tile");
+        t.data.release();  // the mesh frees it now
+    }
+    std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)))
+        return Fail("could not set up the mesh query");
+    return {std::make_unique<NavMesh>(std::move(mesh), std::move(query), polys), {}};
+}
+
+}  // namespace ss

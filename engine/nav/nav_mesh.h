@@ -1,0 +1,75 @@
+#pragma once
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/nav/nav_geometry.h"
+
+namespace ss {
+
+// Who may walk the baked mesh, and how finely the geometry is sampled.
+struct NavBakeSettings {
+    float agentRadius = 0.4f;
+    float agentHeight = 1.8f;
+    float agentClimb = 0.4f;   // highest step walked up
+    float agentSlope = 45.0f;  // steepest walkable slope, degrees
+    float cellSize = 0.2f;     // horizontal sampling
+    float cellHeight = 0.1f;   // vertical sampling
+};
+
+enum class NavPathStatus { Complete, Partial, Invalid };
+
+struct DetourNavMeshDeleter {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct DetourQueryDeleter {
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+
+// A baked navmesh with its query object.
+class NavMesh {
+  public:
+    // How far around a point a polygon is looked for when a point is put on the mesh.
+    static constexpr Vector3 kQueryExtents{2.0f, 4.0f, 2.0f};
+
+    NavMesh(std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh,
+            std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query, int polyCount);
+
+    // The nearest point of the mesh within a box of the given half extents around `point`.
+    bool FindNearest(Vector3 point, Vector3 halfExtents, dtPolyRef& ref, Vector3& onMesh) const;
+    // The nearest point of the mesh no farther than maxDistance from `point`.
+    bool SamplePosition(Vector3 point, float maxDistance, Vector3& out) const;
+    // The corners of the shortest path; when `to` cannot be reached they lead as near as the mesh allows.
+    NavPathStatus CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const;
+    // The corners from `start` through a corridor of polygons to `end` (which lies in the last one).
+    void StraightPath(Vector3 start, Vector3 end, const dtPolyRef* path, int pathCount,
+                      std::vector<Vector3>& corners) const;
+
+    int polyCount() const { return polyCount_; }
+    dtNavMesh& detour() const { return *mesh_; }
+    dtNavMeshQuery& query() const { return *query_; }
+    const dtQueryFilter& filter() const { return filter_; }
+
+  private:
+    std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh_;
+    std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query_;
+    dtQueryFilter filter_;
+    int polyCount_ = 0;
+};
+
+struct NavBakeResult {
+    std::unique_ptr<NavMesh> mesh;  // null when nothing walkable came out
+    std::string error;              // why, when mesh is null
+};
+
+// Voxelises the geometry with Recast and builds one Detour tile from it.
+NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings);
+
+// Length of a polyline.
+float PathLength(Vector3 start, const std::vector<Vector3>& corners);
+
+}  // namespace ss

@@ -1,0 +1,107 @@
+#include "engine/nav/nav_mesh_agent.h"
+
+#include <cstdio>
+
+#include "engine/core/world.h"
+#include "engine/nav/navigation.h"
+
+namespace ss {
+
+namespace {
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+// `!(v >= 0)` also turns away NaN.
+float NotNegative(float v, const char* what) {
+    if (!(v >= 0)) throw FieldError(std::string(what) + " must be at least 0, got " + Num(v));
+    return v;
+}
+float Positive(float v, const char* what) {
+    if (!(v > 0)) throw FieldError(std::string(what) + " must be greater than 0, got " + Num(v));
+    return v;
+}
+
+}  // namespace
+
+void NavMeshAgent::SetSpeed(float v) {
+    speed_ = NotNegative(v, "speed");
+}
+void NavMeshAgent::SetAngularSpeed(float v) {
+    angularSpeed_ = NotNegative(v, "angular speed");
+}
+void NavMeshAgent::SetAcceleration(float v) {
+    acceleration_ = NotNegative(v, "acceleration");
+}
+void NavMeshAgent::SetStoppingDistance(float v) {
+    stoppingDistance_ = NotNegative(v, "stopping distance");
+}
+void NavMeshAgent::SetRadius(float v) {
+    if (v > Navigation::kMaxAgentRadius)
+        throw FieldError("agent radius must be at most " + Num(Navigation::kMaxAgentRadius) + ", got " +
+                         Num(v));
+    radius_ = Positive(v, "agent radius");
+}
+void NavMeshAgent::SetHeight(float v) {
+    height_ = Positive(v, "agent height");
+}
+
+Navigation* NavMeshAgent::navigation() const {
+    Navigation* nav = world().GetService<Navigation>();
+    if (!nav && !reportedNoService_) {
+        reportedNoService_ = true;
+        log().Error("NavMeshAgent at " + path() + ": no Navigation service in this world (InstallNav)");
+    }
+    return nav;
+}
+
+bool NavMeshAgent::SetDestination(Vector3 target) {
+    if (!isActiveAndEnabled()) {
+        log().Error("NavMeshAgent at " + path() + ": SetDestination on a disabled or inactive agent");
+        return false;
+    }
+    Navigation* nav = navigation();
+    return nav && nav->RequestDestination(*this, target);
+}
+
+bool NavMeshAgent::Warp(Vector3 position) {
+    if (!isActiveAndEnabled()) return false;
+    Navigation* nav = navigation();
+    return nav && nav->WarpAgent(*this, position);
+}
+
+void NavMeshAgent::ResetPath() {
+    if (Navigation* nav = world().GetService<Navigation>(); nav && isActiveAndEnabled())
+        nav->ResetAgentPath(*this);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    Navigation* nav = world().GetService<Navigation>();
+    return nav ? nav->RemainingDistance(*this) : 0.0f;
+}
+
+void NavMeshAgent::OnEnable() {
+    if (Navigation* nav = navigation()) nav->AddAgent(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (Navigation* nav = world().GetService<Navigation>()) nav->RemoveAgent(*this);
+}
+
+void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
+    t.Property("speed", &NavMeshAgent::speed, &NavMeshAgent::SetSpeed)
+        .Property("angularSpeed", &NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed)
+        .Property("acceleration", &NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration)
+        .Property("stoppingDistance", &NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance)
+        .Property("radius", &NavMeshAgent::radius, &NavMeshAgent::SetRadius)
+        .Property("height", &NavMeshAgent::height, &NavMeshAgent::SetHeight)
+        .Property("isStopped", &NavMeshAgent::isStopped, &NavMeshAgent::SetIsStopped)
+        .Field("autoBraking", &NavMeshAgent::autoBraking)
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .Method("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+}  // namespace ss

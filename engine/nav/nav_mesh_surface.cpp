@@ -1,0 +1,114 @@
+#include "engine/nav/nav_mesh_surface.h"
+
+#include <cstdio>
+
+#include "engine/core/world.h"
+#include "engine/nav/navigation.h"
+
+namespace ss {
+
+namespace {
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+// `!(v >= min)` also turns away NaN.
+void RequireAtLeast(float v, float min, const char* what) {
+    if (!(v >= min))
+        throw FieldError(std::string(what) + " must be at least " + Num(min) + ", got " + Num(v));
+}
+void RequirePositive(float v, const char* what) {
+    if (!(v > 0)) throw FieldError(std::string(what) + " must be greater than 0, got " + Num(v));
+}
+
+}  // namespace
+
+void NavMeshSurface::SetAgentRadius(float v) {
+    RequireAtLeast(v, 0, "agent radius");
+    settings_.agentRadius = v;
+}
+void NavMeshSurface::SetAgentHeight(float v) {
+    RequirePositive(v, "agent height");
+    settings_.agentHeight = v;
+}
+void NavMeshSurface::SetAgentClimb(float v) {
+    RequireAtLeast(v, 0, "agent climb");
+    settings_.agentClimb = v;
+}
+void NavMeshSurface::SetAgentSlope(float v) {
+    if (!(v >= 0 && v < 90))
+        throw FieldError("agent slope must be from 0 up to (not including) 90 degrees, got " + Num(v));
+    settings_.agentSlope = v;
+}
+void NavMeshSurface::SetCellSize(float v) {
+    RequirePositive(v, "cell size");
+    settings_.cellSize = v;
+}
+void NavMeshSurface::SetCellHeight(float v) {
+    RequirePositive(v, "cell height");
+    settings_.cellHeight = v;
+}
+
+Navigation* NavMeshSurface::navigation() const {
+    return world().GetService<Navigation>();
+}
+
+void NavMeshSurface::CollectGeometry(NavGeometry& out) const {
+    Navigation* nav = navigation();
+    if (!nav || !nav->geometrySource()) return;
+    for (Component* c : gameObject().GetComponentsInChildren<Component>(false))
+        nav->geometrySource()(*c, out);
+}
+
+bool NavMeshSurface::Bake() {
+    Navigation* nav = navigation();
+    if (!nav) {
+        log().Error("NavMeshSurface at " + path() + ": no Navigation service in this world (InstallNav)");
+        return false;
+    }
+    if (!isActiveAndEnabled()) {
+        log().Error("NavMeshSurface at " + path() + ": cannot bake while disabled or inactive");
+        return false;
+    }
+    NavGeometry geometry;
+    CollectGeometry(geometry);
+    NavBakeResult result = BakeNavMesh(geometry, settings_);
+    if (!result.mesh)
+        log().Error("NavMeshSurface at " + path() + ": bake produced no navmesh: " + result.error);
+    bool baked = result.mesh != nullptr;
+    nav->SetSurfaceMesh(*this, std::move(result.mesh));
+    return baked;
+}
+
+bool NavMeshSurface::hasNavMesh() const {
+    return navMesh() != nullptr;
+}
+
+const NavMesh* NavMeshSurface::navMesh() const {
+    Navigation* nav = navigation();
+    return nav ? nav->MeshOf(*this) : nullptr;
+}
+
+void NavMeshSurface::OnEnable() {
+    if (Navigation* nav = navigation()) nav->SurfaceEnabled(*this);
+    Bake();
+}
+
+void NavMeshSurface::OnDisable() {
+    if (Navigation* nav = navigation()) nav->SurfaceDisabled(*this);
+}
+
+void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
+    t.Property("agentRadius", &NavMeshSurface::agentRadius, &NavMeshSurface::SetAgentRadius)
+        .Property("agentHeight", &NavMeshSurface::agentHeight, &NavMeshSurface::SetAgentHeight)
+        .Property("agentClimb", &NavMeshSurface::agentClimb, &NavMeshSurface::SetAgentClimb)
+        .Property("agentSlope", &NavMeshSurface::agentSlope, &NavMeshSurface::SetAgentSlope)
+        .Property("cellSize", &NavMeshSurface::cellSize, &NavMeshSurface::SetCellSize)
+        .Property("cellHeight", &NavMeshSurface::cellHeight, &NavMeshSurface::SetCellHeight)
+        .Method("Bake", &NavMeshSurface::Bake);
+}
+
+}  // namespace ss

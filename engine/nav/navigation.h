@@ -1,0 +1,97 @@
+#pragma once
+#include <DetourCrowd.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace ss {
+
+class NavMeshAgent;
+class NavMeshSurface;
+
+struct DetourCrowdDeleter {
+    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+
+// The navigation of one world: the baked meshes of the enabled surfaces, the queries on the active
+// one (the most recently enabled surface that still has a mesh) and the crowd that moves the agents
+// on it. Agents move in OnAnimate by the frame's scaled time, so a time scale of 0 freezes them.
+class Navigation : public WorldService {
+  public:
+    // The crowd's neighbour grid is sized for this; agents are people, not vehicles.
+    static constexpr float kMaxAgentRadius = 2.0f;
+
+    explicit Navigation(World& world);
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    // The nearest point of the active mesh within maxDistance of `point`; false without a mesh.
+    bool SamplePosition(Vector3 point, float maxDistance, Vector3& out) const;
+    // True when a complete path joins the two points; `corners` then runs from near `from` to
+    // near `to`. A partial path (to a place cut off from `from`) fills the corners as far as it goes.
+    bool CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners,
+                       NavPathStatus* status = nullptr) const;
+
+    const NavMesh* activeMesh() const { return crowdMesh_; }
+    NavMeshSurface* activeSurface() const;
+
+    // Which components surfaces bake from; colliders unless replaced.
+    void SetGeometrySource(NavGeometrySource source) { source_ = std::move(source); }
+    const NavGeometrySource& geometrySource() const { return source_; }
+
+    void OnAnimate(World& world, double dt) override;
+
+  private:
+    friend class NavMeshSurface;
+    friend class NavMeshAgent;
+
+    struct SurfaceEntry {
+        Ref<NavMeshSurface> surface;
+        std::unique_ptr<NavMesh> mesh;
+    };
+
+    // --- surfaces
+    void SurfaceEnabled(NavMeshSurface& surface);
+    void SurfaceDisabled(NavMeshSurface& surface);
+    void SetSurfaceMesh(NavMeshSurface& surface, std::unique_ptr<NavMesh> mesh);
+    const NavMesh* MeshOf(const NavMeshSurface& surface) const;
+    SurfaceEntry* EntryOf(const NavMeshSurface& surface);
+    void RefreshActiveMesh();
+    void DropCrowd();
+    void BuildCrowd(const NavMesh& mesh);
+
+    // --- agents
+    void AddAgent(NavMeshAgent& agent);
+    void RemoveAgent(NavMeshAgent& agent);
+    bool RequestDestination(NavMeshAgent& agent, Vector3 target);
+    bool WarpAgent(NavMeshAgent& agent, Vector3 position);
+    void ResetAgentPath(NavMeshAgent& agent);
+    float RemainingDistance(const NavMeshAgent& agent) const;
+    bool TryPlace(NavMeshAgent& agent);
+    void Unplace(NavMeshAgent& agent);
+    void ReportUnplaced(NavMeshAgent& agent);
+    void SyncTeleport(NavMeshAgent& agent);
+    void ClearPathState(NavMeshAgent& agent);
+    void PrepareStep(NavMeshAgent& agent);
+    void FinishStep(NavMeshAgent& agent, float dt);
+    void MeasureRemaining(NavMeshAgent& agent);
+    void Arrive(NavMeshAgent& agent);
+    void RecordTransform(NavMeshAgent& agent);
+    static dtCrowdAgentParams ParamsFor(const NavMeshAgent& agent);
+
+    World& world_;
+    NavGeometrySource source_;
+    std::vector<SurfaceEntry> surfaces_;  // in the order they were enabled
+    std::vector<Ref<NavMeshAgent>> agents_;
+    // Declared after the meshes so that it goes first: it points into the active one.
+    std::unique_ptr<dtCrowd, DetourCrowdDeleter> crowd_;
+    const NavMesh* crowdMesh_ = nullptr;
+    int capacity_ = 128;
+};
+
+}  // namespace ss

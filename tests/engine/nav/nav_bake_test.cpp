@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/nav/nav_mesh.h"
+
+namespace ss {
+namespace {
+
+// A 20 x 20 m floor, top at y = 0.
+NavGeometry Floor() {
+    NavGeometry g;
+    g.AddBox({0, -0.5f, 0}, {20, 1, 20});
+    return g;
+}
+
+NavMesh& Baked(NavBakeResult& r) {
+    EXPECT_TRUE(r.mesh) << r.error;
+    if (!r.mesh) throw std::runtime_error("bake failed: " + r.error);
+    return *r.mesh;
+}
+
+TEST(NavBake, PathGoesAroundAnObstacle) {
+    NavGeometry g = Floor();
+    g.AddBox({0, 1, 0}, {8, 2, 1});  // a wall across the middle, too tall to climb
+    NavBakeResult r = BakeNavMesh(g, {});
+    NavMesh& mesh = Baked(r);
+    EXPECT_GT(mesh.polyCount(), 1);
+
+    std::vector<Vector3> corners;
+    const Vector3 from{0, 0, -5}, to{0, 0, 5};
+    ASSERT_EQ(mesh.CalculatePath(from, to, corners), NavPathStatus::Complete);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_NEAR(Vector3::Distance(corners.back(), to), 0, 0.2f);
+    // Around the end of the wall (4 m + the agent's radius), not through it.
+    float widest = 0;
+    for (const Vector3& c : corners) widest = std::max(widest, std::fabs(c.x));
+    EXPECT_GE(widest, 4.3f);
+    EXPECT_GT(PathLength(from, corners), 2 * std::sqrt(4.4f * 4.4f + 25.0f) - 0.2f);
+}
+
+TEST(NavBake, LongLevelsJoinAcrossTiles) {
+    NavGeometry g;
+    g.AddBox({0, -0.5f, 0}, {80, 1, 6});  // several tiles long
+    g.AddBox({-14.4f, 1, 0}, {1, 2, 2});  // a pillar on the first seam
+    NavBakeResult r = BakeNavMesh(g, {});
+    NavMesh& mesh = Baked(r);
+    std::vector<Vector3> corners;
+    ASSERT_EQ(mesh.CalculatePath({-38, 0, 0}, {38, 0, 0}, corners), NavPathStatus::Complete);
+    EXPECT_NEAR(corners.back().x, 38, 0.2f);
+    EXPECT_LT(PathLength({-38, 0, 0}, corners), 78.0f);
+}
+
+TEST(NavBake, KeepsAgentRadiusFromWalls) {
+    NavGeometry g = Floor();
+    g.AddBox({0, 1, 0}, {2, 2, 2});
+    for (float radius : {0.4f, 1.0f}) {
+        NavBakeSettings s;
+        s.agentRadius = radius;
+        NavBakeResult r = BakeNavMesh(g, s);
+        NavMesh& mesh = Baked(r);
+        Vector3 onMesh;
+        // The centre of the box is 1 m from its faces; the mesh stops `radius` short of them.
+        ASSERT_TRUE(mesh.SamplePosition({0, 0, 0}, 4, onMesh));
+        float fromFace = std::max(std::fabs(onMesh.x), std::fabs(onMesh.z)) - 1.0f;
+        EXPECT_NEAR(fromFace, radius, s.cellSize + 0.01f) << "radius " << radius;
+        // The floor's outer edge is eroded too.
+        ASSERT_TRUE(mesh.SamplePosition({10, 0, 5}, 3, onMesh));
+        EXPECT_NEAR(10 - onMesh.x, radius, s.cellSize + 0.01f) << "radius " << radius;
+    }
+}
+
+TEST(NavBake, StepsUpToTheClimbHeight) {
+    struct Case {
+        float step;
+        NavPathStatus expected;
+    };
+    for (Case c : {Case{0.3f, NavPathStatus::Complete}, Case{0.8f, NavPathStatus::Partial}}) {
+        NavGeometry g = Floor();
+        g.AddBox({5, c.step / 2, 0}, {6, c.step, 6});  // a platform on the floor
+        NavBakeResult r = BakeNavMesh(g, {});
+        NavMesh& mesh = Baked(r);
+        std::vector<Vector3> corners;
+        EXPECT_EQ(mesh.CalculatePath({-5, 0, 0}, {5, c.step, 0}, corners), c.expected) << "step " << c.step;
+    }
+}
+
+TEST(NavBake, NothingWalkableIsAnError) {
+    NavGeometry steep;  // a 60 degree ramp
+    steep.AddBox({0, 0, 0}, {10, 0.2f, 10}, Quaternion::Euler(60, 0, 0));
+    NavGeometry badIndex = Floor();
+    badIndex.triangles.push_back(0);
+    badIndex.triangles.push_back(1);
+    badIndex.triangles.push_back(99);
+    NavGeometry notFinite = Floor();
+    notFinite.vertices[3].y = NAN;
+    NavGeometry huge;
+    huge.AddBox({0, -0.5f, 0}, {2000, 1, 2000});
+
+    struct Case {
+        const char* name;
+        NavGeometry geometry;
+        NavBakeSettings settings;
+        const char* message;
+    };
+    NavBakeSettings zeroCell;
+    zeroCell.cellSize = 0;
+    const Case cases[] = {
+        {"empty", NavGeometry{}, {}, "no walkable geometry"},
+        {"too steep", steep, {}, "no walkable geometry"},
+        {"bad index", badIndex, {}, "uses vertex 99"},
+        {"not finite", notFinite, {}, "vertex 3 is not a finite point"},
+        {"too large", huge, {}, "use a larger cellSize"},
+        {"zero cell", Floor(), zeroCell, "cell sizes"},
+    };
+    for (const Case& c : cases) {
+        NavBakeResult r = BakeNavMesh(c.geometry, c.settings);
+        EXPECT_FALSE(r.mesh) << c.name;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
+    }
+}
+
+TEST(NavBake, SamplePositionHonoursMaxDistance) {
+    NavGeometry g = Floor();
+    NavBakeResult r = BakeNavMesh(g, {});
+    NavMesh& mesh = Baked(r);
+    Vector3 out;
+    EXPECT_TRUE(mesh.SamplePosition({1, 0.5f, 1}, 1, out));
+    EXPECT_NEAR(out.y, 0, 0.15f);
+    EXPECT_FALSE(mesh.SamplePosition({1, 3, 1}, 1, out));   // 3 m above the floor
+    EXPECT_FALSE(mesh.SamplePosition({30, 0, 0}, 5, out));  // off the floor's side
+    std::vector<Vector3> corners{{1, 2, 3}};
+    EXPECT_EQ(mesh.CalculatePath({0, 0, 0}, {50, 0, 0}, corners), NavPathStatus::Invalid);
+    EXPECT_TRUE(corners.empty());
+}
+
+}  // namespace
+}  // namespace ss
