@@ -1,0 +1,9 @@
+#include "engine/render/renderer.h"
+
+namespace ss {
+
+void Renderer::Reflect(TypeBuilder<Renderer>& t) {
+    t.Field("materials", &Renderer::materials);
+}
+
+}  // namespace ss

@@ -1,0 +1,96 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/rect.h"
+
+namespace ss {
+
+class Canvas;
+class Graphic;
+class Selectable;
+
+// The screen size the UI lays out for (the default when the world has no UiSystem).
+Vector2 UiScreenSize(const World& world);
+
+// One graphic to draw, in drawing order: its screen rectangle and, under a Mask, the clip.
+struct UiDrawItem {
+    Graphic* graphic = nullptr;
+    const Canvas* canvas = nullptr;  // the root canvas it belongs to
+    Rect rect;
+    std::optional<Rect> clip;
+};
+
+// What is known of a pointer that is down (a finger, or the mouse while a button is held).
+struct UiPointer {
+    int id = 0;
+    Vector2 position;
+    Vector2 pressPosition;
+    Vector2 delta;          // movement during the current frame
+    bool overUi = false;    // went down on a UI graphic; otherwise it is a look drag
+    bool released = false;  // came up this frame; gone at the next one
+};
+
+// The UI's screen and pointers. Pointer events are queued by the platform (or a test, or the
+// automation driver) and handled in the input phase of the next frame, in order: each goes to
+// the topmost raycast-target graphic under it (canvases by sortingOrder, then hierarchy order,
+// later siblings on top), and from there to the nearest enabled control on that object or above.
+// Screen positions are pixels with the origin at the bottom-left corner.
+class UiSystem : public WorldService {
+  public:
+    static constexpr int kTapPointerId = -1;
+
+    explicit UiSystem(World& world) : world_(world) {}
+
+    void SetScreenSize(float width, float height);
+    Vector2 screenSize() const { return screen_; }
+
+    void PointerDown(int id, Vector2 screenPos);
+    void PointerMove(int id, Vector2 screenPos);
+    void PointerUp(int id, Vector2 screenPos);
+    // A press and release at one point, as a quick tap.
+    void Tap(Vector2 screenPos);
+
+    // Operates a control now, as a tap on it would (press, release, click): only if it is active
+    // in the hierarchy and interactable. Returns whether it was operated.
+    bool Click(Selectable& control);
+
+    // Pointers that went down on no UI graphic and are still down: the look drags, by id.
+    std::vector<int> ActivePointers() const;
+    // How far a look drag moved during this frame (zero for other pointers).
+    Vector2 DragDelta(int id) const;
+    const UiPointer* Pointer(int id) const;
+
+    // Every visible graphic in drawing order, the last on top.
+    std::vector<UiDrawItem> DrawList() const;
+    // The topmost raycast-target graphic at a screen point, or null.
+    Graphic* Raycast(Vector2 screenPos) const;
+
+    void OnInput(World& world) override;
+
+  private:
+    enum class Kind { Down, Move, Up };
+    struct Event {
+        Kind kind;
+        int id;
+        Vector2 position;
+    };
+    struct PointerState {
+        UiPointer info;
+        Ref<Selectable> pressed;
+    };
+    PointerState* Find(int id);
+    void Handle(const Event& e);
+    void Release(PointerState& p, Vector2 position, bool allowClick);
+    // The nearest enabled control on the topmost graphic's object or above it, or null. It may be
+    // one that cannot be operated: then it swallows the event.
+    Selectable* ControlAt(Vector2 screenPos) const;
+
+    World& world_;
+    Vector2 screen_{1920, 1080};
+    std::vector<Event> queue_;
+    std::vector<PointerState> pointers_;
+};
+
+}  // namespace ss
