@@ -1,0 +1,80 @@
+#include "framework/fps/crosshair.h"
+
+#include "engine/physics/physics.h"
+#include "framework/fps/damage_handler.h"
+#include "framework/fps/fps_camera.h"
+#include "framework/fps/fps_hooks.h"
+#include "framework/fps/fps_input.h"
+#include "framework/fps/weapon_handler.h"
+
+namespace ss {
+
+void Crosshair::Reflect(TypeBuilder<Crosshair>& t) {
+    t.Field("trackingRadius", &Crosshair::trackingRadius).Field("enemyLayers", &Crosshair::enemyLayers);
+}
+
+float Crosshair::ReachFor(const std::string& weaponName) {
+    if (weaponName == "1Knife") return 1.25f;
+    if (weaponName == "5GrenadeThrow") return 0;
+    return Mathf::Infinity;
+}
+
+FpsCamera* Crosshair::camera() {
+    // Searched for once: a crosshair beside the camera finds it at no cost, one elsewhere on the HUD
+    // would otherwise scan the scene every frame.
+    if (!camera_) camera_ = GetComponentInParent<FpsCamera>();
+    if (!camera_) camera_ = world().FindObjectOfType<FpsCamera>();
+    return camera_.Get();
+}
+
+bool Crosshair::playerAlive() {
+    FpsCamera* cam = camera();
+    DamageHandler* health = cam ? cam->GetComponentInParent<DamageHandler>() : nullptr;
+    return !health || !health->isDead();
+}
+
+bool Crosshair::autoFiring() const {
+    FpsInput* input = FpsInput::Instance.Get();
+    Component* manager = input ? input->levelManager.Get() : nullptr;
+    auto& hook = FpsHooks::Of(world()).autoFiring;
+    return manager && hook && hook(*manager);
+}
+
+std::string Crosshair::heldWeaponName() {
+    if (auto& hook = FpsHooks::Of(world()).heldWeaponName) return hook(*this);
+    FpsCamera* cam = camera();
+    auto* handler = cam ? cam->GetComponentInParent<WeaponHandler>() : nullptr;
+    return handler ? handler->currentWeaponName() : std::string();
+}
+
+void Crosshair::Update() {
+    tracking_ = false;
+    target_ = nullptr;
+    FpsCamera* cam = camera();
+    if (!cam || !playerAlive()) return;
+    float reach = ReachFor(heldWeaponName());
+    if (reach <= 0) return;
+    Physics& physics = Physics::Of(world());
+    Vector3 origin = cam->transform().position();
+    Vector3 dir = cam->transform().forward();
+    // Nothing is tracked through a wall.
+    int walls = ~enemyLayers & ~LayerBit(2);
+    if (int own = cam->transform().parent() ? cam->transform().parent()->gameObject().layer : 0; own != 0)
+        walls &= ~LayerBit(own);
+    RaycastHit wall;
+    if (physics.Raycast(origin, dir, wall, reach, walls)) reach = wall.distance;
+    auto hits = physics.SphereCastAll(origin, trackingRadius, dir, reach, enemyLayers);
+    if (hits.empty()) return;
+    tracking_ = true;
+    target_ = hits.front().gameObject();
+    if (autoFiring()) {
+        if (FpsInput* input = FpsInput::Instance.Get()) input->FireStart();
+    }
+}
+
+void Crosshair::LateUpdate() {
+    if (tracking_ || !playerAlive() || !autoFiring()) return;
+    if (FpsInput* input = FpsInput::Instance.Get()) input->FireStop();
+}
+
+}  // namespace ss

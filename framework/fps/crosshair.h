@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/world.h"
+
+namespace ss {
+
+class FpsCamera;
+
+// Tracks the enemy under the crosshair while the player is alive: a sphere of `trackingRadius` swept
+// from the camera along the view, as far as the held weapon reaches (1.25 for the knife, nowhere
+// for the grenade throw, without limit otherwise) and no further than the first wall. While
+// auto-fire is in force, tracking asks the input for fire and a frame without it asks for a stop.
+class Crosshair : public Behaviour {
+  public:
+    float trackingRadius = 0.3f;
+    int enemyLayers = 1 << 25;  // the agents' hit boxes
+
+    bool tracking() const { return tracking_; }
+    // The collider object under the crosshair while tracking.
+    GameObject* target() const { return target_.Get(); }
+    // How far the crosshair reaches with the weapon of that name.
+    static float ReachFor(const std::string& weaponName);
+
+    void Update() override;
+    void LateUpdate() override;
+    static void Reflect(TypeBuilder<Crosshair>& t);
+
+  private:
+    FpsCamera* camera();
+    bool playerAlive();
+    bool autoFiring() const;
+    std::string heldWeaponName();
+    bool tracking_ = false;
+    Ref<GameObject> target_;
+    Ref<FpsCamera> camera_;
+};
+
+}  // namespace ss

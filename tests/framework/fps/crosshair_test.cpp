@@ -1,0 +1,111 @@
+#include "framework/fps/crosshair.h"
+
+#include <gtest/gtest.h>
+
+#include "fps_fixture.h"
+#include "framework/fps/fps_input.h"
+#include "framework/fps/player_damage_handler.h"
+#include "framework/fps/player_event_handler.h"
+
+namespace ss::test::fps {
+namespace {
+
+// The game's level manager as far as the crosshair cares.
+class FakeLevelManager : public Behaviour {
+  public:
+    bool isAutoFiring = true;
+};
+
+class FpsCrosshairTest : public FpsTest {
+  protected:
+    FpsCrosshairTest() {
+        world().registry().Register<FakeLevelManager>("FakeLevelManager");
+        hooks().findLevelManager = [](GameObject& o) -> Component* {
+            return o.GetComponent<FakeLevelManager>();
+        };
+        hooks().autoFiring = [](Component& c) { return static_cast<FakeLevelManager&>(c).isAutoFiring; };
+        hooks().heldWeaponName = [this](Crosshair&) { return held; };
+    }
+    // An enemy hit box `distance` ahead on the view line, and a wall at `wall` (none when 0).
+    void Load(float distance, float wall = 0) {
+        std::string extra =
+            R"({"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "FakeLevelManager"}]},
+            {"name": "Enemy", "layer": 25, "transform": {"position": [0, 1.7, )" +
+            std::to_string(distance) +
+            R"(]}, "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}]})";
+        if (wall > 0)
+            extra += R"(, {"name": "Wall", "transform": {"position": [0, 1.7, )" + std::to_string(wall) +
+                     R"(]}, "components": [{"type": "BoxCollider", "size": [4, 4, 0.2]}]})";
+        LoadScene(
+            PlayerScene(R"({"name": "2Pistol", "components": [{"type": "Weapon", "spread": 0}]})", extra));
+        Frames(1);  // the input finds the level manager as it starts
+    }
+    Crosshair& crosshair() { return Comp<Crosshair>("/Player/Camera"); }
+    FpsInput& input() { return *FpsInput::Instance.Get(); }
+    std::string held = "2Pistol";
+};
+
+struct ReachCase {
+    const char* weapon;
+    float distance;  // of the enemy's centre; the sphere (0.3) touches it 0.4 sooner
+    bool tracked;
+};
+
+TEST_F(FpsCrosshairTest, ReachDependsOnTheHeldWeapon) {
+    const ReachCase cases[] = {
+        {"1Knife", 1.0f, true},   {"1Knife", 2.0f, false},          {"5GrenadeThrow", 1.0f, false},
+        {"2Pistol", 80.0f, true}, {"8AssaultSniper", 150.0f, true},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(std::string(c.weapon) + " at " + std::to_string(c.distance));
+        held = c.weapon;
+        Load(c.distance);
+        Frames(1);
+        EXPECT_EQ(crosshair().tracking(), c.tracked);
+        EXPECT_EQ(input().fire, c.tracked);  // auto-fire: tracking asks for fire
+        Frames(1);
+        EXPECT_EQ(Comp<PlayerEventHandler>("/Player").attackActive, c.tracked);
+    }
+}
+
+TEST_F(FpsCrosshairTest, FireStopsAtTheEndOfTheFirstFrameWithoutTracking) {
+    Load(10);
+    Frames(1);
+    ASSERT_TRUE(input().fire);
+    Obj("/Enemy").SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(crosshair().tracking());
+    EXPECT_FALSE(input().fire);
+}
+
+TEST_F(FpsCrosshairTest, NothingIsTrackedThroughAWall) {
+    Load(10, 5);
+    Frames(1);
+    EXPECT_FALSE(crosshair().tracking());
+    EXPECT_FALSE(input().fire);
+}
+
+TEST_F(FpsCrosshairTest, WithoutAutoFireTheCrosshairNeitherStartsNorStopsFire) {
+    Load(10);
+    Obj("/LevelManager").GetComponent<FakeLevelManager>()->isAutoFiring = false;
+    input().FireStop();  // what the first frame's auto-fire asked for
+    Frames(1);
+    EXPECT_TRUE(crosshair().tracking());
+    EXPECT_FALSE(input().fire);
+    Obj("/Enemy").SetActive(false);
+    input().FireStart();  // the fire button, held
+    Frames(2);
+    EXPECT_TRUE(input().fire);
+}
+
+TEST_F(FpsCrosshairTest, ADeadPlayerTracksNothing) {
+    Load(10);
+    Comp<PlayerDamageHandler>("/Player").Damage(1000);
+    input().FireStop();
+    Frames(2);
+    EXPECT_FALSE(crosshair().tracking());
+    EXPECT_FALSE(input().fire);
+}
+
+}  // namespace
+}  // namespace ss::test::fps
