@@ -1,0 +1,314 @@
+#include "engine/physics/character_controller.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/physics/bullet.h"
+#include "engine/physics/physics.h"
+
+namespace ss {
+
+namespace {
+constexpr int kMaxSlides = 4;
+constexpr int kMaxRecoveries = 4;
+
+bool Blocks(const btCollisionObject* object, const btCollisionObject* self) {
+    if (object == self || object->getUserIndex() != bt::kColliderObject) return false;
+    return !static_cast<const Collider*>(object->getUserPointer())->isTrigger();
+}
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self;
+    btVector3 motion;
+    btVector3 normal{0, 1, 0};
+    btVector3 point{0, 0, 0};
+    SweepCallback(const btCollisionObject* s, const btVector3& m) : self(s), motion(m) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= 0) return m_closestHitFraction;  // grazing or leaving: no obstacle
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = n;
+            point = r.m_hitPointLocal;  // world space for sweeps
+        }
+        return r.m_hitFraction;
+    }
+};
+
+struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    struct Push {
+        const btCollisionObject* other;
+        btVector3 dir;
+        btScalar depth;
+    };
+    std::vector<Push> pushes;  // the deepest per object
+    explicit PenetrationCallback(const btCollisionObject* s) : self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        btScalar depth = -cp.getDistance();
+        if (depth <= btScalar(1e-4)) return 0;
+        // The normal on B points from B towards A.
+        bool selfIsA = a->getCollisionObject() == self;
+        const btCollisionObject* other = selfIsA ? b->getCollisionObject() : a->getCollisionObject();
+        btVector3 dir = selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        for (Push& p : pushes)
+            if (p.other == other) {
+                if (depth > p.depth) p = {other, dir, depth};
+                return 0;
+            }
+        pushes.push_back({other, dir, depth});
+        return 0;
+    }
+};
+
+void CheckAtLeastZero(float value, const char* what) {
+    if (std::isfinite(value) && value >= 0) return;
+    std::ostringstream s;
+    s << what << " must be a number of at least 0, got " << value;
+    throw FieldError(s.str());
+}
+}  // namespace
+
+void CharacterController::SetRadius(float value) {
+    CheckSize(value, "radius");
+    radius_ = value;
+    ShapeChanged();
+}
+
+void CharacterController::SetHeight(float value) {
+    CheckSize(value, "height");
+    height_ = value;
+    ShapeChanged();
+}
+
+void CharacterController::SetStepOffset(float value) {
+    CheckAtLeastZero(value, "stepOffset");
+    stepOffset_ = value;
+}
+
+void CharacterController::SetSlopeLimit(float value) {
+    if (!(value >= 0 && value <= 180)) {
+        std::ostringstream s;
+        s << "slopeLimit must be between 0 and 180 degrees, got " << value;
+        throw FieldError(s.str());
+    }
+    slopeLimit_ = value;
+}
+
+void CharacterController::SetSkinWidth(float value) {
+    CheckAtLeastZero(value, "skinWidth");
+    skinWidth_ = value;
+}
+
+void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {
+    t.Property("radius", &CharacterController::radius, &CharacterController::SetRadius)
+        .Property("height", &CharacterController::height, &CharacterController::SetHeight)
+        .Property("stepOffset", &CharacterController::stepOffset, &CharacterController::SetStepOffset)
+        .Property("slopeLimit", &CharacterController::slopeLimit, &CharacterController::SetSlopeLimit)
+        .Property("skinWidth", &CharacterController::skinWidth, &CharacterController::SetSkinWidth)
+        .Method("isGrounded", &CharacterController::isGrounded);
+}
+
+geom::Capsule CharacterController::WorldCapsule(const Pose& pose) const {
+    Vector3 s = geom::Abs(pose.scale);
+    float r = radius_ * std::max(s.x, s.z);
+    float half = std::max(0.0f, height_ * s.y * 0.5f - r);
+    return {pose.position - Vector3::up() * half, pose.position + Vector3::up() * half, r};
+}
+
+void CharacterController::Refresh() {
+    world_ = WorldCapsule(pose());
+}
+
+std::unique_ptr<btCollisionShape> CharacterController::MakeShape(Vector3 scale, bool) const {
+    geom::Capsule c = WorldCapsule({Vector3::zero(), Quaternion::identity(), scale});
+    return std::make_unique<btCapsuleShape>(c.r, (c.b - c.a).magnitude());
+}
+
+void CharacterController::WorldAabb(Vector3& min, Vector3& max) const {
+    world_.Aabb(min, max);
+}
+
+bool CharacterController::CastRay(Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) const {
+    return world_.Cast(origin, dir, 0, maxDistance, hit.distance, hit.point, hit.normal);
+}
+
+bool CharacterController::CastSphere(Vector3 origin, Vector3 dir, float radius, float maxDistance,
+                                     ShapeHit& hit) const {
+    return world_.Cast(origin, dir, radius, maxDistance, hit.distance, hit.point, hit.normal);
+}
+
+Vector3 CharacterController::Closest(Vector3 p) const {
+    return world_.Closest(p);
+}
+
+void CharacterController::Triangulate(const Pose& pose, std::vector<Vector3>& verts,
+                                      std::vector<int>& tris) const {
+    geom::Capsule c = WorldCapsule(pose);
+    geom::AppendCapsuleTriangles(c.a, c.b, c.r, verts, tris);
+}
+
+// ---------------------------------------------------------------- moving
+
+float CharacterController::Sweep(const btConvexShape& shape, Vector3 from, Vector3 delta, Vector3& normal,
+                                 Vector3* point) const {
+    if (delta.sqrMagnitude() < 1e-14f) return 1;
+    btTransform a(btQuaternion::getIdentity(), bt::ToBt(from));
+    btTransform b(btQuaternion::getIdentity(), bt::ToBt(from + delta));
+    SweepCallback cb(object_.get(), bt::ToBt(delta));
+    physics_->dynamics_->convexSweepTest(&shape, a, b, cb);
+    if (!cb.hasHit()) return 1;
+    normal = geom::UnitOr(bt::FromBt(cb.normal), Vector3::up());
+    if (point) *point = bt::FromBt(cb.point);
+    return cb.m_closestHitFraction;
+}
+
+Vector3 CharacterController::SurfaceBelow(Vector3 contact, Vector3 center, Vector3 fallback) const {
+    // The capsule's rounded bottom meets a step's edge at a slant; the ground's own slope is what
+    // a ray straight down finds just inside the contact.
+    Vector3 inward = geom::UnitOr(Vector3{center.x - contact.x, 0, center.z - contact.z}, Vector3::zero());
+    Vector3 from = contact + inward * 1e-3f + Vector3::up() * 0.05f;
+    RaycastHit hit;
+    if (physics_->Raycast(from, Vector3::down(), hit, 0.1f) && hit.collider != this) return hit.normal;
+    return fallback;
+}
+
+bool CharacterController::Advance(const btConvexShape& shape, Vector3& center, Vector3 delta,
+                                  Vector3& normal) const {
+    float len = delta.magnitude();
+    if (len < 1e-7f) return false;
+    float f = Sweep(shape, center, delta, normal);
+    if (f >= 1) {
+        center += delta;
+        return false;
+    }
+    float travel = std::max(0.0f, f * len - skinWidth_);
+    center += delta * (travel / len);
+    return true;
+}
+
+void CharacterController::Recover(Vector3& center) {
+    for (int i = 0; i < kMaxRecoveries; ++i) {
+        object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::ToBt(center)));
+        PenetrationCallback cb(object_.get());
+        physics_->dynamics_->contactTest(object_.get(), cb);
+        if (cb.pushes.empty()) return;
+        btVector3 push(0, 0, 0);
+        for (const auto& p : cb.pushes) push += p.dir * (p.depth + skinWidth_ * 0.5f);
+        center += bt::FromBt(push);
+    }
+}
+
+Vector3 CharacterController::Slide(const btConvexShape& shape, Vector3 center, Vector3 delta,
+                                   int& flags) const {
+    float walkable = std::cos(slopeLimit_ * Mathf::Deg2Rad);
+    Vector3 remaining = delta;
+    for (int i = 0; i < kMaxSlides && remaining.sqrMagnitude() > 1e-12f; ++i) {
+        Vector3 before = center, n;
+        if (!Advance(shape, center, remaining, n)) break;
+        remaining -= center - before;
+        if (n.y < walkable) {
+            // A wall (or a slope too steep to climb): slide along it sideways only.
+            flags |= n.y < -0.7f ? CollisionFlags::Above : CollisionFlags::Sides;
+            n = geom::UnitOr({n.x, 0, n.z}, n);
+        }
+        remaining -= n * Vector3::Dot(remaining, n);
+        if (Vector3::Dot(remaining, delta) <= 0) break;  // never turn back against the wish
+    }
+    return center;
+}
+
+int CharacterController::Move(Vector3 motion) {
+    if (!physics_) {
+        log().Warning("CharacterController.Move on " + path() + " while it is not active");
+        return CollisionFlags::None;
+    }
+    physics_->SyncAll();
+    std::unique_ptr<btCollisionShape> owned = MakeShape(pose().scale, false);
+    const auto& shape = static_cast<const btConvexShape&>(*owned);
+    const Vector3 start = pose().position;
+    Vector3 center = start;
+    Recover(center);
+    const Vector3 recovered = center;
+
+    const float walkable = std::cos(slopeLimit_ * Mathf::Deg2Rad);
+    const Vector3 horizontal{motion.x, 0, motion.z};
+    const float up = std::max(motion.y, 0.0f), down = std::max(-motion.y, 0.0f);
+    const bool walking = horizontal.sqrMagnitude() > 1e-12f;
+    const float snap = grounded_ && up == 0 ? stepOffset_ : 0.0f;  // follow the ground down stairs and slopes
+
+    // Lift by the step height, walk, then come back down: what is low enough is stepped onto.
+    auto run = [&](float step, int& flags, Vector3& groundNormal, Vector3& groundPoint) {
+        Vector3 c = recovered, n;
+        float lift = up + step;
+        float lifted = 0;
+        if (lift > 0) {
+            float y0 = c.y;
+            if (Advance(shape, c, Vector3::up() * lift, n) && c.y - y0 < up) flags |= CollisionFlags::Above;
+            lifted = c.y - y0;
+        }
+        if (walking) c = Slide(shape, c, horizontal, flags);
+        float drop = std::max(0.0f, lifted - up) + down;
+        float probe = drop + snap + 2 * skinWidth_;
+        Vector3 contact;
+        float f = Sweep(shape, c, Vector3::down() * probe, n, &contact);
+        if (f < 1) {
+            float gap = f * probe;
+            float travel = std::min(std::max(0.0f, gap - skinWidth_), drop + snap);
+            c.y -= travel;
+            if (gap - travel <= 2 * skinWidth_ && n.y > 0) {
+                flags |= CollisionFlags::Below;
+                groundNormal = SurfaceBelow(contact, c, n);
+                groundPoint = contact;
+            } else if (n.y <= 0) {
+                flags |= CollisionFlags::Sides;
+            }
+        } else {
+            c.y -= drop;
+        }
+        return c;
+    };
+
+    int flags = CollisionFlags::None;
+    Vector3 ground = Vector3::up(), groundPoint;
+    Vector3 end = run(walking ? stepOffset_ : 0.0f, flags, ground, groundPoint);
+    // A step is what the feet can reach with stepOffset and stand on; a higher ledge caught by the
+    // rounded bottom, or a slope too steep to walk, is not climbed.
+    float feet = recovered.y - (world_.b.y - world_.a.y) * 0.5f - world_.r;
+    if (walking && stepOffset_ > 0 && (flags & CollisionFlags::Below) && end.y > recovered.y + 1e-4f &&
+        (ground.y < walkable || groundPoint.y > feet + stepOffset_ + skinWidth_)) {
+        flags = CollisionFlags::None;
+        end = run(0, flags, ground, groundPoint);
+    }
+
+    Vector3 moved = end - start;
+    transform().SetPosition(transform().position() + moved);
+    physics_->Sync(*this, false);
+    double dt = time().deltaTime;
+    velocity_ = dt > 0 ? moved / static_cast<float>(dt) : Vector3::zero();
+    flags_ = flags;
+    grounded_ = (flags & CollisionFlags::Below) != 0;
+    return flags;
+}
+
+bool CharacterController::SimpleMove(Vector3 speed) {
+    float dt = static_cast<float>(time().deltaTime);
+    float g = physics_ ? physics_->gravity().y : -9.81f;
+    if (grounded_ && fallSpeed_ < 0) fallSpeed_ = 0;
+    fallSpeed_ += g * dt;
+    Move({speed.x * dt, fallSpeed_ * dt, speed.z * dt});
+    if (grounded_ && fallSpeed_ < 0) fallSpeed_ = 0;
+    return grounded_;
+}
+
+}  // namespace ss

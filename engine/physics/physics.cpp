@@ -1,0 +1,596 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/physics/bullet.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/geometry.h"
+#include "engine/physics/rigidbody.h"
+
+namespace ss {
+
+namespace {
+
+constexpr float kAabbPad = 1e-3f;  // broadphase bounds are padded so float rounding never culls a hit
+constexpr btScalar kTouchDistance = btScalar(1e-4);
+
+enum EventKind { kEnter, kStay, kExit };
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+template <class F>
+struct BoxVisitor final : btBroadphaseAabbCallback {
+    F& visit;
+    explicit BoxVisitor(F& f) : visit(f) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == bt::kColliderObject)
+            visit(*static_cast<Collider*>(object->getUserPointer()));
+        return true;
+    }
+};
+
+struct TouchCallback final : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= kTouchDistance) touching = true;
+        return 0;
+    }
+};
+
+void SortHits(std::vector<std::pair<RaycastHit, uint64_t>>& hits, std::vector<RaycastHit>& out) {
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        if (a.first.distance != b.first.distance) return a.first.distance < b.first.distance;
+        return a.second < b.second;
+    });
+    out.reserve(hits.size());
+    for (auto& h : hits) out.push_back(h.first);
+}
+
+}  // namespace
+
+Physics::MoveClock::MoveClock(World& world) {
+    // Kept among the prefab templates: never live, never found, never destroyed before the world.
+    GameObject* a = world.CreateGameObjectIn(world.assetScene(), "(physics move clock)");
+    GameObject* b = world.CreateGameObjectIn(world.assetScene(), "(physics move clock check)");
+    probe_ = a;
+    uint64_t first = Touch();
+    b->transform().SetLocalPosition(b->transform().localPosition());
+    uint64_t other = b->transform().changeStamp();
+    uint64_t second = Touch();
+    reliable_ = other == first + 1 && second == other + 1;
+    world.Destroy(b);
+    last_ = second;
+}
+
+uint64_t Physics::MoveClock::Touch() {
+    Transform& t = probe_->transform();
+    t.SetLocalPosition(t.localPosition());
+    return t.changeStamp();
+}
+
+bool Physics::MoveClock::MovedSinceLastLook() {
+    if (!reliable_ || !probe_) return true;
+    uint64_t now = Touch();
+    bool moved = now != last_ + 1;
+    last_ = now;
+    return moved;
+}
+
+Physics::Physics(World& world) : world_(world), clock_(world) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    dynamics_->setGravity(bt::ToBt(gravity_));
+    // Colliders keep their own bounds up to date; Bullet refreshes only bodies that move.
+    dynamics_->setForceUpdateAllAabbs(false);
+}
+
+Physics::~Physics() {
+    for (Entry& e : colliders_) {
+        dynamics_->removeCollisionObject(e.collider->object_.get());
+        e.collider->group_ = 0;
+        e.collider->physics_ = nullptr;
+    }
+    for (Rigidbody* rb : bodies_) {
+        if (rb->inWorld_) dynamics_->removeRigidBody(rb->body_.get());
+        rb->inWorld_ = false;
+        rb->physics_ = nullptr;
+    }
+}
+
+Physics& Physics::Of(World& world) {
+    Physics* p = world.GetService<Physics>();
+    if (!p) throw std::logic_error("physics is not installed in this world (call InstallPhysics)");
+    return *p;
+}
+
+void Physics::SetGravity(Vector3 value) {
+    gravity_ = value;
+    dynamics_->setGravity(bt::ToBt(value));
+    for (Rigidbody* rb : bodies_) rb->ApplySettings();
+}
+
+// ---------------------------------------------------------------- colliders
+
+int Physics::GroupOf(Collider& c) const {
+    if (c.isTrigger_) return bt::kPassiveGroup;
+    if (dynamic_cast<CharacterController*>(&c)) return bt::kCharacterGroup;
+    if (c.body_.Get()) return bt::kPassiveGroup;  // the body's own shape does the colliding
+    return bt::kStaticGroup;
+}
+
+int Physics::MaskOf(int group) const {
+    return group == bt::kPassiveGroup ? 0 : bt::kBodyGroup;
+}
+
+namespace {
+// The nearest body above (or on) the collider's object, if that body is in the world.
+Rigidbody* CarrierOf(Collider& c) {
+    for (GameObject* o = &c.gameObject(); o; o = o->parent())
+        if (Rigidbody* rb = o->GetComponent<Rigidbody>()) return rb->registered() ? rb : nullptr;
+    return nullptr;
+}
+}  // namespace
+
+void Physics::Register(Collider& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    c.serial_ = ++nextSerial_;
+    c.index_ = colliders_.size();
+    colliders_.push_back({&c, &c.transform(), 0});
+    if (!c.object_) {
+        c.object_ = std::make_unique<btCollisionObject>();
+        c.object_->setUserPointer(&c);
+        c.object_->setUserIndex(bt::kColliderObject);
+    }
+    c.body_ = CarrierOf(c);
+    c.shapeDirty_ = true;
+    Sync(c, true);
+    Insert(c);
+    ++insertsSinceOptimize_;
+    if (Rigidbody* rb = c.body_.Get()) rb->MarkShapeDirty();
+}
+
+void Physics::Insert(Collider& c) {
+    int group = GroupOf(c);
+    btCollisionObject* o = c.object_.get();
+    int flags = o->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags |= group == bt::kCharacterGroup ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                          : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    dynamics_->addCollisionObject(o, group, MaskOf(group));
+    // Like Bullet's own static bodies: never simulated, never refreshed by the world.
+    o->forceActivationState(ISLAND_SLEEPING);
+    c.group_ = group;
+    broadphase_->setAabb(o->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
+                         dispatcher_.get());
+    if (group != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
+}
+
+void Physics::Remove(Collider& c) {
+    if (!c.group_) return;
+    dynamics_->removeCollisionObject(c.object_.get());
+    c.group_ = 0;
+}
+
+void Physics::Unregister(Collider& c, bool teardown) {
+    if (c.physics_ != this) return;
+    if (!teardown && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
+    Remove(c);
+    size_t i = c.index_;
+    colliders_[i] = colliders_.back();
+    colliders_[i].collider->index_ = i;
+    colliders_.pop_back();
+    DropPairsOf(c.serial_);
+    if (!teardown)
+        if (Rigidbody* rb = c.body_.Get()) rb->MarkShapeDirty();
+    c.body_.Reset();
+    c.physics_ = nullptr;
+}
+
+void Physics::Reinsert(Collider& c) {
+    Rigidbody* before = c.body_.Get();
+    c.body_ = CarrierOf(c);
+    Remove(c);
+    Insert(c);
+    Rigidbody* after = c.body_.Get();
+    if (before != after) {
+        if (before) before->MarkShapeDirty();
+        if (after) after->MarkShapeDirty();
+    }
+}
+
+void Physics::Sync(Collider& c, bool force) {
+    Entry& e = colliders_[c.index_];
+    uint64_t stamp = e.transform->changeStamp();
+    if (!force && !c.shapeDirty_ && stamp == e.stamp) return;
+    Vector3 oldMin = c.aabbMin_, oldMax = c.aabbMax_;
+    c.pose_ = c.CurrentPose();
+    c.Refresh();
+    e.stamp = stamp;
+    btCollisionObject* o = c.object_.get();
+    if (c.shapeDirty_ || !c.shape_ || c.pose_.scale != c.shapeScale_) {
+        // Bullet caches per-pair data for a shape: swap shapes while out of its world.
+        bool inWorld = c.group_ != 0;
+        if (inWorld) Remove(c);
+        std::unique_ptr<btCollisionShape> shape = c.MakeShape(c.pose_.scale, false);
+        o->setCollisionShape(shape.get());
+        c.shape_ = std::move(shape);
+        c.shapeScale_ = c.pose_.scale;
+        c.shapeDirty_ = false;
+        o->setWorldTransform(bt::ToBt(c.pose_.position, c.pose_.rotation));
+        c.WorldAabb(c.aabbMin_, c.aabbMax_);
+        c.aabbMin_ -= Vector3::one() * kAabbPad;
+        c.aabbMax_ += Vector3::one() * kAabbPad;
+        if (inWorld) Insert(c);
+        return;
+    }
+    o->setWorldTransform(bt::ToBt(c.pose_.position, c.pose_.rotation));
+    c.WorldAabb(c.aabbMin_, c.aabbMax_);
+    c.aabbMin_ -= Vector3::one() * kAabbPad;
+    c.aabbMax_ += Vector3::one() * kAabbPad;
+    // A collider moved within its body (not with it) reshapes the body.
+    if (Rigidbody* rb = c.body_.Get(); rb && !c.isTrigger_ && !rb->shapeDirty_) {
+        const Transform& bt = rb->transform();
+        Quaternion inv = Quaternion::Inverse(bt.rotation());
+        Vector3 offset = inv * (c.pose_.position - bt.position()) - c.carriedPosition_;
+        if (offset.sqrMagnitude() > 1e-8f ||
+            Quaternion::Angle(inv * c.pose_.rotation, c.carriedRotation_) > 0.01f)
+            rb->MarkShapeDirty();
+    }
+    if (c.group_) {
+        broadphase_->setAabb(o->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
+                             dispatcher_.get());
+        // Sleeping bodies do not notice the ground moving under them: wake them.
+        if (c.group_ != bt::kPassiveGroup)
+            WakeBodiesNear(geom::Min(oldMin, c.aabbMin_), geom::Max(oldMax, c.aabbMax_));
+    }
+}
+
+void Physics::SyncAll() {
+    if (!clock_.MovedSinceLastLook()) return;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Entry& e = colliders_[i];
+        if (e.transform->changeStamp() != e.stamp) Sync(*e.collider, false);
+    }
+}
+
+void Physics::PrepareQueries() {
+    SyncAll();
+    // A freshly loaded level inserts its colliders one by one; rebalance the tree once after that.
+    if (insertsSinceOptimize_ > 64 && insertsSinceOptimize_ * 4 > colliders_.size()) {
+        broadphase_->optimize();
+        insertsSinceOptimize_ = 0;
+    }
+}
+
+void Physics::WakeBodiesNear(const Vector3& mn, const Vector3& mx) {
+    if (bodies_.empty()) return;
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() == bt::kBodyObject) object->activate(true);
+            return true;
+        }
+    } waker;
+    Vector3 pad = Vector3::one() * 0.05f;
+    broadphase_->aabbTest(bt::ToBt(mn - pad), bt::ToBt(mx + pad), waker);
+}
+
+template <class F>
+void Physics::ForEachAlong(Vector3 origin, Vector3 dir, const float& reach, float radius, F&& visit) {
+    // Walks both of the broadphase's trees nearest box first, dropping boxes beyond the reach,
+    // which first-hit queries shorten as they find hits.
+    float inv[3];
+    bool flat[3];
+    for (int i = 0; i < 3; ++i) {
+        float d = geom::Component(dir, i);
+        flat[i] = std::fabs(d) < 1e-12f;
+        inv[i] = flat[i] ? 0.0f : 1.0f / d;
+    }
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float grow = radius + kAabbPad;
+    // Entry distance of the ray into a node's box, or a negative number when it misses.
+    auto entry = [&](const btDbvtNode* node) {
+        const btVector3& mn = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        float t0 = 0, t1 = reach;
+        for (int i = 0; i < 3; ++i) {
+            float lo = mn[i] - grow, hi = mx[i] + grow;
+            if (flat[i]) {
+                if (o[i] < lo || o[i] > hi) return -1.0f;
+                continue;
+            }
+            float a = (lo - o[i]) * inv[i], b = (hi - o[i]) * inv[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return -1.0f;
+        }
+        return t0;
+    };
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        if (!tree.m_root) continue;
+        float t = entry(tree.m_root);
+        if (t < 0) continue;
+        stack_.clear();
+        stack_.push_back({tree.m_root, t});
+        while (!stack_.empty()) {
+            auto [node, enter] = stack_.back();
+            stack_.pop_back();
+            if (enter > reach) continue;
+            if (node->isleaf()) {
+                auto* object = static_cast<btCollisionObject*>(
+                    static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+                if (object->getUserIndex() == bt::kColliderObject)
+                    visit(*static_cast<Collider*>(object->getUserPointer()));
+                continue;
+            }
+            const btDbvtNode* a = node->childs[0];
+            const btDbvtNode* b = node->childs[1];
+            float ta = entry(a), tb = entry(b);
+            if (ta >= 0 && tb >= 0 && tb < ta) {
+                std::swap(a, b);
+                std::swap(ta, tb);
+            }
+            if (tb >= 0) stack_.push_back({b, tb});  // the farther one waits
+            if (ta >= 0) stack_.push_back({a, ta});
+        }
+    }
+}
+
+template <class F>
+void Physics::ForEachInBox(Vector3 mn, Vector3 mx, F&& visit) {
+    if (colliders_.empty()) return;
+    BoxVisitor<F> cb(visit);
+    broadphase_->aabbTest(bt::ToBt(mn), bt::ToBt(mx), cb);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      bool queryTriggers) {
+    float len = direction.magnitude();
+    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return false;
+    Vector3 d = direction / len;
+    PrepareQueries();
+    Collider* best = nullptr;
+    ShapeHit bestHit;
+    float reach = maxDistance;
+    auto visit = [&](Collider& c) {
+        if (!Accepts(c, layerMask, queryTriggers)) return;
+        ShapeHit h;
+        if (!c.CastRay(origin, d, reach, h)) return;
+        if (best && h.distance == bestHit.distance && c.serial_ > best->serial_) return;
+        best = &c;
+        bestHit = h;
+        reach = h.distance;
+    };
+    ForEachAlong(origin, d, reach, 0, visit);
+    if (!best) return false;
+    hit = {best, bestHit.point, bestHit.normal, bestHit.distance};
+    return true;
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                      bool queryTriggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, queryTriggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            int layerMask, bool queryTriggers) {
+    std::vector<RaycastHit> out;
+    float len = direction.magnitude();
+    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
+    Vector3 d = direction / len;
+    PrepareQueries();
+    std::vector<std::pair<RaycastHit, uint64_t>> hits;
+    auto visit = [&](Collider& c) {
+        if (!Accepts(c, layerMask, queryTriggers)) return;
+        ShapeHit h;
+        if (c.CastRay(origin, d, maxDistance, h))
+            hits.push_back({{&c, h.point, h.normal, h.distance}, c.serial_});
+    };
+    ForEachAlong(origin, d, maxDistance, 0, visit);
+    SortHits(hits, out);
+    return out;
+}
+
+bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask, bool queryTriggers) {
+    Vector3 d = end - start;
+    float len = d.magnitude();
+    if (!(len > 1e-12f)) return false;
+    return Raycast(start, d / len, hit, len, layerMask, queryTriggers);
+}
+
+bool Physics::Linecast(Vector3 start, Vector3 end, int layerMask, bool queryTriggers) {
+    RaycastHit hit;
+    return Linecast(start, end, hit, layerMask, queryTriggers);
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         int layerMask, bool queryTriggers) {
+    if (!(radius >= 0)) return false;
+    if (radius == 0) return Raycast(origin, direction, hit, maxDistance, layerMask, queryTriggers);
+    float len = direction.magnitude();
+    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return false;
+    Vector3 d = direction / len;
+    PrepareQueries();
+    Collider* best = nullptr;
+    ShapeHit bestHit;
+    float reach = maxDistance;
+    auto visit = [&](Collider& c) {
+        if (!Accepts(c, layerMask, queryTriggers)) return;
+        ShapeHit h;
+        if (!c.CastSphere(origin, d, radius, reach, h)) return;
+        if (best && h.distance == bestHit.distance && c.serial_ > best->serial_) return;
+        best = &c;
+        bestHit = h;
+        reach = h.distance;
+    };
+    ForEachAlong(origin, d, reach, radius, visit);
+    if (!best) return false;
+    hit = {best, bestHit.point, bestHit.normal, bestHit.distance};
+    return true;
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                               float maxDistance, int layerMask, bool queryTriggers) {
+    if (radius == 0) return RaycastAll(origin, direction, maxDistance, layerMask, queryTriggers);
+    std::vector<RaycastHit> out;
+    float len = direction.magnitude();
+    if (!(radius > 0) || !(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len))
+        return out;
+    Vector3 d = direction / len;
+    PrepareQueries();
+    std::vector<std::pair<RaycastHit, uint64_t>> hits;
+    auto visit = [&](Collider& c) {
+        if (!Accepts(c, layerMask, queryTriggers)) return;
+        ShapeHit h;
+        if (c.CastSphere(origin, d, radius, maxDistance, h))
+            hits.push_back({{&c, h.point, h.normal, h.distance}, c.serial_});
+    };
+    ForEachAlong(origin, d, maxDistance, radius, visit);
+    SortHits(hits, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
+                                              bool queryTriggers) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0) || !Finite(center) || !std::isfinite(radius)) return out;
+    PrepareQueries();
+    auto visit = [&](Collider& c) {
+        if (Accepts(c, layerMask, queryTriggers) && c.Overlaps(center, radius)) out.push_back(&c);
+    };
+    Vector3 e = Vector3::one() * (radius + geom::TouchSlop(radius) + kAabbPad);
+    ForEachInBox(center - e, center + e, visit);
+    return out;
+}
+
+bool Physics::CheckSphere(Vector3 center, float radius, int layerMask, bool queryTriggers) {
+    return !OverlapSphere(center, radius, layerMask, queryTriggers).empty();
+}
+
+// ---------------------------------------------------------------- bodies
+
+void Physics::Register(Rigidbody& rb) {
+    if (rb.physics_) return;
+    rb.physics_ = this;
+    bodies_.push_back(&rb);
+    rb.shapeDirty_ = true;
+    rb.ApplySettings();
+    RefreshCarried(rb);
+}
+
+void Physics::Unregister(Rigidbody& rb, bool teardown) {
+    if (rb.physics_ != this) return;
+    if (rb.inWorld_) dynamics_->removeRigidBody(rb.body_.get());
+    rb.inWorld_ = false;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end());
+    rb.physics_ = nullptr;
+    if (!teardown) RefreshCarried(rb);
+}
+
+void Physics::RefreshCarried(Rigidbody& rb) {
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+        if (c->physics_ == this) Reinsert(*c);
+}
+
+void Physics::PrepareBodies() {
+    for (Rigidbody* rb : bodies_) rb->PrepareForStep();
+}
+
+void Physics::WriteBackBodies() {
+    for (Rigidbody* rb : bodies_) rb->WriteBack();
+}
+
+// ---------------------------------------------------------------- the step
+
+void Physics::OnFixedStep(World&, double dt) {
+    SyncAll();
+    PrepareBodies();
+    dynamics_->stepSimulation(static_cast<btScalar>(dt), 0);
+    WriteBackBodies();
+    UpdateTriggers();
+}
+
+void Physics::DropPairsOf(uint64_t serial) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->first.first == serial || it->first.second == serial)
+            it = pairs_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Physics::UpdateTriggers() {
+    SyncAll();
+    std::map<PairKey, TriggerPair> now;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& t = *colliders_[i].collider;
+        if (!t.isTrigger_) continue;
+        auto visit = [&](Collider& o) {
+            if (&o == &t || &o.gameObject() == &t.gameObject()) return;
+            if (t.body_.Get() && t.body_.Get() == o.body_.Get()) return;
+            PairKey key = std::minmax(t.serial_, o.serial_);
+            if (now.count(key)) return;  // two triggers: found from the other side already
+            TouchCallback touch;
+            dynamics_->contactPairTest(t.object_.get(), o.object_.get(), touch);
+            if (touch.touching) now.emplace(key, TriggerPair{&t, &o});
+        };
+        ForEachInBox(t.aabbMin_, t.aabbMax_, visit);
+    }
+    // Exits, then enters and stays, each in the order the colliders joined.
+    std::vector<std::pair<TriggerPair, EventKind>> events;
+    for (auto& [key, pair] : pairs_)
+        if (!now.count(key)) events.push_back({pair, kExit});
+    for (auto& [key, pair] : now) events.push_back({pair, pairs_.count(key) ? kStay : kEnter});
+    pairs_ = std::move(now);
+    for (auto& [pair, kind] : events) {
+        // A callback earlier in this step may have taken one of them out: it says nothing more.
+        Collider* a = pair.a.Get();
+        Collider* b = pair.b.Get();
+        if (!a || !b || !a->physics_ || !b->physics_) continue;
+        Deliver(*a, *b, kind);
+        if (!a->physics_ || !b->physics_) continue;
+        Deliver(*b, *a, kind);
+    }
+}
+
+void Physics::Deliver(Collider& self, Collider& other, int kind) {
+    GameObject& object = self.gameObject();
+    if (!object.activeInHierarchy()) return;
+    std::vector<Ref<Component>> targets;
+    for (Component* c : object.components())
+        if (!dynamic_cast<Transform*>(c)) targets.emplace_back(c);
+    static const char* const kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    for (const Ref<Component>& r : targets) {
+        Component* c = r.Get();
+        if (!c) continue;
+        if (!object.activeInHierarchy()) break;
+        world_.Guard(*c, kNames[kind], [&] {
+            if (kind == kEnter)
+                c->OnTriggerEnter(other);
+            else if (kind == kStay)
+                c->OnTriggerStay(other);
+            else
+                c->OnTriggerExit(other);
+        });
+    }
+}
+
+}  // namespace ss

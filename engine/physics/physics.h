@@ -1,0 +1,183 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+struct btDbvtNode;
+
+namespace ss {
+
+class Rigidbody;
+class CharacterController;
+
+// What a cast hit. `collider` is valid for the rest of the frame.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;
+    GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+    Transform* transform() const { return collider ? &collider->transform() : nullptr; }
+    Rigidbody* rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+};
+
+// The bit of a layer in a layer mask.
+constexpr int LayerBit(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
+
+// The physics world of a World (a Bullet world with a dynamic AABB tree broadphase).
+//
+// Queries take a layer mask (bits of GameObject::layer, every layer by default) and whether to
+// report triggers (casts skip them by default, overlap tests report them). A cast reports the
+// nearest hit along its way, up to maxDistance (0 reaches nothing, infinity has no limit), and
+// never a collider it starts inside of (or, for a sphere, overlapping). Casts through meshes hit
+// either face of a triangle.
+//
+// Each fixed step: kinematic bodies take their objects' poses, the simulation advances one step of
+// dt, moving bodies write their poses to their objects, then trigger contacts are delivered to the
+// components of both objects (OnTriggerEnter, OnTriggerStay every step the overlap lasts,
+// OnTriggerExit). A trigger pair is a trigger overlapping (or touching) any other collider, static
+// ones and character controllers included, except colliders of the same object or body. A
+// collider that is disabled, deactivated or destroyed simply stops producing events: no last
+// OnTriggerExit is sent for its pairs (the game's scripts expect none, and code that counts
+// occupants hears of the leaver through its own OnDisable/OnDestroy), and enabling it again while
+// it overlaps sends a fresh OnTriggerEnter. Trigger callbacks reach every component of an active
+// object, disabled behaviours too, so a behaviour can switch itself on in response.
+class Physics final : public WorldService {
+  public:
+    static constexpr int AllLayers = ~0;
+
+    explicit Physics(World& world);
+    ~Physics() override;
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // The physics of a world; throws std::logic_error if InstallPhysics was not called on it.
+    static Physics& Of(World& world);
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 value);
+
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+                 int layerMask = AllLayers, bool queryTriggers = false);
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+                 int layerMask = AllLayers, bool queryTriggers = false);
+    // Every collider along the ray (its nearest hit each), nearest first.
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+                                       int layerMask = AllLayers, bool queryTriggers = false);
+    bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask = AllLayers,
+                  bool queryTriggers = false);
+    bool Linecast(Vector3 start, Vector3 end, int layerMask = AllLayers, bool queryTriggers = false);
+    // A sphere of `radius` swept from `origin` along `direction`; `hit.distance` is how far it went.
+    bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                    float maxDistance = Mathf::Infinity, int layerMask = AllLayers,
+                    bool queryTriggers = false);
+    std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                          float maxDistance = Mathf::Infinity, int layerMask = AllLayers,
+                                          bool queryTriggers = false);
+    // Colliders within `radius` of `center`, touching ones included: a collider is found when its
+    // nearest point is at most `radius` away, so a sphere whose surface lies exactly on the radius
+    // is found, and so is a zero-size collider exactly at that distance.
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
+                                         bool queryTriggers = true);
+    bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers, bool queryTriggers = false);
+
+    void OnFixedStep(World& world, double dt) override;
+
+    size_t colliderCount() const { return colliders_.size(); }
+    size_t bodyCount() const { return bodies_.size(); }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterController;
+
+    // Registered colliders with what they were last synced to, kept together for the per-query scan.
+    struct Entry {
+        Collider* collider;
+        const Transform* transform;
+        uint64_t stamp;
+    };
+    struct TriggerPair {
+        Ref<Collider> a, b;  // `a` is a trigger
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;
+
+    void Register(Collider& c);
+    void Unregister(Collider& c, bool teardown);
+    void Insert(Collider& c);    // into Bullet's world, with the group its role gives
+    void Remove(Collider& c);    // out of Bullet's world
+    void Reinsert(Collider& c);  // after the body carrying it changed
+    void Sync(Collider& c, bool force);
+    void SyncAll();
+    void PrepareQueries();
+    int GroupOf(Collider& c) const;
+    int MaskOf(int group) const;
+    void WakeBodiesNear(const Vector3& mn, const Vector3& mx);
+    bool Accepts(const Collider& c, int layerMask, bool queryTriggers) const {
+        if (c.isTrigger_ && !queryTriggers) return false;
+        return ((static_cast<unsigned>(layerMask) >> static_cast<unsigned>(c.gameObject().layer)) & 1u) != 0;
+    }
+    // Colliders whose bounds the ray (grown by radius) meets within `reach`, nearest bounds first;
+    // `visit` may shorten `reach` as it goes.
+    template <class F>
+    void ForEachAlong(Vector3 origin, Vector3 dir, const float& reach, float radius, F&& visit);
+    template <class F>
+    void ForEachInBox(Vector3 mn, Vector3 mx, F&& visit);
+
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb, bool teardown);
+    void RefreshCarried(Rigidbody& rb);  // colliders below a body changed hands
+    void PrepareBodies();
+    void WriteBackBodies();
+    void UpdateTriggers();
+    void Deliver(Collider& self, Collider& other, int kind);
+    void DropPairsOf(uint64_t serial);
+
+    // Whether any transform in the world may have moved since the last look, so a query can skip
+    // scanning every collider's stamp. Transform stamps are drawn from one counter per world: a
+    // probe object of our own, touched at each look, comes out exactly one past its last stamp
+    // when nothing else moved in between. A check at start-up confirms the stamps behave so, and
+    // otherwise every look answers yes.
+    class MoveClock {
+      public:
+        explicit MoveClock(World& world);
+        bool MovedSinceLastLook();
+
+      private:
+        uint64_t Touch();
+        Ref<GameObject> probe_;
+        uint64_t last_ = 0;
+        bool reliable_ = false;
+    };
+
+    World& world_;
+    MoveClock clock_;
+    Vector3 gravity_{0, -9.81f, 0};
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<Entry> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::map<PairKey, TriggerPair> pairs_;
+    std::vector<std::pair<const btDbvtNode*, float>> stack_;  // for tree walks
+    uint64_t nextSerial_ = 0;
+    size_t insertsSinceOptimize_ = 0;
+};
+
+}  // namespace ss

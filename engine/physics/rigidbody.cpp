@@ -1,0 +1,279 @@
+#include "engine/physics/rigidbody.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/physics/bullet.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+
+namespace ss {
+
+std::vector<std::string_view> EnumNames(ForceMode) {
+    return {"Force", "Acceleration", "Impulse", "VelocityChange"};
+}
+
+namespace {
+constexpr int kBodyMask = bt::kStaticGroup | bt::kBodyGroup | bt::kCharacterGroup;
+
+void CheckNonNegative(float value, const char* what) {
+    if (std::isfinite(value) && value >= 0) return;
+    std::ostringstream s;
+    s << what << " must be a number of at least 0, got " << value;
+    throw FieldError(s.str());
+}
+}  // namespace
+
+Rigidbody::Rigidbody() : compound_(std::make_unique<btCompoundShape>()) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), btVector3(1, 1, 1));
+    body_ = std::make_unique<btRigidBody>(info);
+    body_->setUserPointer(this);
+    body_->setUserIndex(bt::kBodyObject);
+    body_->setSleepingThresholds(0.05f, 0.05f);
+}
+
+Rigidbody::~Rigidbody() {
+    if (physics_) physics_->Unregister(*this, /*teardown=*/true);
+}
+
+void Rigidbody::SetMass(float value) {
+    if (!std::isfinite(value) || value <= 0) {
+        std::ostringstream s;
+        s << "mass must be above 0, got " << value;
+        throw FieldError(s.str());
+    }
+    mass_ = value;
+    ApplySettings();
+}
+
+void Rigidbody::SetDrag(float value) {
+    CheckNonNegative(value, "drag");
+    drag_ = value;
+    ApplySettings();
+}
+
+void Rigidbody::SetAngularDrag(float value) {
+    CheckNonNegative(value, "angularDrag");
+    angularDrag_ = value;
+    ApplySettings();
+}
+
+void Rigidbody::SetUseGravity(bool value) {
+    useGravity_ = value;
+    ApplySettings();
+}
+
+void Rigidbody::SetIsKinematic(bool value) {
+    if (isKinematic_ == value) return;
+    isKinematic_ = value;
+    // Bullet sorts bodies by kind when they enter its world: re-enter at the next step.
+    shapeDirty_ = true;
+}
+
+Vector3 Rigidbody::velocity() const {
+    return bt::FromBt(body_->getLinearVelocity());
+}
+void Rigidbody::SetVelocity(Vector3 value) {
+    if (isKinematic_) return;
+    body_->setLinearVelocity(bt::ToBt(value));
+    body_->activate(true);
+}
+Vector3 Rigidbody::angularVelocity() const {
+    return bt::FromBt(body_->getAngularVelocity());
+}
+void Rigidbody::SetAngularVelocity(Vector3 value) {
+    if (isKinematic_) return;
+    body_->setAngularVelocity(bt::ToBt(value));
+    body_->activate(true);
+}
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    if (isKinematic_) return;
+    btVector3 f = bt::ToBt(force);
+    switch (mode) {
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->setLinearVelocity(body_->getLinearVelocity() + f);
+            break;
+    }
+    body_->activate(true);
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    if (isKinematic_) return;
+    btVector3 t = bt::ToBt(torque);
+    switch (mode) {
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyTorque(t * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            body_->setAngularVelocity(body_->getAngularVelocity() + t);
+            break;
+    }
+    body_->activate(true);
+}
+
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                                  float upwardsModifier, ForceMode mode) {
+    Vector3 position = transform().position();
+    float distance = Vector3::Distance(position, explosionPosition);
+    float falloff = 1;
+    if (explosionRadius > 0) {
+        if (distance > explosionRadius) return;
+        falloff = 1 - distance / explosionRadius;
+    }
+    Vector3 from = explosionPosition - Vector3::up() * upwardsModifier;
+    Vector3 away = position - from;
+    float m = away.magnitude();
+    Vector3 dir = m > 1e-6f ? away / m : Vector3::up();
+    AddForce(dir * (explosionForce * falloff), mode);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return !body_->isActive();
+}
+void Rigidbody::WakeUp() {
+    body_->activate(true);
+}
+
+void Rigidbody::OnEnable() {
+    UpdateRegistration(true);
+}
+void Rigidbody::OnDisable() {
+    UpdateRegistration(false);
+}
+void Rigidbody::OnDestroy() {
+    UpdateRegistration(false);
+}
+
+void Rigidbody::UpdateRegistration(bool want) {
+    if (want && !physics_) {
+        if (Physics* p = world().GetService<Physics>()) p->Register(*this);
+    } else if (!want && physics_) {
+        physics_->Unregister(*this, false);
+    }
+}
+
+void Rigidbody::Rebuild() {
+    btDiscreteDynamicsWorld* dw = physics_ ? physics_->dynamics_.get() : nullptr;
+    if (inWorld_ && dw) dw->removeRigidBody(body_.get());
+    inWorld_ = false;
+
+    const Transform& t = transform();
+    Vector3 bodyPos = t.position();
+    Quaternion bodyRot = t.rotation();
+    Quaternion inv = Quaternion::Inverse(bodyRot);
+    auto compound = std::make_unique<btCompoundShape>();
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) {
+        if (!c->physics_ || c->isTrigger() || c->body_.Get() != this) continue;
+        if (dynamic_cast<CharacterController*>(c)) continue;
+        Collider::Pose p = c->CurrentPose();
+        auto shape = c->MakeShape(p.scale, /*convex=*/true);
+        c->carriedPosition_ = inv * (p.position - bodyPos);
+        c->carriedRotation_ = inv * p.rotation;
+        compound->addChildShape(bt::ToBt(c->carriedPosition_, c->carriedRotation_), shape.get());
+        parts.push_back(std::move(shape));
+    }
+    body_->setCollisionShape(compound.get());
+    compound_ = std::move(compound);
+    parts_ = std::move(parts);
+    builtScale_ = t.lossyScale();
+    shapeDirty_ = false;
+
+    btTransform pose = bt::ToBt(bodyPos, bodyRot);
+    body_->setWorldTransform(pose);
+    body_->setInterpolationWorldTransform(pose);
+    writtenStamp_ = t.changeStamp();
+    ApplySettings();
+    if (dw) {
+        dw->addRigidBody(body_.get(), bt::kBodyGroup, kBodyMask);
+        inWorld_ = true;
+        ApplySettings();  // adding sets the world's gravity on every body
+    }
+}
+
+void Rigidbody::ApplySettings() {
+    int flags = body_->getCollisionFlags();
+    int bodyFlags = body_->getFlags();
+    if (isKinematic_) {
+        body_->setMassProps(0, btVector3(0, 0, 0));
+        // A zero mass also marks the body static; it is kinematic, moved by its object.
+        body_->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+        body_->setLinearVelocity(btVector3(0, 0, 0));
+        body_->setAngularVelocity(btVector3(0, 0, 0));
+        body_->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body_->setCollisionFlags(
+            flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        btVector3 inertia(0, 0, 0);
+        if (compound_->getNumChildShapes() > 0)
+            compound_->calculateLocalInertia(mass_, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.1f * mass_);  // a body without shape: a half-metre ball
+        body_->setMassProps(mass_, inertia);
+        if (body_->getActivationState() == DISABLE_DEACTIVATION) body_->forceActivationState(ACTIVE_TAG);
+        body_->activate(true);
+    }
+    body_->updateInertiaTensor();
+    btVector3 g = physics_ ? bt::ToBt(physics_->gravity()) : btVector3(0, -9.81f, 0);
+    if (useGravity_ && !isKinematic_) {
+        body_->setFlags(bodyFlags & ~BT_DISABLE_WORLD_GRAVITY);
+        body_->setGravity(g);
+    } else {
+        body_->setFlags(bodyFlags | BT_DISABLE_WORLD_GRAVITY);
+        body_->setGravity(btVector3(0, 0, 0));
+    }
+    // Bullet's damping is the share of speed lost per second.
+    body_->setDamping(1 - std::exp(-drag_), 1 - std::exp(-angularDrag_));
+}
+
+void Rigidbody::PrepareForStep() {
+    const Transform& t = transform();
+    if (shapeDirty_ || !inWorld_ || t.lossyScale() != builtScale_) Rebuild();
+    btTransform pose = bt::ToBt(t.position(), t.rotation());
+    if (isKinematic_) {
+        body_->setWorldTransform(pose);  // Bullet derives its velocity from the move
+    } else if (t.changeStamp() != writtenStamp_) {
+        body_->setWorldTransform(pose);
+        body_->setInterpolationWorldTransform(pose);
+        body_->activate(true);
+        writtenStamp_ = t.changeStamp();
+    }
+}
+
+void Rigidbody::WriteBack() {
+    if (!inWorld_ || isKinematic_ || !body_->isActive()) return;
+    const btTransform& w = body_->getWorldTransform();
+    transform().SetPositionAndRotation(bt::FromBt(w.getOrigin()), bt::FromBt(w.getRotation()));
+    writtenStamp_ = transform().changeStamp();
+}
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+    t.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass)
+        .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
+        .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
+        .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
+        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .Method("WakeUp", &Rigidbody::WakeUp);
+}
+
+}  // namespace ss

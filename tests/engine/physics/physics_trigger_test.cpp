@@ -1,0 +1,138 @@
+#include <map>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace ss {
+namespace {
+
+using test::PhysicsFixture;
+
+// Counts trigger callbacks per "<object>.<event>(<other object>)".
+class TriggerProbe : public Behaviour {
+  public:
+    static inline std::map<std::string, int>* counts = nullptr;
+    void OnTriggerEnter(Collider& other) override { Note("Enter", other); }
+    void OnTriggerStay(Collider& other) override { Note("Stay", other); }
+    void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+
+  private:
+    void Note(const char* what, Collider& other) {
+        if (counts) ++(*counts)[gameObject().name + "." + what + "(" + other.gameObject().name + ")"];
+    }
+};
+
+class PhysicsTriggerTest : public PhysicsFixture {
+  protected:
+    PhysicsTriggerTest() {
+        world().registry().Register<TriggerProbe>("TriggerProbe");
+        TriggerProbe::counts = &counts;
+    }
+    ~PhysicsTriggerTest() override { TriggerProbe::counts = nullptr; }
+    // The counts so far, and a fresh start.
+    std::map<std::string, int> Take() { return std::exchange(counts, {}); }
+    std::map<std::string, int> counts;
+};
+
+using Counts = std::map<std::string, int>;
+
+// A trigger zone at the origin and a ball that starts well away from it.
+constexpr const char* kZoneAndBall = R"({"objects": [
+    {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+    {"name": "Ball", "transform": {"position": [10, 0, 0]},
+     "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "TriggerProbe"}]}
+]})";
+
+TEST_F(PhysicsTriggerTest, EnterStayExitReachBothObjectsOncePerFixedStep) {
+    LoadScene(kZoneAndBall);
+    Frames(3);
+    EXPECT_EQ(Take(), Counts{});
+
+    Obj("/Ball").transform().SetPosition({1.4f, 0, 0});  // overlapping the zone's face at x = 1
+    Frames(4);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Enter(Ball)", 1},
+                              {"Ball.Enter(Zone)", 1},
+                              {"Zone.Stay(Ball)", 3},
+                              {"Ball.Stay(Zone)", 3}}));
+
+    // Two fixed steps in one frame: two stays.
+    dt = 2.0 / 60.0;
+    Frames(1);
+    dt = 1.0 / 60.0;
+    EXPECT_EQ(Take(), (Counts{{"Zone.Stay(Ball)", 2}, {"Ball.Stay(Zone)", 2}}));
+
+    Obj("/Ball").transform().SetPosition({1.6f, 0, 0});  // clear of it
+    Frames(2);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Exit(Ball)", 1}, {"Ball.Exit(Zone)", 1}}));
+
+    // No time, no fixed steps, no events.
+    Obj("/Ball").transform().SetPosition({0, 0, 0});
+    world().SetTimeScale(0);
+    Frames(3);
+    EXPECT_EQ(Take(), Counts{});
+}
+
+TEST_F(PhysicsTriggerTest, ADisabledOrDestroyedColliderGoesQuietWithoutExit) {
+    LoadScene(kZoneAndBall);
+    Obj("/Ball").transform().SetPosition({0.5f, 0, 0});
+    Frames(3);
+    EXPECT_EQ(Take()["Zone.Stay(Ball)"], 2);
+
+    // Disabled midway: no exit, no more stays.
+    Comp<BoxCollider>("/Zone").SetEnabled(false);
+    Frames(3);
+    EXPECT_EQ(Take(), Counts{});
+    // Back on while still overlapping: a fresh enter.
+    Comp<BoxCollider>("/Zone").SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Enter(Ball)", 1},
+                              {"Ball.Enter(Zone)", 1},
+                              {"Zone.Stay(Ball)", 1},
+                              {"Ball.Stay(Zone)", 1}}));
+
+    // The other side deactivated, then destroyed: the same silence.
+    Obj("/Ball").SetActive(false);
+    Frames(2);
+    EXPECT_EQ(Take(), Counts{});
+    Obj("/Ball").SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Enter(Ball)", 1}, {"Ball.Enter(Zone)", 1}}));
+    world().Destroy(&Obj("/Ball"));
+    Frames(3);  // the destroy frame still has its step
+    EXPECT_EQ(Take(), (Counts{{"Zone.Stay(Ball)", 1}, {"Ball.Stay(Zone)", 1}}));
+}
+
+TEST_F(PhysicsTriggerTest, TriggersSeeStaticCollidersControllersAndBodiesButNotTheirOwnObject) {
+    LoadScene(R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]},
+                                        {"type": "SphereCollider"}, {"type": "TriggerProbe"}]},
+        {"name": "Pillar", "transform": {"position": [1.5, 0, 1.5]}, "components": [{"type": "BoxCollider"}]},
+        {"name": "Player", "transform": {"position": [-6, 0, 0]}, "components": [{"type": "CharacterController"}]},
+        {"name": "Crate", "transform": {"position": [0, 2, 6]}, "components": [{"type": "BoxCollider"},
+            {"type": "Rigidbody", "useGravity": false, "velocity": [0, 0, -10]}]},
+        {"name": "Rig", "transform": {"position": [10, 0, 0]}, "components": [{"type": "Rigidbody", "isKinematic": true}],
+         "children": [{"name": "Sensor", "transform": {"position": [0, 0, -8]},
+                       "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "TriggerProbe"}]},
+                      {"name": "Hull", "transform": {"position": [0, 0, -8]}, "components": [{"type": "BoxCollider"}]}]}
+    ]})");
+    Frames(1);
+    EXPECT_EQ(Take(),
+              (Counts{{"Zone.Enter(Pillar)", 1}}));  // static, from the first step; never its own sphere
+
+    Comp<CharacterController>("/Player").Move({4, 0, 0});
+    Frames(1);
+    Counts c = Take();
+    EXPECT_EQ(c["Zone.Enter(Player)"], 1);
+    EXPECT_EQ(c["Zone.Stay(Pillar)"], 1);
+
+    Frames(60);  // the crate flies through the zone and out of the far side
+    c = Take();
+    EXPECT_EQ(c["Zone.Enter(Crate)"], 1);
+    EXPECT_EQ(c["Zone.Exit(Crate)"], 1);
+    EXPECT_EQ(c["Zone.Stay(Player)"], 60);
+    EXPECT_LT(Obj("/Crate").transform().position().z, -2.5f);
+    EXPECT_EQ(c.count("Sensor.Enter(Hull)"), 0u);  // parts of one body never trigger each other
+    EXPECT_EQ(c.count("Sensor.Enter(Zone)"), 0u);
+}
+
+}  // namespace
+}  // namespace ss

@@ -1,0 +1,130 @@
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace ss {
+namespace {
+
+using test::PhysicsFixture;
+
+class PhysicsBodyTest : public PhysicsFixture {};
+
+TEST_F(PhysicsBodyTest, BodiesFallOntoStaticGroundAndTheirCollidersFollow) {
+    LoadScene(R"({"objects": [
+        {"name": "Floor", "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"name": "Ball", "transform": {"position": [0, 3, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "mass": 2}]},
+        {"name": "Floater", "transform": {"position": [3, 3, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]},
+        {"name": "Lift", "transform": {"position": [-3, 3, 0]},
+         "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+        {"name": "Dot", "transform": {"position": [6, 3, 0]}, "components": [{"type": "Rigidbody"}]}
+    ]})");
+    Frames(30);
+    float y = Obj("/Ball").transform().position().y;
+    EXPECT_LT(y, 2.0f);  // about 4.9 * 0.5^2 down
+    EXPECT_GT(y, 1.5f);
+    EXPECT_LT(Comp<Rigidbody>("/Ball").velocity().y, -4.0f);
+    Seconds(2);
+    EXPECT_NEAR(Obj("/Ball").transform().position().y, 1.0f, 0.02f);  // resting on the floor's top at 0.5
+    EXPECT_NEAR(Comp<Rigidbody>("/Ball").velocity().magnitude(), 0, 0.05f);
+    EXPECT_EQ(Obj("/Floater").transform().position(), (Vector3{3, 3, 0}));
+    EXPECT_EQ(Obj("/Lift").transform().position(), (Vector3{-3, 3, 0}));
+    EXPECT_LT(Obj("/Dot").transform().position().y, -10);  // a body without colliders meets nothing
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), &Obj("/Ball"));
+    EXPECT_NEAR(hit.point.y, 1.5f, 0.02f);
+
+    // Moving a body's object puts the body there.
+    Obj("/Floater").transform().SetPosition({3, 8, 0});
+    Comp<Rigidbody>("/Floater").SetVelocity({0, 0, 6});
+    Frames(10);
+    Vector3 p = Obj("/Floater").transform().position();
+    EXPECT_NEAR(p.y, 8, 1e-4f);
+    EXPECT_NEAR(p.z, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsBodyTest, ABodyIsShapedByTheCollidersBelowIt) {
+    // The cart's shape is its wheel, a child collider; moving the wheel within the cart reshapes it.
+    LoadScene(R"({"objects": [
+        {"name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Cart", "transform": {"position": [0, 3, 0]}, "components": [{"type": "Rigidbody"}],
+         "children": [{"name": "Wheel", "transform": {"position": [0, -1, 0]}, "components": [{"type": "SphereCollider"}]}]}
+    ]})");
+    Seconds(2);
+    EXPECT_NEAR(Obj("/Cart").transform().position().y, 1.5f, 0.02f);  // the wheel rests on the floor
+    EXPECT_NEAR(Obj("/Cart/Wheel").transform().position().y, 0.5f, 0.02f);
+    EXPECT_FALSE(Comp<SphereCollider>("/Cart/Wheel").IsStatic());
+    Obj("/Cart/Wheel").transform().SetLocalPosition({0, -0.5f, 0});  // the cart now sits lower
+    Seconds(1);
+    EXPECT_NEAR(Obj("/Cart").transform().position().y, 1.0f, 0.02f);
+}
+
+TEST_F(PhysicsBodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
+    struct Case {
+        ForceMode mode;
+        float amount;  // each gives 1 m/s on a 2 kg body over one step of 1/60 s
+    };
+    const Case cases[] = {{ForceMode::Force, 120},
+                          {ForceMode::Acceleration, 60},
+                          {ForceMode::Impulse, 2},
+                          {ForceMode::VelocityChange, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        LoadScene(R"({"objects": [{"name": "Body", "components": [
+            {"type": "SphereCollider"}, {"type": "Rigidbody", "mass": 2, "useGravity": false}]}]})");
+        Comp<Rigidbody>("/Body").AddForce({c.amount, 0, 0}, c.mode);
+        Frames(1);
+        EXPECT_NEAR(Comp<Rigidbody>("/Body").velocity().x, 1.0f, 1e-4f);
+        Frames(1);  // forces last one step, impulses are spent
+        EXPECT_NEAR(Comp<Rigidbody>("/Body").velocity().x, 1.0f, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsBodyTest, AnExplosionPushesOnlyBodiesInRangeFallingOffWithDistance) {
+    LoadScene(R"({"objects": [
+        {"name": "Near", "transform": {"position": [1, 0, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]},
+        {"name": "Mid", "transform": {"position": [0, 0, -3]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]},
+        {"name": "Edge", "transform": {"position": [0, 5, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]},
+        {"name": "Far", "transform": {"position": [-6, 0, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]}
+    ]})");
+    for (const char* path : {"/Near", "/Mid", "/Edge", "/Far"})
+        Comp<Rigidbody>(path).AddExplosionForce(10, {0, 0, 0}, 5, 0, ForceMode::Impulse);
+    EXPECT_NEAR((Comp<Rigidbody>("/Near").velocity() - Vector3{8, 0, 0}).magnitude(), 0, 1e-4f);
+    EXPECT_NEAR((Comp<Rigidbody>("/Mid").velocity() - Vector3{0, 0, -4}).magnitude(), 0, 1e-4f);
+    EXPECT_EQ(Comp<Rigidbody>("/Edge").velocity(), Vector3::zero());  // exactly at the radius
+    EXPECT_EQ(Comp<Rigidbody>("/Far").velocity(), Vector3::zero());
+    Frames(6);
+    EXPECT_NEAR(Obj("/Near").transform().position().x, 1.8f, 1e-3f);
+    EXPECT_NEAR(Obj("/Mid").transform().position().z, -3.4f, 1e-3f);
+    EXPECT_EQ(Obj("/Far").transform().position(), (Vector3{-6, 0, 0}));
+
+    // The upwards modifier lowers the apparent centre: the push also lifts.
+    Comp<Rigidbody>("/Far").AddExplosionForce(10, {-7, 0, 0}, 5, 1, ForceMode::VelocityChange);
+    Vector3 v = Comp<Rigidbody>("/Far").velocity();
+    EXPECT_NEAR(v.x, v.y, 1e-4f);
+    EXPECT_NEAR(v.magnitude(), 8, 1e-4f);
+}
+
+TEST_F(PhysicsBodyTest, KinematicBodiesFollowTheirObjectsAndPushOthers) {
+    LoadScene(R"({"objects": [
+        {"name": "Paddle", "transform": {"position": [-2, 0, 0]},
+         "components": [{"type": "BoxCollider", "size": [1, 2, 2]}, {"type": "Rigidbody", "isKinematic": true}]},
+        {"name": "Puck", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "useGravity": false}]}
+    ]})");
+    for (int i = 0; i < 30; ++i) {
+        Obj("/Paddle").transform().Translate({0.1f, 0, 0});
+        Frames(1);
+    }
+    EXPECT_NEAR(Obj("/Paddle").transform().position().x, 1.0f, 1e-4f);  // no gravity, no push-back
+    EXPECT_EQ(Obj("/Paddle").transform().position().y, 0);
+    EXPECT_GT(Obj("/Puck").transform().position().x, 1.5f);  // ahead of the paddle
+    EXPECT_GT(Comp<Rigidbody>("/Puck").velocity().x, 1.0f);
+}
+
+}  // namespace
+}  // namespace ss
