@@ -383,6 +383,7 @@ Json Driver::FieldOf(const Json& c) {
 }
 
 Json Driver::Handle(const Json& command) {
+    World::Scope scope(world_);
     try {
         if (!command.is_object()) throw DriverError("a command must be a JSON object");
         std::string op = RequireString(command, "op");

@@ -9,6 +9,10 @@
 #include "app/validate.h"
 #include "engine/core/world.h"
 #include "engine/engine_module.h"
+#include "engine/platform/application.h"
+#include "framework/framework_module.h"
+#include "framework/services/services_module.h"
+#include "game/game_module.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
@@ -33,7 +37,12 @@ std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     // Checking content never touches the player's profile.
     if (!options.validate)
         world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
-    InstallEngine(*world);
+    InstallEngine(*world, {.audioDevice = !options.headless});
+    if (options.headless) world->GetService<Application>()->SetUrlOpener(Application::RecordOnlyOpener());
+    InstallFramework(*world);
+    InstallGame(*world);
+    if (!options.eventsFile.empty() && !SetServiceEventsFile(*world, options.eventsFile))
+        throw ContentError("cannot write the events file " + options.eventsFile.string());
     world->assets().SetContentRoot(options.contentDir);
     world->sceneManager().LoadBuildSettings();
     return world;

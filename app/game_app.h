@@ -16,6 +16,7 @@ struct AppOptions {
     double frameTime = 1.0 / 60.0;
     bool headless = true;
     std::filesystem::path logFile;
+    std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
     bool drive = false;     // automation commands on standard input
     bool validate = false;  // check all content and exit
 };

@@ -1,11 +1,25 @@
 #include "engine/engine_module.h"
 
+#include "engine/anim/anim_module.h"
+#include "engine/audio/audio_module.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_module.h"
+#include "engine/physics/physics_module.h"
+#include "engine/platform/platform_module.h"
+#include "engine/render/render_module.h"
+#include "engine/ui/ui_module.h"
 
 namespace ss {
 
-void InstallEngine(World& /*world*/) {
-    // Platform services register here as they are added.
+void InstallEngine(World& world, const EngineOptions& options) {
+    // Physics before navigation: navmeshes are baked from colliders.
+    InstallPhysics(world);
+    InstallNav(world);
+    InstallAnim(world);
+    InstallAudio(world, options.audioDevice);
+    InstallRender(world);
+    InstallUi(world);
+    InstallPlatform(world);
 }
 
 }  // namespace ss

@@ -4,7 +4,11 @@ namespace ss {
 
 class World;
 
+struct EngineOptions {
+    bool audioDevice = false;  // mix to the sound card (windowed play); otherwise silent, same timing
+};
+
 // Registers the engine's component types and asset loaders and adds its services to a world.
-void InstallEngine(World& world);
+void InstallEngine(World& world, const EngineOptions& options = {});
 
 }  // namespace ss

@@ -76,6 +76,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    // After content has set every field: throw FieldError if the configuration cannot work
+    // (a mesh collider without a mesh), which fails the load with the object's path.
+    virtual void Validate() const {}
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }

@@ -14,17 +14,15 @@ namespace {
 thread_local std::vector<World*> tLiveWorlds;
 thread_local World* tSteppingWorld = nullptr;
 
-struct SteppingScope {
-    World* saved;
-    explicit SteppingScope(World* w) : saved(tSteppingWorld) { tSteppingWorld = w; }
-    ~SteppingScope() { tSteppingWorld = saved; }
-};
 
 void PreOrder(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (GameObject* c : o.children()) PreOrder(*c, out);
 }
 }  // namespace
+
+World::Scope::Scope(World& world) : saved_(tSteppingWorld) { tSteppingWorld = &world; }
+World::Scope::~Scope() { tSteppingWorld = saved_; }
 
 World* World::Current() {
     if (tSteppingWorld) return tSteppingWorld;
@@ -49,7 +47,7 @@ World::World(uint64_t seed) : random_(seed), scheduler_(*this) {
 
 World::~World() {
     {
-        SteppingScope scope(this);
+        Scope scope(*this);
         // Tear down without callbacks: the game is over, nothing may run any more.
         instances_.clear();
         owned_.clear();
@@ -526,7 +524,7 @@ void World::RunFixedSteps() {
 }
 
 void World::Step(double dt) {
-    SteppingScope scope(this);
+    Scope scope(*this);
     if (dt < 0) dt = 0;
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;

@@ -131,6 +131,8 @@ public:
 
     // --- the frame
     void Step(double unscaledDeltaTime);
+    // Rises whenever any transform of the world moves; equal readings mean nothing moved between them.
+    uint64_t transformStamp() const { return transformStamp_; }
 
     // --- services
     template <class T>
@@ -167,6 +169,18 @@ public:
     // The world whose frame is running (or the most recently created one): class-level single
     // instances are kept per world through this.
     static World* Current();
+    // Makes this world the current one while game code runs outside a frame (a scene loaded
+    // before the first frame, a driver command).
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* saved_;
+    };
 
     // Stored per world for a class-level single instance.
     std::unordered_map<std::type_index, Ref<Component>>& instances() { return instances_; }

@@ -33,7 +33,7 @@ class MeshCollider final : public Collider {
     void SetMesh(AssetRef<Mesh> value);
     // Throws FieldError when content left the mesh out (a key that is absent reaches no setter):
     // for the content loader to call once a file's fields are all set.
-    void Validate() const;
+    void Validate() const override;
 
     static void Reflect(TypeBuilder<MeshCollider>& t);
 

@@ -54,35 +54,7 @@ void SortHits(std::vector<std::pair<RaycastHit, uint64_t>>& hits, std::vector<Ra
 
 }  // namespace
 
-Physics::MoveClock::MoveClock(World& world) {
-    // Kept among the prefab templates: never live, never found, never destroyed before the world.
-    GameObject* a = world.CreateGameObjectIn(world.assetScene(), "(physics move clock)");
-    GameObject* b = world.CreateGameObjectIn(world.assetScene(), "(physics move clock check)");
-    probe_ = a;
-    uint64_t first = Touch();
-    b->transform().SetLocalPosition(b->transform().localPosition());
-    uint64_t other = b->transform().changeStamp();
-    uint64_t second = Touch();
-    reliable_ = other == first + 1 && second == other + 1;
-    world.Destroy(b);
-    last_ = second;
-}
-
-uint64_t Physics::MoveClock::Touch() {
-    Transform& t = probe_->transform();
-    t.SetLocalPosition(t.localPosition());
-    return t.changeStamp();
-}
-
-bool Physics::MoveClock::MovedSinceLastLook() {
-    if (!reliable_ || !probe_) return true;
-    uint64_t now = Touch();
-    bool moved = now != last_ + 1;
-    last_ = now;
-    return moved;
-}
-
-Physics::Physics(World& world) : world_(world), clock_(world) {
+Physics::Physics(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -260,11 +232,13 @@ void Physics::Sync(Collider& c, bool force) {
 }
 
 void Physics::SyncAll() {
-    if (!clock_.MovedSinceLastLook()) return;
+    // Nothing moved anywhere since the last sync: skip scanning every collider.
+    if (world_.transformStamp() == syncedStamp_) return;
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Entry& e = colliders_[i];
         if (e.transform->changeStamp() != e.stamp) Sync(*e.collider, false);
     }
+    syncedStamp_ = world_.transformStamp();
 }
 
 void Physics::PrepareQueries() {

@@ -146,25 +146,8 @@ class Physics final : public WorldService {
     void Deliver(Collider& self, Collider& other, int kind);
     void DropPairsOf(uint64_t serial);
 
-    // Whether any transform in the world may have moved since the last look, so a query can skip
-    // scanning every collider's stamp. Transform stamps are drawn from one counter per world: a
-    // probe object of our own, touched at each look, comes out exactly one past its last stamp
-    // when nothing else moved in between. A check at start-up confirms the stamps behave so, and
-    // otherwise every look answers yes.
-    class MoveClock {
-      public:
-        explicit MoveClock(World& world);
-        bool MovedSinceLastLook();
-
-      private:
-        uint64_t Touch();
-        Ref<GameObject> probe_;
-        uint64_t last_ = 0;
-        bool reliable_ = false;
-    };
-
     World& world_;
-    MoveClock clock_;
+    uint64_t syncedStamp_ = 0;  // the world's transform stamp when colliders were last synced
     Vector3 gravity_{0, -9.81f, 0};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

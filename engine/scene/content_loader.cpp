@@ -66,6 +66,13 @@ public:
                 }
             }
         }
+        for (const Pending& p : pending_) {
+            try {
+                p.component->Validate();
+            } catch (const FieldError& e) {
+                Fail(p.path, p.component->typeName() + ": " + e.what());
+            }
+        }
         current_ = nullptr;
     }
 

@@ -115,8 +115,14 @@ bool SceneManager::Activate(std::string_view name, const Json* doc) {
     }
 }
 
-bool SceneManager::LoadSceneNow(std::string_view name) { return Activate(name, nullptr); }
-bool SceneManager::LoadSceneNow(std::string_view name, const Json& doc) { return Activate(name, &doc); }
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    World::Scope scope(world_);
+    return Activate(name, nullptr);
+}
+bool SceneManager::LoadSceneNow(std::string_view name, const Json& doc) {
+    World::Scope scope(world_);
+    return Activate(name, &doc);
+}
 
 std::string SceneManager::activeSceneName() const {
     Scene* s = world_.activeScene();

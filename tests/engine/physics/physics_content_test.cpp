@@ -29,6 +29,7 @@ TEST_F(PhysicsContentTest, BadColliderSettingsFailTheLoadNamingFileObjectAndFiel
         {R"({"type": "CharacterController", "slopeLimit": 200})",
          "Test: /Thing: CharacterController.slopeLimit:"},
         {R"({"type": "Rigidbody", "mass": 0})", "Test: /Thing: Rigidbody.mass: mass must be above 0, got 0"},
+        {R"({"type": "MeshCollider"})", "Test: /Thing: MeshCollider: mesh: a MeshCollider needs a mesh"},
         {R"({"type": "MeshCollider", "mesh": null})",
          "Test: /Thing: MeshCollider.mesh: an asset path is required"},
         {R"({"type": "MeshCollider", "mesh": "meshes/none.json"})",
@@ -49,18 +50,14 @@ TEST_F(PhysicsContentTest, BadColliderSettingsFailTheLoadNamingFileObjectAndFiel
     }
 }
 
-TEST_F(PhysicsContentTest, AMeshColliderWithNoMeshSaysSoAndStaysOutOfTheWorld) {
-    // Content that leaves the field out cannot be caught by a field setter; the collider reports
-    // itself once it is enabled and takes no part.
-    LoadScene(R"({"objects": [{"name": "Ghost", "components": [{"type": "MeshCollider"}]}]})");
+TEST_F(PhysicsContentTest, AMeshColliderMadeInCodeWorksOnceItHasAMesh) {
+    GameObject* ghost = world().CreateGameObject("Ghost");
+    auto* collider = world().AddComponent<MeshCollider>(*ghost);
     EXPECT_TRUE(logs().Contains("/Ghost: MeshCollider cannot work: it has no mesh", LogLevel::Error));
     EXPECT_EQ(physics().colliderCount(), 0u);
-    EXPECT_THROW(Comp<MeshCollider>("/Ghost").Validate(), FieldError);
-
     WriteQuadMesh("meshes/quad.json");
-    Comp<MeshCollider>("/Ghost").SetMesh(world().assets().Load<Mesh>("meshes/quad.json"));
+    collider->SetMesh(world().assets().Load<Mesh>("meshes/quad.json"));
     EXPECT_EQ(physics().colliderCount(), 1u);
-    EXPECT_NO_THROW(Comp<MeshCollider>("/Ghost").Validate());
     EXPECT_TRUE(physics().Raycast({0.5f, 1, 0.5f}, {0, -1, 0}));
 }
 

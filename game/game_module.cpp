@@ -1,0 +1,11 @@
+#include "game/game_module.h"
+
+#include "game/profile/profile_module.h"
+
+namespace ss {
+
+void InstallGame(World& world) {
+    InstallProfileAndServices(world);
+}
+
+}  // namespace ss
