@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/driver.h"
+#include "app/driver_game_ops.h"
 #include "app/validate.h"
 #include "engine/core/world.h"
 #include "engine/engine_module.h"
@@ -87,6 +88,7 @@ int RunGame(const AppOptions& options) {
     }
     if (options.drive) {
         Driver driver(*world, options.frameTime);
+        AddGameOps(driver, *world);
         driver.Run(std::cin, std::cout);
         return 0;
     }

@@ -111,12 +111,12 @@ void Weapon::Hitscan(Vector3 origin, Quaternion aim, int mask) {
                                                         random().Range(-spread, spread), 0)
                                     : Quaternion::identity();
         RaycastHit hit;
-        if (physics.Raycast(origin, aim * off * Vector3::forward(), hit, range, mask)) Strike(hit);
+        if (physics.Raycast(origin, aim * off * Vector3::forward(), hit, range, mask)) Strike(hit, damage);
     }
 }
 
-void Weapon::Strike(const RaycastHit& hit) {
-    ShotHit shot{*this, *hit.collider, hit.point, hit.normal, hit.distance, damage};
+void Weapon::Strike(const RaycastHit& hit, float shotDamage) {
+    ShotHit shot{*this, *hit.collider, hit.point, hit.normal, hit.distance, shotDamage};
     Ref<GameObject> target(&hit.collider->gameObject());
     if (auto& hook = FpsHooks::Of(world()).shotHit) hook(shot);
     if (!target) return;

@@ -39,6 +39,9 @@ class Weapon : public Behaviour {
 
     WeaponHandler* handler() const;
 
+    // One shot of this weapon striking a hit: the shot-hit hook, then the damage message, then the impact.
+    void Strike(const RaycastHit& hit, float shotDamage);
+
     void Awake() override;
     void OnDisable() override;
     void Update() override;
@@ -48,7 +51,6 @@ class Weapon : public Behaviour {
     void Fire();
     void Hitscan(Vector3 origin, Quaternion aim, int mask);
     void Launch(Vector3 origin, Quaternion aim, int mask);
-    void Strike(const RaycastHit& hit);
     double nextFire_ = 0;
     bool reloading_ = false;
     double reloadEnds_ = 0;

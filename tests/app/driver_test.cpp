@@ -34,10 +34,10 @@ TEST_F(DriverTest, OneReplyPerCommandAndTheGameAdvancesOnlyWhenAsked) {
     auto r = Drive({R"({"op": "scene"})", R"({"op": "frames", "n": 3})", R"({"op": "wait", "seconds": 0.5})",
                     R"({"op": "object", "path": "/Root"})", R"({"op": "get", "tag": "Boss", "field": "position"})",
                     R"({"op": "set", "path": "/Root/Hidden", "field": "active", "value": true})",
-                    R"({"op": "find", "tag": "Boss"})", R"({"op": "setpref", "key": "currentCash", "int": 500})",
+                    R"({"op": "find", "tag": "Boss"})", R"({"op": "setpref", "key": "currentCash", "int": 500})", R"({"op": "events"})",
                     R"({"op": "pref", "key": "currentCash"})", R"({"op": "pref", "key": "nothing"})",
                     R"({"op": "quit"})", R"({"op": "scene"})"});
-    ASSERT_EQ(r.size(), 11u) << last.out << last.err;  // nothing after quit
+    ASSERT_EQ(r.size(), 12u) << last.out << last.err;  // nothing after quit
     for (const Json& j : r) EXPECT_TRUE(j["ok"].get<bool>()) << j.dump();
     EXPECT_EQ(r[0]["value"], "Start");
     EXPECT_EQ(r[1]["value"]["frame"], 3);
@@ -45,8 +45,9 @@ TEST_F(DriverTest, OneReplyPerCommandAndTheGameAdvancesOnlyWhenAsked) {
     EXPECT_EQ(r[3]["value"]["children"], Json::array({"Hidden"}));
     EXPECT_EQ(r[4]["value"], Json::array({1.0, 2.0, 3.0}));
     EXPECT_EQ(r[6]["value"][0]["path"], "/Root");
-    EXPECT_EQ(r[8]["value"], (Json{{"type", "int"}, {"value", 500}}));
-    EXPECT_EQ(r[9]["value"], (Json{{"type", "missing"}}));
+    EXPECT_EQ(r[8]["value"]["next"], 0);  // no ad or analytics call in a scene without them
+    EXPECT_EQ(r[9]["value"], (Json{{"type", "int"}, {"value", 500}}));
+    EXPECT_EQ(r[10]["value"], (Json{{"type", "missing"}}));
     EXPECT_EQ(last.exitCode, 0);
 }
 
@@ -55,8 +56,9 @@ TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
                     R"({"op": "get", "path": "/Root", "field": "colour"})", R"({"op": "get", "type": "Gizmo", "field": "x"})",
                     R"({"op": "frames", "n": "many"})", R"(not json)",
                     R"({"op": "until", "path": "/Root", "field": "name", "equals": "x", "timeout": 0.1})",
-                    R"({"op": "scene"})"});
-    ASSERT_EQ(r.size(), 8u) << last.out;
+                    R"({"op": "click", "path": "/Root"})", R"({"op": "hit", "path": "/Root", "damage": 5})",
+                    R"({"op": "toggle", "path": "/Root/Hidden", "value": 1})", R"({"op": "scene"})"});
+    ASSERT_EQ(r.size(), 11u) << last.out;
     std::vector<std::string> errors;
     for (size_t i = 0; i + 1 < r.size(); ++i) {
         EXPECT_FALSE(r[i]["ok"].get<bool>()) << r[i].dump();
@@ -69,7 +71,10 @@ TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
     EXPECT_EQ(errors[4], "\"n\" must be a number");
     EXPECT_NE(errors[5].find("malformed JSON"), std::string::npos);
     EXPECT_EQ(errors[6], "timeout");
-    EXPECT_TRUE(r[7]["ok"].get<bool>());
+    EXPECT_EQ(errors[7], "no control at /Root");
+    EXPECT_EQ(errors[8], "no collider at /Root");
+    EXPECT_EQ(errors[9], "no toggle at /Root/Hidden");
+    EXPECT_TRUE(r[10]["ok"].get<bool>());
     EXPECT_EQ(last.exitCode, 0);  // end of input ends the session
 }
 

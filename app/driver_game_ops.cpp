@@ -1,0 +1,144 @@
+#include "app/driver_game_ops.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/driver.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_system.h"
+#include "framework/fps/weapon.h"
+#include "framework/fps/weapon_handler.h"
+#include "framework/services/ads_service.h"
+#include "framework/services/analytics_service.h"
+
+namespace ss {
+
+namespace {
+
+std::string PathOf(const Json& c) {
+    auto it = c.find("path");
+    if (it == c.end() || !it->is_string()) throw DriverError("missing \"path\"");
+    return it->get<std::string>();
+}
+
+Selectable& ControlAt(World& world, const Json& c) {
+    std::string path = PathOf(c);
+    GameObject* o = world.Find(path);
+    if (!o) throw DriverError("no object at " + path);
+    auto* control = o->GetComponent<Selectable>();
+    if (!control) throw DriverError("no control at " + path);
+    return *control;
+}
+
+Vector2 CentreOf(Selectable& control) {
+    auto* rt = control.GetComponent<RectTransform>();
+    if (!rt) throw DriverError("the control at " + control.path() + " has no RectTransform");
+    Rect r = rt->ScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+void RequireUsable(Selectable& control) {
+    if (!control.gameObject().activeInHierarchy())
+        throw DriverError(control.path() + " is not active in the hierarchy");
+    if (!control.IsInteractable()) throw DriverError(control.path() + " is not interactable");
+}
+
+// Both services' calls as one trail whose indices never move: each read appends what is new.
+class EventTrail {
+public:
+    Json Since(World& world, size_t since) {
+        Pull(world.GetService<AdsService>() ? &world.GetService<AdsService>()->calls() : nullptr, adsSeen_);
+        Pull(world.GetService<AnalyticsService>() ? &world.GetService<AnalyticsService>()->calls() : nullptr,
+             analyticsSeen_);
+        std::stable_sort(pending_.begin(), pending_.end(),
+                         [](const Json& a, const Json& b) { return a["frame"] < b["frame"]; });
+        for (Json& e : pending_) events_.push_back(std::move(e));
+        pending_.clear();
+        Json out = Json::array();
+        for (size_t i = since; i < events_.size(); ++i) out.push_back(events_[i]);
+        return Json{{"events", out}, {"next", events_.size()}};
+    }
+
+private:
+    void Pull(const std::vector<ServiceCall>* calls, size_t& seen) {
+        if (!calls) return;
+        for (; seen < calls->size(); ++seen) {
+            const ServiceCall& c = (*calls)[seen];
+            pending_.push_back({{"service", c.service}, {"call", c.call}, {"args", c.args}, {"frame", c.frame}});
+        }
+    }
+    std::vector<Json> events_, pending_;
+    size_t adsSeen_ = 0, analyticsSeen_ = 0;
+};
+
+}  // namespace
+
+void AddGameOps(Driver& driver, World& world) {
+    World* w = &world;
+    driver.AddOp("click", [w](const Json& c) {
+        Selectable& control = ControlAt(*w, c);
+        RequireUsable(control);
+        UiSystem* ui = w->GetService<UiSystem>();
+        if (!ui || !ui->Click(control)) throw DriverError("the tap on " + control.path() + " reached nothing");
+        return Json(nullptr);
+    });
+    // Pointer down and up reach the game in the next frame's input phase, as a finger's would.
+    driver.AddOp("press", [w](const Json& c) {
+        Selectable& control = ControlAt(*w, c);
+        RequireUsable(control);
+        w->GetService<UiSystem>()->PointerDown(1, CentreOf(control));
+        return Json(nullptr);
+    });
+    driver.AddOp("release", [w](const Json& c) {
+        Selectable& control = ControlAt(*w, c);
+        w->GetService<UiSystem>()->PointerUp(1, CentreOf(control));
+        return Json(nullptr);
+    });
+    driver.AddOp("toggle", [w](const Json& c) {
+        std::string path = PathOf(c);
+        GameObject* o = w->Find(path);
+        auto* toggle = o ? o->GetComponent<Toggle>() : nullptr;
+        if (!toggle) throw DriverError("no toggle at " + path);
+        auto value = c.find("value");
+        if (value == c.end() || !value->is_boolean()) throw DriverError("\"value\" must be true or false");
+        RequireUsable(*toggle);
+        toggle->SetIsOn(value->get<bool>());
+        return Json(nullptr);
+    });
+    driver.AddOp("hit", [w](const Json& c) {
+        std::string path = PathOf(c);
+        GameObject* o = w->Find(path);
+        if (!o) throw DriverError("no object at " + path);
+        auto* collider = o->GetComponent<Collider>();
+        if (!collider) throw DriverError("no collider at " + path);
+        auto damage = c.find("damage");
+        if (damage == c.end() || !damage->is_number()) throw DriverError("\"damage\" must be a number");
+        auto* hands = w->FindObjectOfType<WeaponHandler>();
+        Weapon* weapon = hands ? hands->currentWeapon() : nullptr;
+        if (!weapon) throw DriverError("the player holds no weapon");
+        RaycastHit hit;
+        hit.collider = collider;
+        hit.point = o->transform().position();
+        Vector3 from = hands->aimOrigin();
+        hit.normal = (from - hit.point).normalized();
+        hit.distance = Vector3::Distance(from, hit.point);
+        weapon->Strike(hit, damage->get<float>());
+        return Json(nullptr);
+    });
+    auto trail = std::make_shared<EventTrail>();
+    driver.AddOp("events", [w, trail](const Json& c) {
+        size_t since = 0;
+        if (auto it = c.find("since"); it != c.end()) {
+            if (!it->is_number_unsigned()) throw DriverError("\"since\" must be an event index");
+            since = it->get<size_t>();
+        }
+        return trail->Since(*w, since);
+    });
+}
+
+}  // namespace ss
