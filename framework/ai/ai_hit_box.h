@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/core/reflection.h"
+
+namespace ss {
+
+class AiHealth;
+
+// A collider of an agent's body that shots hit (layer 25, tagged "HitBox" or "Head" by content).
+class AiHitBox : public Behaviour {
+public:
+    Ref<AiHealth> receiver;  // found in the parents when unset
+    float multiplier = 1;
+
+    // The shots' damage message: passes amount * multiplier to the receiver.
+    void Damage(float amount);
+    AiHealth* Receiver() const;  // the receiver, or the one in the parents
+
+    void Awake() override;
+    float GetMultiplier() const { return multiplier; }
+    void SetMultiplier(float value);
+    static void Reflect(TypeBuilder<AiHitBox>& t);
+};
+
+}  // namespace ss
