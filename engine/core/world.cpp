@@ -392,16 +392,19 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool inclu
 
 GameObject* World::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.tag == tag) found = &o;
+    Visit([&](GameObject& o) {
+        if (o.tag != tag) return true;
+        found = &o;
+        return false;
     });
     return found;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
+    Visit([&](GameObject& o) {
         if (o.tag == tag) out.push_back(&o);
+        return true;
     });
     return out;
 }
@@ -434,11 +437,12 @@ void World::ActivateScene(std::unique_ptr<Scene> staged) {
     std::vector<Scene*> old;
     for (auto& s : scenes_)
         if (s.get() != persistentScene_) old.push_back(s.get());
-    for (Scene* s : old) {
-        std::vector<GameObject*> roots = s->roots_;
-        for (GameObject* r : roots)
-            if (r->scene_ == s) DestroyNow(*r);
-    }
+    // A component's OnDisable or OnDestroy may create objects while its scene goes (an enemy
+    // removed at unload spawning its replacement): keep going until the old scenes are empty.
+    unloadingScenes_ = true;
+    for (Scene* s : old)
+        while (!s->roots_.empty()) DestroyNow(*s->roots_.front());
+    unloadingScenes_ = false;
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                  [&](const std::unique_ptr<Scene>& s) {
                                      return std::find(old.begin(), old.end(), s.get()) != old.end();

@@ -88,14 +88,14 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
-        ForEachObject(
+        Visit(
             [&](GameObject& o) {
-                if (found) return;
                 for (Component* c : o.components())
                     if (auto* t = dynamic_cast<T*>(c)) {
                         found = t;
-                        return;
+                        return false;
                     }
+                return true;
             },
             includeInactive);
         return found;
@@ -103,13 +103,24 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<T*> out;
-        ForEachObject(
+        Visit(
             [&](GameObject& o) {
                 for (Component* c : o.components())
                     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                return true;
             },
             includeInactive);
         return out;
+    }
+    // Walks live objects in hierarchy order until `fn` returns false. `fn` must not change the
+    // hierarchy (searches only); ForEachObject allows that.
+    template <class F>
+    void Visit(F&& fn, bool includeInactive = false) {
+        for (auto& s : scenes_) {
+            if (!s->live_) continue;
+            for (GameObject* r : s->roots_)
+                if (!VisitTree(*r, fn, includeInactive)) return;
+        }
     }
     // An object by path of names from a root of any live scene, active or not.
     GameObject* Find(std::string_view path);
@@ -122,6 +133,8 @@ public:
     // persistent one, destroying the others, and runs its objects' Awake and OnEnable.
     std::unique_ptr<Scene> NewStagingScene(std::string name);
     void ActivateScene(std::unique_ptr<Scene> staged);
+    // True while a scene switch is destroying the old scenes' objects.
+    bool unloadingScenes() const { return unloadingScenes_; }
     // Removes a staged scene that failed to load: nothing of it ever ran.
     void DiscardStagingScene(std::unique_ptr<Scene> staged);
     // Moves a root object (and its tree) to the root of another scene.
@@ -191,6 +204,14 @@ private:
     friend class Transform;
     friend class Component;
 
+    template <class F>
+    static bool VisitTree(GameObject& o, F& fn, bool includeInactive) {
+        if (!includeInactive && !o.activeInHierarchy()) return true;
+        if (!fn(o)) return false;
+        for (GameObject* c : o.children())
+            if (!VisitTree(*c, fn, includeInactive)) return false;
+        return true;
+    }
     GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
     GameObject* InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent, bool /*unactivated*/);
     void Attach(GameObject& obj, GameObject* parent, Scene& scene);
@@ -238,6 +259,7 @@ private:
     std::shared_ptr<std::vector<Component*>> ordered_;
     bool orderDirty_ = true;
     uint64_t transformStamp_ = 0;
+    bool unloadingScenes_ = false;
     double fixedAccumulator_ = 0;
 
     std::vector<std::unique_ptr<WorldService>> services_;

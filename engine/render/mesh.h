@@ -49,10 +49,6 @@ struct MeshSource {
     explicit operator bool() const { return mesh != nullptr; }
 };
 
-// Only for framework/fx/mesh_fracture.cpp, which was written against the earlier name; remove once it
-// says RenderMesh. A file that also includes engine/physics/mesh.h cannot use it.
-using Mesh = RenderMesh;
-
 template <>
 struct FieldTraits<MeshSource> {
     static void FromJson(MeshSource& v, const Json& j, FieldContext& ctx);

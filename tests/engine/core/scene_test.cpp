@@ -190,3 +190,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ss
+
+namespace ss {
+namespace {
+
+// Makes a new object while its scene is being unloaded, as a removed enemy may spawn a replacement.
+class SpawnOnDisable : public Behaviour {
+public:
+    static inline int made = 0;
+    void OnDisable() override {
+        if (world().unloadingScenes()) ++made;
+        world().CreateGameObject("Late");
+    }
+};
+
+TEST_F(SceneTest, ObjectsMadeDuringUnloadGoWithTheOldScene) {
+    world().registry().Register<SpawnOnDisable>("SpawnOnDisable");
+    LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "SpawnOnDisable"}]}]})");
+    scenes().LoadScene("Second");
+    Frames(1);
+    EXPECT_EQ(SpawnOnDisable::made, 1);
+    EXPECT_EQ(scenes().activeSceneName(), "Second");
+    EXPECT_EQ(world().Find("/Late"), nullptr);
+    EXPECT_NE(world().Find("/Other"), nullptr);
+}
+
+}  // namespace
+}  // namespace ss
