@@ -1,11 +1,13 @@
 #include "game/game_module.h"
 
+#include "game/level/level_module.h"
 #include "game/profile/profile_module.h"
 
 namespace ss {
 
 void InstallGame(World& world) {
     InstallProfileAndServices(world);
+    InstallLevel(world);
 }
 
 }  // namespace ss
