@@ -1,5 +1,6 @@
 #include "game/game_module.h"
 
+#include "game/effects/effects_module.h"
 #include "game/level/level_module.h"
 #include "game/profile/profile_module.h"
 
@@ -8,6 +9,7 @@ namespace ss {
 void InstallGame(World& world) {
     InstallProfileAndServices(world);
     InstallLevel(world);
+    InstallEffects(world);
 }
 
 }  // namespace ss
