@@ -1,6 +1,8 @@
 #include "game/game_module.h"
 
+#include "game/armoury/armoury_module.h"
 #include "game/effects/effects_module.h"
+#include "game/frontend/frontend_module.h"
 #include "game/level/level_module.h"
 #include "game/profile/profile_module.h"
 
@@ -10,6 +12,8 @@ void InstallGame(World& world) {
     InstallProfileAndServices(world);
     InstallLevel(world);
     InstallEffects(world);
+    InstallFrontend(world);
+    InstallArmoury(world);
 }
 
 }  // namespace ss

@@ -1,0 +1,40 @@
+#include "game/frontend/btn_campaign_animation_controller.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/frontend/menu_content.h"
+
+namespace ss {
+
+void BtnCampaignAnimationController::Reflect(TypeBuilder<BtnCampaignAnimationController>& t) {
+    t.Field("images", &BtnCampaignAnimationController::images)
+        .Field("uppperButtonImage", &BtnCampaignAnimationController::uppperButtonImage)
+        .Field("lowerImage", &BtnCampaignAnimationController::lowerImage)
+        .Method("UpperImages", &BtnCampaignAnimationController::UpperImages)
+        .Method("LowerImages", &BtnCampaignAnimationController::LowerImages);
+}
+
+void BtnCampaignAnimationController::UpperImages() {
+    Button* button = menu::Get(*this, uppperButtonImage, "uppperButtonImage");
+    if (!button) return;
+    auto* image = dynamic_cast<Image*>(button->targetGraphic.Get());
+    if (!image) image = button->GetComponent<Image>();
+    if (!image) {
+        menu::ReportUnset(*this, "uppperButtonImage's Image");
+        return;
+    }
+    Flip(*image, 0);
+}
+
+void BtnCampaignAnimationController::LowerImages() {
+    if (Image* image = menu::Get(*this, lowerImage, "lowerImage")) Flip(*image, 2);
+}
+
+void BtnCampaignAnimationController::Flip(Image& image, int first) {
+    const AssetRef<Sprite>* a = menu::Entry(*this, images, first, "images");
+    const AssetRef<Sprite>* b = menu::Entry(*this, images, first + 1, "images");
+    if (!a || !b) return;
+    image.sprite = image.sprite == *a ? *b : *a;
+}
+
+}  // namespace ss
