@@ -4,6 +4,7 @@
 #include "game/effects/effects_module.h"
 #include "game/frontend/frontend_module.h"
 #include "game/level/level_module.h"
+#include "game/player/player_module.h"
 #include "game/profile/profile_module.h"
 
 namespace ss {
@@ -11,6 +12,7 @@ namespace ss {
 void InstallGame(World& world) {
     InstallProfileAndServices(world);
     InstallLevel(world);
+    InstallPlayer(world);
     InstallEffects(world);
     InstallFrontend(world);
     InstallArmoury(world);

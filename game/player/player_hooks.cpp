@@ -1,0 +1,114 @@
+#include "game/player/player_hooks.h"
+
+#include <utility>
+
+#include "engine/physics/collider.h"
+#include "engine/ui/text.h"
+#include "framework/fps/crosshair.h"
+#include "framework/fps/explosion.h"
+#include "framework/fps/fps_hooks.h"
+#include "framework/fps/fps_input.h"
+#include "framework/fps/weapon_handler.h"
+#include "framework/fps/weapon_scroller.h"
+#include "game/player/granade_controller.h"
+#include "game/player/level_manager_script.h"
+#include "game/player/player_links.h"
+#include "game/player/to_get_active_weapon_status.h"
+#include "game/profile/weapon_catalogue.h"
+
+namespace ss {
+
+namespace {
+
+// The opening episode's controller lives in the objectives module; it is reached by name.
+constexpr const char* kEpisodeController = "EpisodeOneManagerScript";
+
+Component* FindLevelManager(GameObject& tagged) {
+    return tagged.GetComponent<LevelManagerScript>();
+}
+
+bool AutoFiring(Component& levelManager) {
+    auto* manager = dynamic_cast<LevelManagerScript*>(&levelManager);
+    return manager && manager->isAutoFiring;
+}
+
+std::string HeldWeaponName(Crosshair& crosshair) {
+    if (ToGetActiveWeaponStatus* status = ToGetActiveWeaponStatus::instance.Get())
+        return status->activeWeaponName;
+    // Without the publisher the framework's own answer stands.
+    auto* handler = crosshair.GetComponentInParent<WeaponHandler>();
+    if (!handler) handler = crosshair.world().FindObjectOfType<WeaponHandler>();
+    return handler ? handler->currentWeaponName() : std::string();
+}
+
+void ShowHeadshot(ShotHit& hit) {
+    if (!hit.object().CompareTag(player::tags::Head)) return;
+    if (LevelManagerScript* manager = LevelManagerScript::instance.Get())
+        manager->Headshot();
+    else
+        hit.object().world().log().ContentError(hit.object().path(),
+                                                "a headshot in a level without a LevelManagerScript");
+}
+
+void PlayExplosionSound(Explosion& explosion) {
+    if (LevelManagerScript* manager = LevelManagerScript::instance.Get())
+        manager->PlayExplosionSoundEffect();
+    else
+        explosion.log().ContentError(player::Where(explosion),
+                                     "an explosion in a level without a LevelManagerScript");
+}
+
+// Just before the throw draws the weapon held before: the fire button comes back if it was
+// showing when the throw began (tap-fire); in auto-fire it stays hidden.
+void ReequipAfterGrenade(FpsInput& input, const std::string&) {
+    GranadeController* grenades = GranadeController::instance.Get();
+    if (!grenades || grenades->isAutoFire) return;
+    if (GameObject* fire = player::Need(*grenades, grenades->btnFire, "btnFire")) fire->SetActive(true);
+    input.log().Info("Switched");
+}
+
+// The label of the equipped weapon, for the names that have one.
+const char* WeaponLabel(const std::string& name) {
+    if (name == weapon_names::Knife) return "Knif";
+    if (name == weapon_names::Pistol) return "cz-75";
+    if (name == weapon_names::AssaultRifle) return "assault-Rifle";
+    if (name == weapon_names::Shotgun) return "shot-gun";
+    return nullptr;
+}
+
+void WeaponSwitched(WeaponScroller& scroller, const std::string& name) {
+    World& world = scroller.world();
+    Component* episode = player::FindComponentNamed(world, kEpisodeController);
+    if (!episode) return;
+    world.CallMethod(*episode, name == weapon_names::Knife ? "DisbleCrossHair" : "EnableCrossHair", {});
+    const char* label = WeaponLabel(name);
+    if (!label) return;
+    LevelManagerScript* manager = LevelManagerScript::instance.Get();
+    if (Text* text = manager ? player::Need(*manager, manager->equipName, "equipName") : nullptr)
+        text->text = label;
+}
+
+}  // namespace
+
+void InstallPlayerHooks(World& world) {
+    auto* fps = world.GetService<FpsHooks>();
+    if (!fps) {
+        world.log().Error(
+            "InstallPlayer: the FPS module is not installed; the controls will not reach the player");
+        return;
+    }
+    fps->findLevelManager = FindLevelManager;
+    fps->autoFiring = AutoFiring;
+    fps->heldWeaponName = HeldWeaponName;
+    // The enemies module adds its own hit rules to the same hook; whichever is installed first runs
+    // inside the other. A second headshot call while the logo shows does nothing.
+    fps->shotHit = [previous = std::move(fps->shotHit)](ShotHit& hit) {
+        ShowHeadshot(hit);
+        if (previous) previous(hit);
+    };
+    fps->explosion = PlayExplosionSound;
+    fps->grenadeReequip = ReequipAfterGrenade;
+    fps->weaponSwitched = WeaponSwitched;
+}
+
+}  // namespace ss
