@@ -4,6 +4,7 @@
 #include "game/effects/effects_module.h"
 #include "game/frontend/frontend_module.h"
 #include "game/level/level_module.h"
+#include "game/objectives/objectives_module.h"
 #include "game/player/player_module.h"
 #include "game/profile/profile_module.h"
 
@@ -13,6 +14,7 @@ void InstallGame(World& world) {
     InstallProfileAndServices(world);
     InstallLevel(world);
     InstallPlayer(world);
+    InstallObjectives(world);
     InstallEffects(world);
     InstallFrontend(world);
     InstallArmoury(world);

@@ -1,0 +1,32 @@
+#include "game/objectives/boomb_script.h"
+
+#include "engine/physics/physics.h"
+#include "framework/ai/ai_hit_box.h"
+#include "game/objectives/objective_links.h"
+
+namespace ss {
+
+void Boomb_Script::Reflect(TypeBuilder<Boomb_Script>& t) {
+    t.Field("coll", &Boomb_Script::coll).Method("Booooom", &Boomb_Script::Booooom);
+}
+
+void Boomb_Script::OnEnable() {
+    Invoke("Booooom", kDelay);
+}
+
+void Boomb_Script::Booooom() {
+    coll.clear();
+    for (Collider* c : Physics::Of(world()).OverlapSphere(transform().position(), kRadius))
+        coll.emplace_back(c);
+    for (const Ref<Collider>& ref : coll) {
+        Collider* c = ref.Get();
+        if (!c || c->gameObject().layer != kHitBoxLayer) continue;
+        if (auto* hitBox = c->gameObject().GetComponent<AiHitBox>())
+            hitBox->Damage(kDamage);
+        else
+            log().ContentError(objectives::Where(*this),
+                               c->gameObject().path() + " is on the hit-box layer but has no AiHitBox");
+    }
+}
+
+}  // namespace ss
