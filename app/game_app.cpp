@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/content_rules.h"
 #include "app/driver.h"
 #include "app/driver_game_ops.h"
 #include "app/validate.h"
@@ -72,6 +73,7 @@ int RunGame(const AppOptions& options) {
     }
     if (options.validate) {
         ContentValidator validator;
+        AddGameContentRules(validator);
         auto problems = validator.Run(*world);
         for (const auto& p : problems)
             std::printf("%s: %s%s%s\n", p.file.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ", p.what.c_str());

@@ -17,7 +17,10 @@ std::vector<ValidationProblem> ContentValidator::Run(World& world) const {
         try {
             scene = ContentLoader(world).LoadScene(file, name);
         } catch (const ContentError& e) {
-            problems.push_back({file, "", e.what()});
+            // The loader's message already begins with the file it failed in.
+            std::string what = e.what();
+            if (what.rfind(file + ": ", 0) == 0) what = what.substr(file.size() + 2);
+            problems.push_back({file, "", what});
             continue;
         }
         for (const auto& [ruleName, rule] : rules_) {

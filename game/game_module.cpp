@@ -2,6 +2,7 @@
 
 #include "game/armoury/armoury_module.h"
 #include "game/effects/effects_module.h"
+#include "game/enemies/enemies_module.h"
 #include "game/frontend/frontend_module.h"
 #include "game/level/level_module.h"
 #include "game/objectives/objectives_module.h"
@@ -14,6 +15,7 @@ void InstallGame(World& world) {
     InstallProfileAndServices(world);
     InstallLevel(world);
     InstallPlayer(world);
+    InstallEnemies(world);
     InstallObjectives(world);
     InstallEffects(world);
     InstallFrontend(world);

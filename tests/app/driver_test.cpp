@@ -79,8 +79,7 @@ TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
 }
 
 TEST_F(DriverTest, ValidateReportsEveryBrokenSceneWithFileAndPlace) {
-    auto ok = test::RunGame({"--validate", "--content", content.path().string()});
-    EXPECT_EQ(ok.exitCode, 0) << ok.out;
+    // The game's own content passing is checked with the content; here a broken scene must be named.
     content.Write("scenes/Next.json", R"({"objects": [{"name": "Other", "components": [{"type": "Nope"}]}]})");
     auto bad = test::RunGame({"--validate", "--content", content.path().string()});
     EXPECT_EQ(bad.exitCode, 1);

@@ -1,0 +1,27 @@
+#include "game/enemies/enemy_links.h"
+
+#include "engine/audio/audio_source.h"
+#include "framework/fps/damage_handler.h"
+
+namespace ss::enemies {
+
+std::string Where(const Component& c) {
+    return c.path() + ": " + c.typeName();
+}
+
+void FireAtPlayer(DamageHandler& shooter, const AssetRef<AudioClip>& gunSound, float hitAccuracy,
+                  float damagePoints, GameObject* player) {
+    if (AudioSource* source = shooter.audioSource.Get()) source->PlayOneShot(gunSound);
+    // A draw of exactly 0 misses even at full accuracy.
+    float r = shooter.random().value();
+    if (r > 1 - hitAccuracy && player) player->SendMessage(kDamageMessage, damagePoints, false);
+}
+
+void PlayDeathSound(DamageHandler& dying) {
+    AudioSource* source = dying.audioSource.Get();
+    if (!source) return;
+    source->pitch = static_cast<float>(dying.time().timeScale);
+    if (dying.deathSound) source->PlayOneShot(dying.deathSound);
+}
+
+}  // namespace ss::enemies
