@@ -121,10 +121,9 @@ def bind(target, method, arg=None, component=None):
 
 
 # Forward moves between panels activate and deactivate objects from a button. Deactivation goes
-# through a CanvasDisabler beside the control; activation needs an engine binding that sets an
-# object active, which the engine does not offer yet: while it is missing, the controls that
-# open a panel keep only their other bindings.
-ACTIVATE_BINDING = None  # e.g. lambda path: {"target": path, "method": "SetActive", "arg": True}
+# through a CanvasDisabler beside the control; activation through the "SetActive" method every
+# object's transform offers to bindings.
+ACTIVATE_BINDING = lambda path: {"target": path, "method": "SetActive", "arg": True}  # noqa: E731
 
 
 def opens(path):

@@ -175,6 +175,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     w.RefreshActive(obj);
 }
 
+void Transform::SetObjectActive(bool value) { gameObject().SetActive(value); }
+
 int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
 
 Transform* Transform::GetChild(int index) const {

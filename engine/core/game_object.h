@@ -153,6 +153,10 @@ public:
     // Bumped whenever this transform or one of its parents moves; colliders and agents follow it.
     uint64_t changeStamp() const { return changeStamp_; }
 
+    // Lets a button binding or a message switch the object on or off ("SetActive").
+    void SetObjectActive(bool value);
+    static void Reflect(TypeBuilder<Transform>& t);
+
 private:
     friend class World;
     void Touch();

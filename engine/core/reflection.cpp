@@ -156,6 +156,8 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
     return nullptr;
 }
 
+void Transform::Reflect(TypeBuilder<Transform>& t) { t.Method("SetActive", &Transform::SetObjectActive); }
+
 void Behaviour::Reflect(TypeBuilder<Behaviour>& t) { t.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled); }
 
 Registry::Registry() { Add("Component", typeid(Component), nullptr); }
