@@ -334,8 +334,9 @@ void Physics::ForEachInBox(Vector3 mn, Vector3 mx, F&& visit) {
 
 // ---------------------------------------------------------------- queries
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      bool queryTriggers) {
+// Casts along a line share one walk: a radius of 0 is a ray.
+bool Physics::CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                          int layerMask, bool queryTriggers) {
     float len = direction.magnitude();
     if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return false;
     Vector3 d = direction / len;
@@ -346,16 +347,42 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     auto visit = [&](Collider& c) {
         if (!Accepts(c, layerMask, queryTriggers)) return;
         ShapeHit h;
-        if (!c.CastRay(origin, d, reach, h)) return;
+        bool struck = radius == 0 ? c.CastRay(origin, d, reach, h) : c.CastSphere(origin, d, radius, reach, h);
+        if (!struck) return;
         if (best && h.distance == bestHit.distance && c.serial_ > best->serial_) return;
         best = &c;
         bestHit = h;
         reach = h.distance;
     };
-    ForEachAlong(origin, d, reach, 0, visit);
+    ForEachAlong(origin, d, reach, radius, visit);
     if (!best) return false;
     hit = {best, bestHit.point, bestHit.normal, bestHit.distance};
     return true;
+}
+
+std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                         int layerMask, bool queryTriggers) {
+    std::vector<RaycastHit> out;
+    float len = direction.magnitude();
+    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
+    Vector3 d = direction / len;
+    PrepareQueries();
+    std::vector<std::pair<RaycastHit, uint64_t>> hits;
+    auto visit = [&](Collider& c) {
+        if (!Accepts(c, layerMask, queryTriggers)) return;
+        ShapeHit h;
+        bool struck = radius == 0 ? c.CastRay(origin, d, maxDistance, h)
+                                  : c.CastSphere(origin, d, radius, maxDistance, h);
+        if (struck) hits.push_back({{&c, h.point, h.normal, h.distance}, c.serial_});
+    };
+    ForEachAlong(origin, d, maxDistance, radius, visit);
+    SortHits(hits, out);
+    return out;
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      bool queryTriggers) {
+    return CastNearest(origin, 0, direction, hit, maxDistance, layerMask, queryTriggers);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -366,21 +393,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             int layerMask, bool queryTriggers) {
-    std::vector<RaycastHit> out;
-    float len = direction.magnitude();
-    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
-    Vector3 d = direction / len;
-    PrepareQueries();
-    std::vector<std::pair<RaycastHit, uint64_t>> hits;
-    auto visit = [&](Collider& c) {
-        if (!Accepts(c, layerMask, queryTriggers)) return;
-        ShapeHit h;
-        if (c.CastRay(origin, d, maxDistance, h))
-            hits.push_back({{&c, h.point, h.normal, h.distance}, c.serial_});
-    };
-    ForEachAlong(origin, d, maxDistance, 0, visit);
-    SortHits(hits, out);
-    return out;
+    return CastAll(origin, 0, direction, maxDistance, layerMask, queryTriggers);
 }
 
 bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask, bool queryTriggers) {
@@ -398,48 +411,13 @@ bool Physics::Linecast(Vector3 start, Vector3 end, int layerMask, bool queryTrig
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                          int layerMask, bool queryTriggers) {
     if (!(radius >= 0)) return false;
-    if (radius == 0) return Raycast(origin, direction, hit, maxDistance, layerMask, queryTriggers);
-    float len = direction.magnitude();
-    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return false;
-    Vector3 d = direction / len;
-    PrepareQueries();
-    Collider* best = nullptr;
-    ShapeHit bestHit;
-    float reach = maxDistance;
-    auto visit = [&](Collider& c) {
-        if (!Accepts(c, layerMask, queryTriggers)) return;
-        ShapeHit h;
-        if (!c.CastSphere(origin, d, radius, reach, h)) return;
-        if (best && h.distance == bestHit.distance && c.serial_ > best->serial_) return;
-        best = &c;
-        bestHit = h;
-        reach = h.distance;
-    };
-    ForEachAlong(origin, d, reach, radius, visit);
-    if (!best) return false;
-    hit = {best, bestHit.point, bestHit.normal, bestHit.distance};
-    return true;
+    return CastNearest(origin, radius, direction, hit, maxDistance, layerMask, queryTriggers);
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                float maxDistance, int layerMask, bool queryTriggers) {
-    if (radius == 0) return RaycastAll(origin, direction, maxDistance, layerMask, queryTriggers);
-    std::vector<RaycastHit> out;
-    float len = direction.magnitude();
-    if (!(radius > 0) || !(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len))
-        return out;
-    Vector3 d = direction / len;
-    PrepareQueries();
-    std::vector<std::pair<RaycastHit, uint64_t>> hits;
-    auto visit = [&](Collider& c) {
-        if (!Accepts(c, layerMask, queryTriggers)) return;
-        ShapeHit h;
-        if (c.CastSphere(origin, d, radius, maxDistance, h))
-            hits.push_back({{&c, h.point, h.normal, h.distance}, c.serial_});
-    };
-    ForEachAlong(origin, d, maxDistance, radius, visit);
-    SortHits(hits, out);
-    return out;
+    if (!(radius >= 0)) return {};
+    return CastAll(origin, radius, direction, maxDistance, layerMask, queryTriggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,

@@ -142,6 +142,10 @@ class Physics final : public WorldService {
     void RefreshCarried(Rigidbody& rb);  // colliders below a body changed hands
     void PrepareBodies();
     void WriteBackBodies();
+    bool CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                     int layerMask, bool queryTriggers);
+    std::vector<RaycastHit> CastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                    int layerMask, bool queryTriggers);
     void UpdateTriggers();
     void Deliver(Collider& self, Collider& other, int kind);
     void DropPairsOf(uint64_t serial);
