@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/content_rules.h"
 #include "app/driver.h"
 #include "app/driver_game_ops.h"
@@ -94,8 +95,13 @@ int RunGame(const AppOptions& options) {
         driver.Run(std::cin, std::cout);
         return 0;
     }
-    for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) world->Step(options.frameTime);
-    return 0;
+    std::unique_ptr<Autoplay> bot;
+    if (options.autoplay) bot = std::make_unique<Autoplay>(*world, options, std::cout);
+    for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+        if (bot && !bot->BeforeFrame()) break;
+        world->Step(options.frameTime);
+    }
+    return bot ? bot->exitCode() : 0;
 }
 
 }  // namespace ss

@@ -19,6 +19,9 @@ struct AppOptions {
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
     bool drive = false;     // automation commands on standard input
     bool validate = false;  // check all content and exit
+    bool autoplay = false;  // the built-in player plays missions
+    int missions = 3;       // how many missions autoplay plays
+    int environment = 0;    // autoplay's environment (1 to 3); 0: the first open one
 };
 
 // Where the profile lives unless --profile says otherwise: $XDG_DATA_HOME/sector-strike/profile.db
