@@ -1,22 +1,335 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/autoplay_pilot.h"
 #include "app/game_app.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/profile_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_binding.h"
+#include "engine/ui/ui_system.h"
+#include "game/armoury/inventory_handler.h"
+#include "game/level/level_placement_manager.h"
+#include "game/profile/profile_keys.h"
+#include "game/profile/user_stats_holder.h"
 
 namespace ss {
+namespace {
+
+// A person needs a moment between taps, and panels animate in.
+constexpr double kTapInterval = 0.3;
+// A mission that runs longer than this is given up as lost.
+constexpr double kMissionTimeout = 600;
+// Menus and screens that never offer anything to tap count as a stuck run.
+constexpr double kIdleTimeout = 60;
+
+// The armoury's weapons from the cheapest up; 8 is the grenade stock, not a weapon.
+constexpr int kFirstShopWeapon = 3;
+constexpr int kLastShopWeapon = 7;
+
+bool IsLevelScene(const std::string& name) { return !name.empty() && name[0] >= '1' && name[0] <= '9'; }
+
+}  // namespace
 
 struct Autoplay::Impl {
     World& world;
     const AppOptions& options;
     std::ostream& out;
-    int exitCode = 1;
+    AutoplayPilot pilot;
+
+    int played = 0, won = 0, kills = 0;
+    double gameTime = 0;
+    bool finished = false;
+    bool failed = false;
+
+    // The mission under way.
+    bool inMission = false;
+    bool missionOver = false;
+    double missionStart = 0;
+    int env = 0, level = 0;
+    std::string scene;
+
+    double nextTap = 0;
+    double lastActivity = 0;
+    // The armoury visit before each mission, once.
+    bool shopped = false;
+    int buying = -1;  // the weapon id being bought
+
+    Impl(World& w, const AppOptions& o, std::ostream& s) : world(w), options(o), out(s), pilot(w) {}
+
+    double Now() const { return world.time().unscaledTime; }
+
+    GameObject* Usable(std::string_view path) const {
+        GameObject* o = world.Find(path);
+        if (!o || !o->activeInHierarchy()) return nullptr;
+        auto* b = o->GetComponent<Button>();
+        return b && b->IsInteractable() ? o : nullptr;
+    }
+
+    // Taps a control if it can be tapped now; one tap per moment.
+    bool Tap(std::string_view path) {
+        if (Now() < nextTap) return false;
+        GameObject* o = Usable(path);
+        if (!o) return false;
+        auto* ui = world.GetService<UiSystem>();
+        if (!ui || !ui->Click(*o->GetComponent<Button>())) return false;
+        nextTap = Now() + kTapInterval;
+        lastActivity = Now();
+        return true;
+    }
+
+    // The button on screen whose click calls `method` with `arg`, if it can be tapped.
+    Button* ButtonCalling(std::string_view method, int arg) const {
+        for (Button* b : world.FindObjectsOfType<Button>())
+            for (const UiBinding& u : b->onClick)
+                if (u.method == method && std::holds_alternative<int>(u.arg) && std::get<int>(u.arg) == arg)
+                    return b->IsInteractable() ? b : nullptr;
+        return nullptr;
+    }
+
+    bool TapButton(Button* b) { return b && Tap(b->gameObject().path()); }
+
+    int Cash() const { return world.prefs().GetInt(keys::currentCash); }
+
+    void Finish(bool runFailed) {
+        pilot.ReleaseAll();
+        failed = failed || runFailed;
+        finished = true;
+        char line[160];
+        std::snprintf(line, sizeof line, "autoplay: %d of %d missions won, %d kills, %.1f s of game time, cash %d",
+                      won, played, kills, gameTime, Cash());
+        out << line << "\n";
+        out.flush();
+    }
+
+    void EndMission(bool missionWon, const char* how) {
+        pilot.ReleaseAll();
+        int missionKills = 0;
+        if (auto* lpm = world.FindObjectOfType<LevelPlacementManager>())
+            missionKills = std::max(0, lpm->enemiesInLevel - std::max(0, lpm->remainingEnemy));
+        const double seconds = Now() - missionStart;
+        ++played;
+        won += missionWon ? 1 : 0;
+        kills += missionKills;
+        gameTime += seconds;
+        char line[200];
+        std::snprintf(line, sizeof line, "mission %d: environment %d level %d %s in %.1f s, %d kills, cash %d", played,
+                      env, level, how, seconds, missionKills, Cash());
+        out << line << "\n";
+        out.flush();
+        missionOver = true;
+        lastActivity = Now();
+    }
+
+    bool Step() {
+        if (finished) return false;
+        const std::string active = world.sceneManager().activeSceneName();
+        if (active != scene) {
+            scene = active;
+            lastActivity = Now();
+            nextTap = Now() + kTapInterval;
+        }
+        if (scene == "Consent") {
+            Tap("/ConsentCanvas/Consent/Dialog/BtnYes");
+        } else if (scene == "MainMenu") {
+            Menu();
+        } else if (IsLevelScene(scene)) {
+            Level();
+        }
+        if (finished) return false;
+        // Splash and loading screens move on by themselves; anything else that sits still is stuck.
+        if (scene != "Splash" && !inMission && Now() - lastActivity > kIdleTimeout) {
+            out << "autoplay: stuck in " << scene << " with nothing to tap\n";
+            Finish(true);
+            return false;
+        }
+        return true;
+    }
+
+    // Dialogs first, then the armoury when it can sell something better, then a level.
+    void Menu() {
+        if (missionOver || inMission) {
+            inMission = missionOver = false;
+            shopped = false;
+            if (played >= options.missions) {
+                Finish(won < played);
+                return;
+            }
+        }
+        for (const char* dialog : {"/MenuCanvas/Language/BtnOk", "/MenuCanvas/Armoury/Shop/NoCash/BtnOk"})
+            if (Tap(dialog)) return;
+        if (world.Find("/MenuCanvas/Armoury") && world.Find("/MenuCanvas/Armoury")->activeInHierarchy()) {
+            Shop();
+            return;
+        }
+        if (!shopped && AffordableUpgrade() >= 0) {
+            if (Tap("/MenuCanvas/MMPanel/BtnArmoury")) return;
+        }
+        if (Usable("/MenuCanvas/MMPanel/BtnPlay")) {
+            Tap("/MenuCanvas/MMPanel/BtnPlay");
+            return;
+        }
+        GameObject* levels = world.Find("/MenuCanvas/LevelPanel");
+        if (levels && levels->activeInHierarchy()) {
+            PickLevel();
+            return;
+        }
+        GameObject* envs = world.Find("/MenuCanvas/EnvPanel");
+        if (envs && envs->activeInHierarchy()) PickEnvironment();
+    }
+
+    void PickEnvironment() {
+        if (options.environment > 0) {
+            Button* b = ButtonCalling("OnEnvSelection", options.environment);
+            if (!b && Now() >= nextTap) {
+                out << "autoplay: environment " << options.environment << " is not open\n";
+                Finish(true);
+                return;
+            }
+            TapButton(b);
+            return;
+        }
+        for (int e = 3; e >= 1; --e)
+            if (Button* b = ButtonCalling("OnEnvSelection", e)) {
+                TapButton(b);
+                return;
+            }
+    }
+
+    // The newest open level: the highest one on the shown page that can be tapped; when the
+    // whole page is open, the next page may hold more.
+    void PickLevel() {
+        Button* newest = nullptr;
+        int newestLevel = 0;
+        bool lastOnPageOpen = false;
+        int pageLast = 0;
+        for (Button* b : world.FindObjectsOfType<Button>())
+            for (const UiBinding& u : b->onClick) {
+                if (u.method != "GetClickLevelID" || !std::holds_alternative<int>(u.arg)) continue;
+                int n = std::get<int>(u.arg);
+                if (n > pageLast) {
+                    pageLast = n;
+                    lastOnPageOpen = b->IsInteractable();
+                }
+                if (b->IsInteractable() && n > newestLevel) {
+                    newest = b;
+                    newestLevel = n;
+                }
+            }
+        if (lastOnPageOpen && Usable("/MenuCanvas/LevelPanel/BtnNextPage") && pageLast < 60) {
+            Tap("/MenuCanvas/LevelPanel/BtnNextPage");
+            return;
+        }
+        if (!newest) return;
+        TapButton(newest);
+    }
+
+    // How the armoury's bars rate a weapon for a fight at any distance: damage, rate of fire and range.
+    static float Rating(const InventoryHandler& shop, int id) {
+        auto bar = [&](const std::vector<float>& v) { return static_cast<size_t>(id) < v.size() ? v[id] : 0.0f; };
+        return bar(shop.damage_) * bar(shop.rateOfFire_) * bar(shop.range_);
+    }
+
+    // The weapon, not owned yet, that the cash buys and that rates best above the equipped one, or -1.
+    int AffordableUpgrade() const {
+        auto* shop = world.FindObjectOfType<InventoryHandler>(true);
+        if (!shop) return -1;
+        static constexpr const char* owned[] = {keys::isMp5, keys::isAK47, keys::isAdShotGun, keys::isHMG,
+                                                keys::isGatling};
+        int best = -1;
+        float bestRating = Rating(*shop, world.prefs().GetInt(keys::EW));
+        for (int id = kFirstShopWeapon; id <= kLastShopWeapon; ++id) {
+            if (world.prefs().GetInt(owned[id - kFirstShopWeapon]) == 1) continue;
+            size_t i = static_cast<size_t>(id);
+            if (i >= shop->weaponsAmount.size() || shop->weaponsAmount[i] > Cash()) continue;
+            if (float r = Rating(*shop, id); r > bestRating) {
+                best = id;
+                bestRating = r;
+            }
+        }
+        return best;
+    }
+
+    // In the armoury: pick the weapon, buy it, equip it, and leave.
+    void Shop() {
+        auto* shop = world.FindObjectOfType<InventoryHandler>();
+        if (buying < 0 && !shopped) buying = AffordableUpgrade();
+        if (!shop || buying < 0 || shopped) {
+            shopped = true;
+            buying = -1;
+            Tap("/MenuCanvas/Armoury/BtnBack");
+            return;
+        }
+        if (shop->selectedWeaponID != buying) {
+            Tap("/MenuCanvas/Armoury/Shop/Entry" + std::to_string(buying));
+            return;
+        }
+        if (Tap("/MenuCanvas/Armoury/Shop/BtnBuy")) return;
+        if (world.prefs().GetInt(keys::EW) == buying) {
+            out << "autoplay: bought and equipped weapon " << buying << ", cash " << Cash() << "\n";
+            shopped = true;
+            return;
+        }
+        Tap("/MenuCanvas/Armoury/Shop/BtnSelect");
+    }
+
+    void Level() {
+        if (!inMission) {
+            inMission = true;
+            missionOver = false;
+            missionStart = Now();
+            // What the menu recorded for the level it loaded.
+            UserStatsHolder* record = UserStatsHolder::Instance.Get();
+            env = record ? record->selectedEnvID : 0;
+            level = record ? record->selectedLevelID : 0;
+        }
+        GameObject* complete = world.Find("/MainCanvas/MissionComplete");
+        GameObject* failedScreen = world.Find("/MainCanvas/MissionFailed");
+        if (!missionOver) {
+            if (complete && complete->activeInHierarchy()) {
+                EndMission(true, "won");
+            } else if (failedScreen && failedScreen->activeInHierarchy()) {
+                EndMission(false, "lost");
+            } else if (Now() - missionStart > kMissionTimeout) {
+                EndMission(false, "timed out");
+            } else {
+                Tap("/MainCanvas/Tutorial/BtnOk");
+                pilot.Drive();
+                return;
+            }
+        }
+        // The mission is over: take the reward, close the offers, back to the menu.
+        for (const char* dialog :
+             {"/MainCanvas/MissionComplete/RewardPanel/BtnOk", "/MainCanvas/MissionComplete/ModeUnlocked/BtnOk",
+              "/MainCanvas/MissionComplete/OfferMP5/BtnLater", "/MainCanvas/MissionComplete/OfferAK47/BtnLater"})
+            if (Tap(dialog)) return;
+        if (played >= options.missions && won == played) {
+            Finish(false);
+            return;
+        }
+        if (played >= options.missions) {
+            Finish(true);
+            return;
+        }
+        if (!Tap("/MainCanvas/MissionComplete/BtnMenu")) Tap("/MainCanvas/MissionFailed/BtnMenu");
+        if (Now() - lastActivity > kIdleTimeout) {
+            out << "autoplay: the mission's end screen offers no way back to the menu\n";
+            Finish(true);
+        }
+    }
 };
 
 Autoplay::Autoplay(World& world, const AppOptions& options, std::ostream& out)
-    : impl_(std::make_unique<Impl>(Impl{world, options, out})) {}
+    : impl_(std::make_unique<Impl>(world, options, out)) {}
 Autoplay::~Autoplay() = default;
 
-bool Autoplay::BeforeFrame() { return false; }
-int Autoplay::exitCode() const { return impl_->exitCode; }
+bool Autoplay::BeforeFrame() { return impl_->Step(); }
+
+int Autoplay::exitCode() const { return impl_->finished && !impl_->failed && impl_->won == impl_->played ? 0 : 1; }
 
 }  // namespace ss

@@ -1,0 +1,310 @@
+#include "app/autoplay_pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "framework/ai/ai_health.h"
+#include "framework/ai/ai_hit_box.h"
+#include "framework/fps/crosshair.h"
+#include "framework/fps/damage_handler.h"
+#include "framework/fps/fps_camera.h"
+#include "framework/fps/fps_hooks.h"
+#include "framework/fps/player_damage_handler.h"
+#include "framework/fps/touch_look.h"
+#include "framework/fps/weapon.h"
+#include "framework/fps/weapon_handler.h"
+#include "game/level/level_enemy_spawning_detector.h"
+#include "game/level/level_placement_manager.h"
+#include "game/objectives/bomb_adjuster.h"
+#include "game/objectives/door_opening_script.h"
+#include "game/objectives/key_collection_script.h"
+#include "game/objectives/navigation_manager.h"
+#include "game/objectives/target_pass_detector.h"
+
+namespace ss {
+namespace {
+
+// A person turns quickly but not instantly, and sees only so far.
+constexpr float kTurnDegreesPerSecond = 360;
+constexpr float kSightRange = 60;
+constexpr double kRepathSeconds = 0.5;
+constexpr float kCornerReached = 0.4f;
+constexpr double kStuckSeconds = 1.5;
+// The pointer id of the finger that holds a HUD control.
+constexpr int kHoldPointer = 7;
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+Vector3 CentreOf(const Collider& c) {
+    Vector3 lo, hi;
+    c.GetBounds(lo, hi);
+    return (lo + hi) * 0.5f;
+}
+
+}  // namespace
+
+GameObject* AutoplayPilot::Player() const {
+    GameObject* p = world_.FindWithTag("Player");
+    return p && p->activeInHierarchy() ? p : nullptr;
+}
+
+// Agents and the framework's own health holders that move (soldiers, the boss); props that only
+// take damage, such as barrels, are left alone.
+std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies() const {
+    std::vector<Enemy> out;
+    GameObject* player = Player();
+    if (!player) return out;
+    const Vector3 eye = player->GetComponentInChildren<FpsCamera>()->transform().position();
+    for (AiHealth* h : world_.FindObjectsOfType<AiHealth>()) {
+        if (h->dead() || h->health <= 0) continue;
+        const AiHitBox* best = nullptr;
+        for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>())
+            if (box->GetComponent<Collider>() && box->GetComponent<Collider>()->enabled() &&
+                (!best || box->multiplier > best->multiplier))
+                best = box;
+        if (!best) continue;
+        Vector3 aim = CentreOf(*best->GetComponent<Collider>());
+        out.push_back({&h->gameObject(), aim, Vector3::Distance(eye, aim)});
+    }
+    for (DamageHandler* d : world_.FindObjectsOfType<DamageHandler>()) {
+        if (dynamic_cast<PlayerDamageHandler*>(d) || d->isDead() || d->health <= 0) continue;
+        if (!d->GetComponent<NavMeshAgent>()) continue;
+        auto* body = d->GetComponent<Collider>();
+        if (!body || !body->enabled()) continue;
+        Vector3 lo, hi;
+        body->GetBounds(lo, hi);
+        // Chest height: the upper part of the body.
+        Vector3 aim{(lo.x + hi.x) / 2, lo.y + (hi.y - lo.y) * 0.7f, (lo.z + hi.z) / 2};
+        out.push_back({&d->gameObject(), aim, Vector3::Distance(eye, aim)});
+    }
+    std::sort(out.begin(), out.end(), [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
+    return out;
+}
+
+bool AutoplayPilot::CanSee(const Vector3& eye, const Enemy& enemy) const {
+    if (enemy.distance > kSightRange) return false;
+    auto* hands = world_.FindObjectOfType<WeaponHandler>();
+    RaycastHit hit;
+    if (!Physics::Of(world_).Linecast(eye, enemy.aimPoint, hit, hands ? hands->shotMask() : Physics::AllLayers))
+        return true;
+    // The first thing on the line is the enemy itself (one of its colliders).
+    for (Transform* t = &hit.collider->transform(); t; t = t->parent())
+        if (&t->gameObject() == enemy.object) return true;
+    return false;
+}
+
+AutoplayPilot::Goal AutoplayPilot::NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const {
+    GameObject* player = Player();
+    const Vector3 here = player->transform().position();
+    auto nearest = [&](auto&& components) -> Goal {
+        Goal g;
+        float best = Mathf::Infinity;
+        for (auto* c : components) {
+            float d = Vector3::Distance(Flat(here), Flat(c->transform().position()));
+            if (d < best) {
+                best = d;
+                g = {true, c->transform().position(), 0.3f};
+            }
+        }
+        return g;
+    };
+    if (Goal key = nearest(world_.FindObjectsOfType<KeyCollectionScript>()); key.set) return key;
+    if (auto* route = NavigationManager::instance.Get(); route && route->gameObject().activeInHierarchy()) {
+        const auto& targets = route->targets;
+        if (route->passTargerts >= 0 && route->passTargerts < static_cast<int>(targets.size())) {
+            Transform* t = targets[static_cast<size_t>(route->passTargerts)].Get();
+            if (t && t->gameObject().activeInHierarchy() && t->GetComponent<TargetPassDetector>())
+                return {true, t->position(), 0.3f};
+        }
+    }
+    if (Goal site = nearest(world_.FindObjectsOfType<BombAdjuster>()); site.set) return site;
+    std::vector<LevelEnemySpawningDetector*> triggers;
+    for (auto* t : world_.FindObjectsOfType<LevelEnemySpawningDetector>())
+        if (t->enemies.Get() && !t->enemies.Get()->activeSelf()) triggers.push_back(t);
+    if (Goal trigger = nearest(triggers); trigger.set) return trigger;
+    auto* lpm = world_.FindObjectOfType<LevelPlacementManager>();
+    if (lpm && lpm->remainingEnemy <= 0) {
+        std::vector<DoorOpeningScript*> doors;
+        for (auto* d : world_.FindObjectsOfType<DoorOpeningScript>())
+            if (!d->progressionDone) doors.push_back(d);
+        if (Goal door = nearest(doors); door.set) {
+            door.arriveRadius = 0.2f;
+            return door;
+        }
+    }
+    // Nothing else to do: go and find the enemies that are out of sight.
+    if (!seesEnemy && !enemies.empty()) return {true, enemies.front().object->transform().position(), 6.0f};
+    return {};
+}
+
+// Fire when the crosshair shows an enemy, or, for enemies without hit boxes, when the view's
+// centre rests on the target's body.
+bool AutoplayPilot::OnTarget(FpsCamera& camera, const Enemy& target) const {
+    if (auto* crosshair = camera.GetComponent<Crosshair>(); crosshair && crosshair->tracking()) return true;
+    auto* hands = world_.FindObjectOfType<WeaponHandler>();
+    RaycastHit hit;
+    const Transform& view = camera.transform();
+    if (!Physics::Of(world_).Raycast(view.position(), view.forward(), hit, kSightRange,
+                                     hands ? hands->shotMask() : Physics::AllLayers))
+        return false;
+    for (Transform* t = &hit.collider->transform(); t; t = t->parent())
+        if (&t->gameObject() == target.object) return true;
+    return false;
+}
+
+void AutoplayPilot::TurnTowards(const Vector3& point, GameObject& player) {
+    auto* camera = player.GetComponentInChildren<FpsCamera>();
+    auto* look = player.GetComponent<TouchLook>();
+    if (!camera || !look || look->rotationSensitivity.x == 0 || look->rotationSensitivity.y == 0) return;
+    Vector3 d = point - camera->transform().position();
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-3f && std::abs(d.y) < 1e-3f) return;
+    float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+    float pitch = -std::atan2(d.y, flat) * Mathf::Rad2Deg;  // looking down is positive
+    Vector2 now = camera->viewAngles();
+    float dt = static_cast<float>(world_.time().unscaledDeltaTime > 0 ? world_.time().unscaledDeltaTime : 1.0 / 60);
+    float step = kTurnDegreesPerSecond * dt;
+    float dYaw = Mathf::Clamp(Mathf::DeltaAngle(now.y, yaw), -step, step);
+    float dPitch = Mathf::Clamp(pitch - now.x, -step, step);
+    // The look movement, in the screen units the touch look turns by.
+    FpsInputState& input = FpsInputState::Of(world_);
+    input.look = {dYaw / look->rotationSensitivity.x, -dPitch / look->rotationSensitivity.y};
+}
+
+void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
+    FpsInputState& input = FpsInputState::Of(world_);
+    input.move = {};
+    const Vector3 here = player.transform().position();
+    if (!goal.set || Vector3::Distance(Flat(here), Flat(goal.position)) <= goal.arriveRadius) {
+        path_.clear();
+        return;
+    }
+    const double now = world_.time().unscaledTime;
+    if (pathTime_ < 0 || now - pathTime_ > kRepathSeconds || Vector3::Distance(goal.position, pathGoal_) > 1) {
+        path_.clear();
+        auto* nav = world_.GetService<Navigation>();
+        if (!nav || !nav->CalculatePath(here, goal.position, path_) || path_.empty()) path_ = {goal.position};
+        pathGoal_ = goal.position;
+        pathTime_ = now;
+    }
+    while (path_.size() > 1 && Vector3::Distance(Flat(here), Flat(path_.front())) < kCornerReached)
+        path_.erase(path_.begin());
+    Vector3 dir = Flat(path_.front() - here);
+    if (dir.magnitude() < 1e-3f) dir = Flat(goal.position - here);
+    if (dir.magnitude() < 1e-3f) return;
+    dir = dir.normalized();
+    // The stick moves relative to where the body faces.
+    float yaw = player.transform().eulerAngles().y * Mathf::Deg2Rad;
+    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
+    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
+    input.move = {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
+
+    // A body that walks but does not get anywhere hops and finds a new way.
+    if (Vector3::Distance(here, lastPosition_) > 0.3f) {
+        lastPosition_ = here;
+        lastProgressTime_ = now;
+    } else if (now - lastProgressTime_ > kStuckSeconds) {
+        input.jump = true;
+        pathTime_ = -1;
+        lastProgressTime_ = now;
+    }
+}
+
+void AutoplayPilot::PressControl(GameObject& control) {
+    auto* ui = world_.GetService<UiSystem>();
+    auto* rect = control.GetComponent<RectTransform>();
+    if (!ui || !rect) return;
+    Rect r = rect->ScreenRect();
+    heldAt_ = {r.x + r.width / 2, r.y + r.height / 2};
+    ui->PointerDown(kHoldPointer, heldAt_);
+    held_ = Ref<GameObject>(&control);
+}
+
+void AutoplayPilot::ReleaseControl() {
+    if (!held_.Get() && heldAt_ == Vector2{}) return;
+    if (auto* ui = world_.GetService<UiSystem>()) ui->PointerUp(kHoldPointer, heldAt_);
+    held_ = {};
+    heldAt_ = {};
+}
+
+// Standing in a bomb site shows its plant panel: hold its button until the bomb is planted.
+void AutoplayPilot::HandlePlantButton() {
+    GameObject* shown = nullptr;
+    for (BombAdjuster* site : world_.FindObjectsOfType<BombAdjuster>()) {
+        GameObject* panel = site->level_UI.Get();
+        if (!panel || !panel->activeInHierarchy()) continue;
+        if (auto* button = panel->GetComponentInChildren<Button>()) shown = &button->gameObject();
+    }
+    if (shown && held_.Get() != shown) {
+        ReleaseControl();
+        PressControl(*shown);
+    } else if (!shown && held_.Get()) {
+        ReleaseControl();
+    }
+    // Some sites are set off by hand once planted.
+    if (auto* ui = world_.GetService<UiSystem>())
+        for (Button* b : world_.FindObjectsOfType<Button>())
+            if (b->gameObject().name == "Detonate" && b->IsInteractable()) ui->Click(*b);
+}
+
+void AutoplayPilot::Drive() {
+    FpsInputState& input = FpsInputState::Of(world_);
+    input.fire = input.aim = input.jump = input.run = input.reload = false;
+    input.move = {};
+    GameObject* player = Player();
+    if (!player) return;  // the opening episode still runs
+    auto* hands = player->GetComponent<WeaponHandler>();
+    auto* camera = player->GetComponentInChildren<FpsCamera>();
+    if (!camera) return;
+    const Vector3 eye = camera->transform().position();
+
+    std::vector<Enemy> enemies = LivingEnemies();
+    const Enemy* target = nullptr;
+    for (const Enemy& e : enemies)
+        if (CanSee(eye, e)) {
+            target = &e;
+            break;
+        }
+    HandlePlantButton();
+    if (std::getenv("SS_AUTOPLAY_TRACE")) {
+        char line[200];
+        Vector3 p = player->transform().position();
+        std::snprintf(line, sizeof line, "pilot t=%.1f at (%.1f %.1f %.1f) enemies %zu target %s", world_.time().unscaledTime, p.x, p.y, p.z,
+                      enemies.size(), target ? target->object->path().c_str() : "-");
+        world_.log().Info(line);
+    }
+    Goal goal = held_.Get() ? Goal{} : NextObjective(enemies, target != nullptr);
+    WalkTowards(goal, *player);
+
+    if (target) {
+        TurnTowards(target->aimPoint, *player);
+        input.fire = OnTarget(*camera, *target);
+    } else if (!path_.empty() && input.move != Vector2{}) {
+        TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
+        input.run = true;
+    }
+    if (Weapon* w = hands ? hands->currentWeapon() : nullptr; w && w->magazine > 0 && w->ammo == 0 && !w->reloading())
+        input.reload = true;
+}
+
+void AutoplayPilot::ReleaseAll() {
+    ReleaseControl();
+    FpsInputState& input = FpsInputState::Of(world_);
+    input.fire = input.aim = input.jump = input.run = input.reload = input.crouch = false;
+    input.move = {};
+    input.look = {};
+    path_.clear();
+    pathTime_ = -1;
+}
+
+}  // namespace ss
