@@ -316,7 +316,10 @@ struct Autoplay::Impl {
             Finish(true);
             return;
         }
-        if (!Tap("/MainCanvas/MissionComplete/BtnMenu")) Tap("/MainCanvas/MissionFailed/BtnMenu");
+        // Won, lost, or given up through the pause menu.
+        if (!Tap("/MainCanvas/MissionComplete/BtnMenu") && !Tap("/MainCanvas/MissionFailed/BtnMenu") &&
+            !Tap("/MainCanvas/PausePanel/BtnMenu"))
+            Tap("/MainCanvas/HUD/BtnPause");
         if (Now() - lastActivity > kIdleTimeout) {
             out << "autoplay: the mission's end screen offers no way back to the menu\n";
             Finish(true);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -37,6 +35,9 @@ namespace {
 // A person turns quickly but not instantly, and sees only so far.
 constexpr float kTurnDegreesPerSecond = 360;
 constexpr float kSightRange = 60;
+constexpr double kReactionSeconds = 0.1;
+// Where the eyes are above the feet, for judging what can be seen from a spot.
+constexpr float kEyeHeight = 1.6f;
 constexpr double kRepathSeconds = 0.5;
 constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
@@ -60,11 +61,8 @@ GameObject* AutoplayPilot::Player() const {
 
 // Agents and the framework's own health holders that move (soldiers, the boss); props that only
 // take damage, such as barrels, are left alone.
-std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies() const {
+std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& eye) const {
     std::vector<Enemy> out;
-    GameObject* player = Player();
-    if (!player) return out;
-    const Vector3 eye = player->GetComponentInChildren<FpsCamera>()->transform().position();
     for (AiHealth* h : world_.FindObjectsOfType<AiHealth>()) {
         if (h->dead() || h->health <= 0) continue;
         const AiHitBox* best = nullptr;
@@ -72,34 +70,45 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies() const {
             if (box->GetComponent<Collider>() && box->GetComponent<Collider>()->enabled() &&
                 (!best || box->multiplier > best->multiplier))
                 best = box;
-        if (!best) continue;
-        Vector3 aim = CentreOf(*best->GetComponent<Collider>());
-        out.push_back({&h->gameObject(), aim, Vector3::Distance(eye, aim)});
+        if (best) out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>())});
     }
     for (DamageHandler* d : world_.FindObjectsOfType<DamageHandler>()) {
         if (dynamic_cast<PlayerDamageHandler*>(d) || d->isDead() || d->health <= 0) continue;
         if (!d->GetComponent<NavMeshAgent>()) continue;
         auto* body = d->GetComponent<Collider>();
-        if (!body || !body->enabled()) continue;
-        Vector3 lo, hi;
-        body->GetBounds(lo, hi);
-        // Chest height: the upper part of the body.
-        Vector3 aim{(lo.x + hi.x) / 2, lo.y + (hi.y - lo.y) * 0.7f, (lo.z + hi.z) / 2};
-        out.push_back({&d->gameObject(), aim, Vector3::Distance(eye, aim)});
+        if (body && body->enabled()) out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true});
     }
+    for (Enemy& e : out) e.distance = Vector3::Distance(eye, AimPoint(e));
     std::sort(out.begin(), out.end(), [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
     return out;
+}
+
+bool AutoplayPilot::Alive(const Enemy& enemy) {
+    GameObject* o = enemy.object.Get();
+    Collider* c = enemy.aimAt.Get();
+    if (!o || !c || !o->activeInHierarchy() || !c->enabled()) return false;
+    if (auto* h = o->GetComponent<AiHealth>()) return !h->dead() && h->health > 0;
+    if (auto* d = o->GetComponent<DamageHandler>()) return !d->isDead() && d->health > 0;
+    return false;
+}
+
+Vector3 AutoplayPilot::AimPoint(const Enemy& enemy) {
+    Vector3 lo, hi;
+    enemy.aimAt.Get()->GetBounds(lo, hi);
+    // A body without hit boxes: chest height.
+    float y = enemy.body ? lo.y + (hi.y - lo.y) * 0.7f : (lo.y + hi.y) / 2;
+    return {(lo.x + hi.x) / 2, y, (lo.z + hi.z) / 2};
 }
 
 bool AutoplayPilot::CanSee(const Vector3& eye, const Enemy& enemy) const {
     if (enemy.distance > kSightRange) return false;
     auto* hands = world_.FindObjectOfType<WeaponHandler>();
     RaycastHit hit;
-    if (!Physics::Of(world_).Linecast(eye, enemy.aimPoint, hit, hands ? hands->shotMask() : Physics::AllLayers))
+    if (!Physics::Of(world_).Linecast(eye, AimPoint(enemy), hit, hands ? hands->shotMask() : Physics::AllLayers))
         return true;
     // The first thing on the line is the enemy itself (one of its colliders).
     for (Transform* t = &hit.collider->transform(); t; t = t->parent())
-        if (&t->gameObject() == enemy.object) return true;
+        if (&t->gameObject() == enemy.object.Get()) return true;
     return false;
 }
 
@@ -143,7 +152,7 @@ AutoplayPilot::Goal AutoplayPilot::NextObjective(const std::vector<Enemy>& enemi
         }
     }
     // Nothing else to do: go and find the enemies that are out of sight.
-    if (!seesEnemy && !enemies.empty()) return {true, enemies.front().object->transform().position(), 6.0f};
+    if (!seesEnemy && !enemies.empty()) return VantagePoint(enemies.front());
     return {};
 }
 
@@ -158,8 +167,33 @@ bool AutoplayPilot::OnTarget(FpsCamera& camera, const Enemy& target) const {
                                      hands ? hands->shotMask() : Physics::AllLayers))
         return false;
     for (Transform* t = &hit.collider->transform(); t; t = t->parent())
-        if (&t->gameObject() == target.object) return true;
+        if (&t->gameObject() == target.object.Get()) return true;
     return false;
+}
+
+// A spot near the enemy from which it can be seen: around it at a few distances, on the
+// navigation mesh, with a clear line from eye height. Each time the walk gets stuck the search
+// starts from the next direction.
+AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
+    const Vector3 centre = enemy.object.Get()->transform().position();
+    const Vector3 aim = AimPoint(enemy);
+    auto* nav = world_.GetService<Navigation>();
+    auto* hands = world_.FindObjectOfType<WeaponHandler>();
+    const int mask = hands ? hands->shotMask() : Physics::AllLayers;
+    constexpr int kDirections = 8;
+    for (int k = 0; k < 3 * kDirections && nav; ++k) {
+        float angle = static_cast<float>((vantageTurn_ + k) % kDirections) * (360.0f / kDirections) * Mathf::Deg2Rad;
+        float radius = 3.0f + 3.0f * static_cast<float>(k / kDirections);
+        Vector3 spot;
+        if (!nav->SamplePosition(centre + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.5f, spot)) continue;
+        Vector3 eye = spot + Vector3{0, kEyeHeight, 0};
+        RaycastHit hit;
+        bool clear = !Physics::Of(world_).Linecast(eye, aim, hit, mask);
+        for (Transform* t = clear ? nullptr : &hit.collider->transform(); t && !clear; t = t->parent())
+            clear = &t->gameObject() == enemy.object.Get();
+        if (clear) return {true, spot, 0.5f};
+    }
+    return {true, centre, 2.0f};
 }
 
 void AutoplayPilot::TurnTowards(const Vector3& point, GameObject& player) {
@@ -199,10 +233,13 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
     }
     while (path_.size() > 1 && Vector3::Distance(Flat(here), Flat(path_.front())) < kCornerReached)
         path_.erase(path_.begin());
-    Vector3 dir = Flat(path_.front() - here);
-    if (dir.magnitude() < 1e-3f) dir = Flat(goal.position - here);
-    if (dir.magnitude() < 1e-3f) return;
-    dir = dir.normalized();
+    if (path_.size() == 1 && Vector3::Distance(Flat(here), Flat(path_.front())) < kCornerReached) {
+        // The way ends short of the goal (it is off the walkable ground): try another spot.
+        ++vantageTurn_;
+        pathTime_ = -1;
+        return;
+    }
+    Vector3 dir = Flat(path_.front() - here).normalized();
     // The stick moves relative to where the body faces.
     float yaw = player.transform().eulerAngles().y * Mathf::Deg2Rad;
     Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
@@ -216,6 +253,7 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
     } else if (now - lastProgressTime_ > kStuckSeconds) {
         input.jump = true;
         pathTime_ = -1;
+        ++vantageTurn_;
         lastProgressTime_ = now;
     }
 }
@@ -257,6 +295,20 @@ void AutoplayPilot::HandlePlantButton() {
             if (b->gameObject().name == "Detonate" && b->IsInteractable()) ui->Click(*b);
 }
 
+void AutoplayPilot::Perceive(const Vector3& eye) {
+    enemies_ = LivingEnemies(eye);
+    // Keep on the enemy already fought while it stays in sight; otherwise the nearest one seen.
+    if (target_ && !(Alive(*target_) && CanSee(eye, *target_))) target_.reset();
+    if (!target_)
+        for (const Enemy& e : enemies_)
+            if (CanSee(eye, e)) {
+                target_ = e;
+                break;
+            }
+    HandlePlantButton();
+    goal_ = held_.Get() ? Goal{} : NextObjective(enemies_, target_.has_value());
+}
+
 void AutoplayPilot::Drive() {
     FpsInputState& input = FpsInputState::Of(world_);
     input.fire = input.aim = input.jump = input.run = input.reload = false;
@@ -267,28 +319,17 @@ void AutoplayPilot::Drive() {
     auto* camera = player->GetComponentInChildren<FpsCamera>();
     if (!camera) return;
     const Vector3 eye = camera->transform().position();
-
-    std::vector<Enemy> enemies = LivingEnemies();
-    const Enemy* target = nullptr;
-    for (const Enemy& e : enemies)
-        if (CanSee(eye, e)) {
-            target = &e;
-            break;
-        }
-    HandlePlantButton();
-    if (std::getenv("SS_AUTOPLAY_TRACE")) {
-        char line[200];
-        Vector3 p = player->transform().position();
-        std::snprintf(line, sizeof line, "pilot t=%.1f at (%.1f %.1f %.1f) enemies %zu target %s", world_.time().unscaledTime, p.x, p.y, p.z,
-                      enemies.size(), target ? target->object->path().c_str() : "-");
-        world_.log().Info(line);
+    const double now = world_.time().unscaledTime;
+    if (now >= nextLook_) {
+        Perceive(eye);
+        nextLook_ = now + kReactionSeconds;
     }
-    Goal goal = held_.Get() ? Goal{} : NextObjective(enemies, target != nullptr);
-    WalkTowards(goal, *player);
+    if (target_ && !Alive(*target_)) target_.reset();
+    WalkTowards(goal_, *player);
 
-    if (target) {
-        TurnTowards(target->aimPoint, *player);
-        input.fire = OnTarget(*camera, *target);
+    if (target_) {
+        TurnTowards(AimPoint(*target_), *player);
+        input.fire = OnTarget(*camera, *target_);
     } else if (!path_.empty() && input.move != Vector2{}) {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;
@@ -305,6 +346,10 @@ void AutoplayPilot::ReleaseAll() {
     input.look = {};
     path_.clear();
     pathTime_ = -1;
+    enemies_.clear();
+    target_.reset();
+    goal_ = {};
+    nextLook_ = 0;
 }
 
 }  // namespace ss

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 namespace ss {
 
 class AiHealth;
+class Collider;
 class DamageHandler;
 class FpsCamera;
 class GameObject;
@@ -28,8 +30,9 @@ class AutoplayPilot {
 
   private:
     struct Enemy {
-        GameObject* object = nullptr;
-        Vector3 aimPoint;
+        Ref<GameObject> object;
+        Ref<Collider> aimAt;  // the head hit box, or the body of an enemy without hit boxes
+        bool body = false;    // aim at the upper part of `aimAt`, not its centre
         float distance = 0;
     };
     struct Goal {
@@ -39,9 +42,13 @@ class AutoplayPilot {
     };
 
     GameObject* Player() const;
-    std::vector<Enemy> LivingEnemies() const;
+    std::vector<Enemy> LivingEnemies(const Vector3& eye) const;
+    static bool Alive(const Enemy& enemy);
+    static Vector3 AimPoint(const Enemy& enemy);
     bool CanSee(const Vector3& eye, const Enemy& enemy) const;
+    void Perceive(const Vector3& eye);
     Goal NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const;
+    Goal VantagePoint(const Enemy& enemy) const;
     void WalkTowards(const Goal& goal, GameObject& player);
     bool OnTarget(FpsCamera& camera, const Enemy& target) const;
     void TurnTowards(const Vector3& point, GameObject& player);
@@ -50,6 +57,11 @@ class AutoplayPilot {
     void ReleaseControl();
 
     World& world_;
+    // What was seen at the last look round: a person reacts a moment after things change.
+    double nextLook_ = 0;
+    std::vector<Enemy> enemies_;
+    std::optional<Enemy> target_;
+    Goal goal_;
     // The path to the current goal, recomputed while walking.
     std::vector<Vector3> path_;
     Vector3 pathGoal_;
@@ -57,6 +69,7 @@ class AutoplayPilot {
     // Stuck detection: where the body was a moment ago.
     Vector3 lastPosition_;
     double lastProgressTime_ = 0;
+    int vantageTurn_ = 0;
     // The control held down (the plant button), by its object.
     Ref<GameObject> held_;
     Vector2 heldAt_;
