@@ -35,7 +35,7 @@ namespace {
 // A person turns quickly but not instantly, and sees only so far.
 constexpr float kTurnDegreesPerSecond = 360;
 constexpr float kSightRange = 60;
-constexpr double kReactionSeconds = 0.1;
+constexpr double kReactionSeconds = 0.2;
 // Where the eyes are above the feet, for judging what can be seen from a spot.
 constexpr float kEyeHeight = 1.6f;
 constexpr double kRepathSeconds = 0.5;
@@ -45,12 +45,6 @@ constexpr double kStuckSeconds = 1.5;
 constexpr int kHoldPointer = 7;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
-
-Vector3 CentreOf(const Collider& c) {
-    Vector3 lo, hi;
-    c.GetBounds(lo, hi);
-    return (lo + hi) * 0.5f;
-}
 
 }  // namespace
 

@@ -164,6 +164,7 @@ bool World::ComputeActive(const GameObject& obj) const {
 void World::RefreshActive(GameObject& root) {
     bool now = ComputeActive(root);
     if (now == root.activeInHierarchy_) return;
+    MarkStructureDirty();  // the frame's lists hold active objects only
     // Flip the flags of the whole affected subtree first, then run the callbacks in hierarchy order.
     std::vector<GameObject*> changed;
     std::vector<GameObject*> stack{&root};
@@ -484,6 +485,8 @@ const std::shared_ptr<std::vector<Component*>>& World::Ordered() {
 }
 
 void World::CollectOrdered(GameObject& o, std::vector<Component*>& out) {
+    // Inactive objects get no frame calls; the levels of a scene that are not played are most of it.
+    if (!o.activeInHierarchy_) return;
     for (size_t i = 1; i < o.components_.size(); ++i) out.push_back(o.components_[i]);
     for (GameObject* c : o.children_) CollectOrdered(*c, out);
 }
