@@ -1,0 +1,94 @@
+// The built-in player: it wins the first missions of a fresh profile the same way every time with
+// the same seed, shops in the armoury when it can afford better, and reports a lost run.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/autoplay.h"
+#include "app/game_app.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/profile_store.h"
+#include "framework/fps/player_damage_handler.h"
+#include "game/profile/profile_keys.h"
+#include "support/run_game.h"
+#include "support/world_fixture.h"
+
+namespace ss {
+namespace {
+
+TEST(Autoplay, WinsTheFirstThreeMissionsTheSameWayEveryTime) {
+    test::TempDir dir;
+    auto play = [&](const char* profile) {
+        return test::RunGame({"--headless", "--autoplay", "--missions", "3", "--seed", "1", "--profile",
+                              (dir / profile).string(), "--log", (dir / "log").string()});
+    };
+    test::GameRun first = play("first.db");
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    std::vector<std::string> lines = first.lines();
+    ASSERT_EQ(lines.size(), 4u) << first.out;
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_EQ(lines[m - 1].rfind("mission " + std::to_string(m) + ": environment 1 level " + std::to_string(m) +
+                                         " won in ",
+                                     0),
+                  0u)
+            << lines[m - 1];
+    EXPECT_EQ(lines[3].rfind("autoplay: 3 of 3 missions won, ", 0), 0u) << lines[3];
+
+    test::GameRun second = play("second.db");
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out, first.out) << "the same seed plays the same game";
+}
+
+TEST(Autoplay, BuysAndEquipsTheBestWeaponItCanAfford) {
+    test::TempDir dir;
+    // A profile the game has set up, with the cash for the AK47 (45000) and for the shotgun (55000),
+    // which rates lower at a distance.
+    test::GameRun setup = test::RunGame({"--headless", "--drive", "--profile", (dir / "profile.db").string()},
+                                        R"({"op": "frames", "n": 1})" "\n"
+                                        R"({"op": "setpref", "key": "currentCash", "int": 60000})" "\n");
+    ASSERT_EQ(setup.exitCode, 0) << setup.err;
+    test::GameRun run = test::RunGame({"--headless", "--autoplay", "--missions", "1", "--profile",
+                                       (dir / "profile.db").string(), "--log", (dir / "log").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("autoplay: bought and equipped weapon 4, cash 15000"), std::string::npos) << run.out;
+    auto profile = ProfileStore::Open(dir / "profile.db");
+    EXPECT_EQ(profile->GetInt(keys::isAK47), 1);
+    EXPECT_EQ(profile->GetInt(keys::EW), 4);
+}
+
+TEST(Autoplay, EnvironmentThatIsNotOpenFailsTheRun) {
+    test::TempDir dir;
+    test::GameRun run = test::RunGame({"--headless", "--autoplay", "--env", "3", "--profile",
+                                       (dir / "profile.db").string(), "--log", (dir / "log").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("autoplay: environment 3 is not open"), std::string::npos) << run.out;
+}
+
+// A player killed in the level: the mission is reported lost and the run fails.
+TEST(Autoplay, LostMissionFailsTheRun) {
+    test::TempDir dir;
+    AppOptions o;
+    o.profilePath = dir / "profile.db";
+    o.autoplay = true;
+    o.missions = 1;
+    auto world = CreateGameWorld(o);
+    ASSERT_TRUE(world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front()));
+    std::ostringstream out;
+    Autoplay bot(*world, o, out);
+    bool killed = false;
+    for (int frame = 0; frame < 60 * 300 && bot.BeforeFrame(); ++frame) {
+        world->Step(o.frameTime);
+        if (auto* player = world->FindObjectOfType<PlayerDamageHandler>(); player && !killed && world->time().time > 20) {
+            player->Damage(1e6f);
+            killed = true;
+        }
+    }
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(bot.exitCode(), 1);
+    EXPECT_NE(out.str().find("mission 1: environment 1 level 1 lost in "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("autoplay: 0 of 1 missions won"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace ss
