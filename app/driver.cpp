@@ -148,6 +148,7 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
         double start = world_.time().unscaledTime;
         while (!holds()) {
             if (world_.time().unscaledTime - start >= timeout - 1e-9) throw DriverError("timeout");
+            if (quit_) throw DriverError("the session ended while waiting");
             StepFrames(1);
         }
         return Json{{"seconds", world_.time().unscaledTime - start}};
@@ -313,7 +314,10 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
 void Driver::AddOp(std::string name, Op op) { ops_[std::move(name)] = std::move(op); }
 
 void Driver::StepFrames(int n) {
-    for (int i = 0; i < n; ++i) world_.Step(frameTime_);
+    for (int i = 0; i < n && !quit_; ++i) {
+        world_.Step(frameTime_);
+        if (afterFrame_ && !afterFrame_()) quit_ = true;
+    }
 }
 
 Json Driver::Clocks() const {

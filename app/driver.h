@@ -33,6 +33,9 @@ public:
     Component& TargetComponent(const Json& command);
     void StepFrames(int n);
     Json Clocks() const;
+    // Runs after every frame the driver steps (a window draws it and takes its events); returning
+    // false ends the session, as "quit" does.
+    void SetAfterFrame(std::function<bool()> hook) { afterFrame_ = std::move(hook); }
 
 private:
     Component* FindComponent(const Json& command, bool required);
@@ -41,6 +44,7 @@ private:
     double frameTime_;
     std::map<std::string, Op, std::less<>> ops_;
     bool quit_ = false;
+    std::function<bool()> afterFrame_;
 };
 
 class DriverError : public std::runtime_error {

@@ -9,7 +9,9 @@
 #include "app/content_rules.h"
 #include "app/driver.h"
 #include "app/driver_game_ops.h"
+#include "app/driver_render_ops.h"
 #include "app/validate.h"
+#include "app/window_app.h"
 #include "engine/core/world.h"
 #include "engine/engine_module.h"
 #include "engine/platform/application.h"
@@ -40,8 +42,8 @@ std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     // Checking content never touches the player's profile.
     if (!options.validate)
         world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
-    InstallEngine(*world, {.audioDevice = !options.headless});
-    if (options.headless) world->GetService<Application>()->SetUrlOpener(Application::RecordOnlyOpener());
+    InstallEngine(*world, {.audioDevice = options.windowed});
+    if (!options.windowed) world->GetService<Application>()->SetUrlOpener(Application::RecordOnlyOpener());
     InstallFramework(*world);
     InstallGame(*world);
     if (!options.eventsFile.empty() && !SetServiceEventsFile(*world, options.eventsFile))
@@ -51,7 +53,39 @@ std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     return world;
 }
 
-int RunGame(const AppOptions& options) {
+namespace {
+
+// Writes whatever the last frame left pending (a driver's setpref, a tap between frames); false,
+// with the reason on standard error, when the profile cannot take it.
+bool CommitProfile(World& world) {
+    try {
+        world.prefs().Commit();
+        return true;
+    } catch (const ProfileError& e) {
+        std::fprintf(stderr, "sector-strike: %s\n", e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
+int RunGame(const AppOptions& requested) {
+    AppOptions options = requested;
+    // A window opens unless asked not to, or there is no display to open it on.
+    std::unique_ptr<GameWindow> window;
+    if (!options.headless && !options.validate) {
+        std::string why;
+        window = GameWindow::Open({options.windowWidth, options.windowHeight, options.fullscreen}, why);
+        if (!window && !options.screenshot.empty()) {
+            std::fprintf(stderr, "sector-strike: --screenshot needs a display: %s\n", why.c_str());
+            return 2;
+        }
+        if (!window && DisplayNamed()) std::fprintf(stderr, "sector-strike: no window (%s); running headless\n", why.c_str());
+    } else if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "sector-strike: --screenshot needs a display and a window (not --headless)\n");
+        return 2;
+    }
+    options.windowed = window != nullptr;
     std::FILE* logOut = stderr;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, &std::fclose);
     if (!options.logFile.empty()) {
@@ -83,25 +117,51 @@ int RunGame(const AppOptions& options) {
         return problems.empty() ? 0 : 1;
     }
     // Under the driver, standard output carries replies only; the log goes to standard error or --log.
-    world->log().AddSink(StreamSink(logOut), LogLevel::Info);
+    Log::Sink sink = StreamSink(logOut);
+    // Warnings from setting the world up (no audio device...) came before there was a sink.
+    for (const LogLine& line : world->log().history())
+        if (line.level >= LogLevel::Warning) sink(line);
+    world->log().AddSink(sink, LogLevel::Info);
     const auto& build = world->sceneManager().buildScenes();
     if (build.empty() || !world->sceneManager().LoadSceneNow(build.front())) {
         std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");
         return 1;
     }
+    // Drawing starts before the first frame; the renderers go before the window's context.
+    std::unique_ptr<WindowedGame> windowed;
+    if (window) {
+        try {
+            windowed = std::make_unique<WindowedGame>(*window, *world, options);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sector-strike: cannot draw the game: %s\n", e.what());
+            return 1;
+        }
+    }
     if (options.drive) {
         Driver driver(*world, options.frameTime);
         AddGameOps(driver, *world);
+        if (windowed)
+            windowed->Attach(driver);
+        else
+            AddRenderOps(driver, nullptr);
         driver.Run(std::cin, std::cout);
-        return 0;
+        return CommitProfile(*world) ? 0 : 1;
     }
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay) bot = std::make_unique<Autoplay>(*world, options, std::cout);
-    for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
-        if (bot && !bot->BeforeFrame()) break;
-        world->Step(options.frameTime);
+    int code = 0;
+    if (windowed) {
+        code = windowed->Run(bot.get());
+    } else {
+        auto* app = world->GetService<Application>();
+        for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+            if (bot && !bot->BeforeFrame()) break;
+            world->Step(options.frameTime);
+            if (app->quitRequested()) break;
+        }
+        code = bot ? bot->exitCode() : 0;
     }
-    return bot ? bot->exitCode() : 0;
+    return CommitProfile(*world) && code == 0 ? 0 : (code ? code : 1);
 }
 
 }  // namespace ss

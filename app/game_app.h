@@ -14,7 +14,13 @@ struct AppOptions {
     uint64_t seed = 1;
     int64_t frames = 0;
     double frameTime = 1.0 / 60.0;
-    bool headless = true;
+    bool fixedFrameTime = false;  // --dt given: a window steps the game by it too, not by the clock
+    bool headless = false;        // --headless: no window even with a display (none opens without one)
+    bool windowed = false;        // set by RunGame once a window is open: sound and links go to the desktop
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::filesystem::path screenshot;  // saved (PNG) after --frames frames in a window, then exit
     std::filesystem::path logFile;
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
     bool drive = false;     // automation commands on standard input

@@ -1,8 +1,24 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "app/game_app.h"
+
+namespace {
+
+// "1280x720" into its two numbers; false for anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ss::AppOptions options;
@@ -11,8 +27,17 @@ int main(int argc, char** argv) {
     cli.add_option("--profile", options.profilePath, "player profile (SQLite file)");
     cli.add_option("--seed", options.seed, "seed of the random generator");
     cli.add_option("--frames", options.frames, "stop after this many frames (0: run until the game quits)");
-    cli.add_option("--dt", options.frameTime, "fixed frame time in seconds")->check(CLI::PositiveNumber);
+    auto* dt = cli.add_option("--dt", options.frameTime, "fixed frame time in seconds (in a window too, when given)")
+                   ->check(CLI::PositiveNumber);
     cli.add_flag("--headless", options.headless, "no window, no audio device (the default without a display)");
+    std::string windowSize;
+    cli.add_option("--window", windowSize, "the window's size, WxH (default 1280x720)")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            return ParseWindowSize(v, w, h) ? "" : "expected WxH, for example 1280x720 (each 64 to 16384)";
+        });
+    cli.add_flag("--fullscreen", options.fullscreen, "start fullscreen (F11 toggles)");
+    cli.add_option("--screenshot", options.screenshot, "save the frame after --frames N as PNG and exit (needs a display)");
     cli.add_flag("--validate", options.validate, "load every scene of the build, check the content rules and exit");
     cli.add_flag("--drive", options.drive, "read automation commands (JSON lines) on standard input");
     cli.add_flag("--autoplay", options.autoplay, "the built-in player plays missions from the consent screen on");
@@ -24,6 +49,12 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    options.fixedFrameTime = dt->count() > 0;
+    if (!windowSize.empty()) ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
+    if (!options.screenshot.empty() && options.frames <= 0) {
+        std::fprintf(stderr, "sector-strike: --screenshot needs --frames N\n");
+        return 2;
     }
     return ss::RunGame(options);
 }

@@ -8,6 +8,7 @@ namespace ss {
 
 VoiceId Mixer::Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                      double offset) {
+    if (!clip) return 0;
     VoiceId id = next_++;
     Voice v;
     v.clip = std::move(clip);

@@ -13,7 +13,7 @@ namespace ss::gl {
 // lights, particle systems as billboards, line renderers, the environment's sky and fog.
 // Needs a current OpenGL 3.3 core context; draws into the bound framebuffer.
 class SceneRenderer {
-  public:
+public:
     explicit SceneRenderer(GlTextureCache& textures);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -23,7 +23,18 @@ class SceneRenderer {
     // Without a main camera it only clears.
     void Draw(World& world, int width, int height);
 
-  private:
+    // What the last Draw did, for tests and benchmarks.
+    struct FrameStats {
+        int meshDraws = 0;     // mesh draw calls (one per visible renderer and material)
+        int culled = 0;        // renderers outside the view
+        int particles = 0;     // billboards drawn
+        int lineSegments = 0;  // ribbon segments drawn
+    };
+    const FrameStats& lastFrame() const;
+    // Mesh assets with GL buffers (released once an asset is gone).
+    size_t uploadedMeshes() const;
+
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

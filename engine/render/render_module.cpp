@@ -7,6 +7,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/assets.h"
 
@@ -22,6 +23,7 @@ void InstallRender(World& world) {
     r.Register<LineRenderer, Renderer>("LineRenderer");
     r.Register<MeshFilter, Component>("MeshFilter");
     r.Register<ParticleSystem, Component>("ParticleSystem");
+    r.Register<RenderSettings, Component>("RenderSettings");
 
     RegisterTextureLoader(world.assets());
     RegisterMaterialLoader(world.assets());

@@ -20,6 +20,9 @@ struct UiDrawItem {
     const Canvas* canvas = nullptr;  // the root canvas it belongs to
     Rect rect;
     std::optional<Rect> clip;
+    // Screen pixels per canvas unit here (the canvas's scale factor times the transform scales),
+    // for sizes given in units such as a text's font size.
+    Vector2 scale{1, 1};
 };
 
 // What is known of a pointer that is down (a finger, or the mouse while a button is held).

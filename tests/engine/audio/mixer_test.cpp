@@ -118,3 +118,19 @@ TEST(AudioSdlBackendTest, OpensADeviceOrFallsBackToSilenceSaying) {
 
 }  // namespace
 }  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+TEST(AudioMixerTest, NoClipIsNoVoice) {
+    Mixer m(100);
+    EXPECT_EQ(m.Start(nullptr, 1, 1, true, 0), 0u);
+    EXPECT_EQ(m.voiceCount(), 0u);
+    m.SetVolume(0, 1);  // harmless on no voice
+    std::vector<float> out(4, 1.0f);
+    m.Mix(out);
+    EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace ss::test

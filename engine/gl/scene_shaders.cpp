@@ -1,0 +1,212 @@
+#include "engine/gl/scene_shaders.h"
+
+#include <string>
+
+namespace ss::gl {
+
+namespace {
+
+const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLocal;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vLocal = aPosition;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Fog is exponential squared; additive surfaces fade to nothing instead of to the fog colour.
+const char* kCommonFragment = R"(
+uniform vec3 uCameraPos;
+uniform vec4 uFog;  // colour, density
+uniform bool uFogToBlack;
+vec3 ApplyFog(vec3 colour, vec3 world) {
+    if (uFog.a <= 0.0) return colour;
+    float d = distance(world, uCameraPos) * uFog.a;
+    float f = exp(-d * d);
+    return uFogToBlack ? colour * f : mix(uFog.rgb, colour, f);
+}
+)";
+
+const char* kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vLocal;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+#ifdef LIT
+uniform vec3 uAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDirection[MAX_DIR];  // towards the light
+uniform vec3 uDirColor[MAX_DIR];
+uniform int uPointCount;
+uniform vec4 uPointPosition[MAX_POINT];  // position, 1 / range^2
+uniform vec3 uPointColor[MAX_POINT];
+uniform vec4 uPointSpot[MAX_POINT];  // spot direction, cos of the half angle (-2 for point lights)
+uniform vec3 uSpecular;  // strength, power, metalness
+#endif
+#ifdef DISSOLVE
+uniform float uProgress;
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float Noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+#endif
+void main() {
+    vec4 albedo = uColor * texture(uTexture, vUv);
+#ifdef DISSOLVE
+    float n = 0.65 * Noise(vLocal * 6.0) + 0.35 * Noise(vLocal * 13.0);
+    if (n < uProgress) discard;
+#endif
+#ifdef LIT
+    vec3 N = normalize(vNormal);
+    vec3 V = normalize(uCameraPos - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 spec = vec3(0.0);
+    for (int i = 0; i < uDirCount; ++i) {
+        vec3 L = uDirDirection[i];
+        float ndl = max(dot(N, L), 0.0);
+        diffuse += uDirColor[i] * ndl;
+        if (ndl > 0.0) spec += uDirColor[i] * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.y);
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float d2 = dot(toLight, toLight);
+        float fade = clamp(1.0 - d2 * uPointPosition[i].w, 0.0, 1.0);
+        vec3 L = toLight * inversesqrt(max(d2, 1e-6));
+        float cone = smoothstep(uPointSpot[i].w, uPointSpot[i].w + 0.05, dot(-L, uPointSpot[i].xyz));
+        vec3 c = uPointColor[i] * (fade * fade * cone);
+        float ndl = max(dot(N, L), 0.0);
+        diffuse += c * ndl;
+        if (ndl > 0.0) spec += c * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.y);
+    }
+    vec3 specTint = mix(vec3(1.0), albedo.rgb, uSpecular.z);
+    vec3 rgb = albedo.rgb * diffuse * (1.0 - 0.5 * uSpecular.z) + spec * specTint * uSpecular.x;
+    // Surfaces under several lights roll off toward white instead of clipping flat.
+    vec3 over = max(rgb - 0.8, 0.0);
+    rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
+#else
+    vec3 rgb = albedo.rgb;
+#endif
+#ifdef DISSOLVE
+    rgb += vec3(1.0, 0.45, 0.1) * (1.0 - smoothstep(0.0, 0.06, n - uProgress)) * step(0.001, uProgress);
+#endif
+    fragColor = vec4(ApplyFog(rgb, vWorld), albedo.a);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// Without a picture a particle is a soft disc rather than a hard square.
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform bool uRound;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    if (uRound) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+    fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+std::string Header(const char* defines) {
+    return std::string("#version 330 core\n") + defines + "#define MAX_DIR " +
+           std::to_string(kMaxDirectionalLights) + "\n#define MAX_POINT " + std::to_string(kMaxPointLights) +
+           "\n";
+}
+
+}  // namespace
+
+SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant) {
+    const char* defines = variant == SurfaceVariant::Lit        ? "#define LIT\n"
+                          : variant == SurfaceVariant::Dissolve ? "#define LIT\n#define DISSOLVE\n"
+                                                                : "";
+    const char* name = variant == SurfaceVariant::Lit        ? "scene lit surface"
+                       : variant == SurfaceVariant::Dissolve ? "scene dissolve surface"
+                                                             : "scene unlit surface";
+    std::string vs = Header(defines) + kSurfaceVertex;
+    std::string fs = Header(defines) + kCommonFragment + kSurfaceFragment;
+    SurfaceProgram p;
+    p.program = GlProgram(name, vs.c_str(), fs.c_str());
+    const GlProgram& g = p.program;
+    p.model = g.Uniform("uModel");
+    p.normalMatrix = g.Uniform("uNormalMatrix");
+    p.viewProjection = g.Uniform("uViewProjection");
+    p.color = g.Uniform("uColor");
+    p.texture = g.Uniform("uTexture");
+    p.cameraPos = g.Uniform("uCameraPos");
+    p.ambient = g.Uniform("uAmbient");
+    p.fog = g.Uniform("uFog");
+    p.fogToBlack = g.Uniform("uFogToBlack");
+    p.dirCount = g.Uniform("uDirCount");
+    p.dirDirection = g.Uniform("uDirDirection");
+    p.dirColor = g.Uniform("uDirColor");
+    p.pointCount = g.Uniform("uPointCount");
+    p.pointPosition = g.Uniform("uPointPosition");
+    p.pointColor = g.Uniform("uPointColor");
+    p.pointSpot = g.Uniform("uPointSpot");
+    p.specular = g.Uniform("uSpecular");
+    p.progress = g.Uniform("uProgress");
+    g.Use();
+    glUniform1i(p.texture, 0);
+    return p;
+}
+
+SpriteProgram MakeSpriteProgram() {
+    std::string vs = Header("") + kSpriteVertex;
+    std::string fs = Header("") + kCommonFragment + kSpriteFragment;
+    SpriteProgram p;
+    p.program = GlProgram("scene sprites", vs.c_str(), fs.c_str());
+    const GlProgram& g = p.program;
+    p.viewProjection = g.Uniform("uViewProjection");
+    p.texture = g.Uniform("uTexture");
+    p.round = g.Uniform("uRound");
+    p.cameraPos = g.Uniform("uCameraPos");
+    p.fog = g.Uniform("uFog");
+    p.fogToBlack = g.Uniform("uFogToBlack");
+    g.Use();
+    glUniform1i(p.texture, 0);
+    return p;
+}
+
+}  // namespace ss::gl

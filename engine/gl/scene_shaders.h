@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/gl/gl_program.h"
+
+namespace ss::gl {
+
+inline constexpr int kMaxDirectionalLights = 4;
+// Point and spot lights a single draw is lit by: the strongest that reach the object.
+inline constexpr int kMaxPointLights = 4;
+
+enum class SurfaceVariant { Lit, Dissolve, Unlit };
+
+// A mesh program and its uniform locations.
+struct SurfaceProgram {
+    GlProgram program;
+    GLint model = -1, normalMatrix = -1, viewProjection = -1, color = -1, texture = -1, cameraPos = -1;
+    GLint ambient = -1, fog = -1, fogToBlack = -1;
+    GLint dirCount = -1, dirDirection = -1, dirColor = -1;
+    GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointSpot = -1;
+    GLint specular = -1, progress = -1;
+};
+SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant);
+
+// Camera-facing particles and line ribbons: world positions, uv and colour per vertex.
+struct SpriteProgram {
+    GlProgram program;
+    GLint viewProjection = -1, texture = -1, round = -1, cameraPos = -1, fog = -1, fogToBlack = -1;
+};
+SpriteProgram MakeSpriteProgram();
+
+}  // namespace ss::gl

@@ -1,0 +1,292 @@
+// The 3D renderer, judged by the pixels it leaves in an off-screen target.
+#include "engine/gl/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_module.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "support/gl_test_context.h"
+#include "support/world_fixture.h"
+
+namespace ss {
+namespace {
+
+constexpr int kSize = 64;
+const Color kSky{0.1f, 0.2f, 0.6f, 1};
+
+// A camera at z = -3 looking along +Z, no ambient light and a sky colour that nothing else uses.
+std::string Scene(const std::string& objects, const std::string& settings = "") {
+    return R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -3]},
+         "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Settings", "components": [{"type": "RenderSettings", "skyColor": [0.1, 0.2, 0.6, 1],
+         "ambientLight": [0, 0, 0, 1])" +
+           settings + "}]}" + (objects.empty() ? "" : ",\n" + objects) + "]}";
+}
+
+// A unit cube at the origin with an inline material.
+std::string Cube(const std::string& material, const std::string& extra = "",
+                 const std::string& transform = "") {
+    return R"({"name": "Cube", )" + extra + R"("transform": {)" + transform +
+           R"(}, "components": [{"type": "MeshFilter", "mesh": "cube"},
+         {"type": "MeshRenderer", "materials": [)" +
+           material + "]}]}";
+}
+
+const std::string kFrontLight =
+    R"({"name": "Sun", "transform": {"rotation": [50, 0, 0]},
+        "components": [{"type": "Light", "lightType": "directional", "intensity": 1.5}]})";
+
+class SceneRendererTest : public test::WorldFixture {
+protected:
+    SceneRendererTest() : ctx(kSize, kSize) { InstallRender(world()); }
+    void SetUp() override { SS_REQUIRE_GL_CONTEXT(ctx); }
+
+    // Draws the world and reads the target back.
+    std::vector<uint8_t> Render() {
+        if (!renderer) renderer = std::make_unique<gl::SceneRenderer>(textures);
+        ctx.Pixels();  // binds the target
+        renderer->Draw(world(), kSize, kSize);
+        return ctx.Pixels();
+    }
+    static Color At(const std::vector<uint8_t>& p, int x, int y) {
+        return test::GlTestContext::At(p, kSize, x, y);
+    }
+    static float Brightness(Color c) { return c.r + c.g + c.b; }
+    static bool Near(Color a, Color b, float tolerance = 0.02f) {
+        return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+               std::fabs(a.b - b.b) <= tolerance;
+    }
+    // Pixels that are not the sky.
+    static int Covered(const std::vector<uint8_t>& p) {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) n += !Near(At(p, x, y), kSky);
+        return n;
+    }
+
+    test::GlTestContext ctx;
+    gl::GlTextureCache textures;
+    std::unique_ptr<gl::SceneRenderer> renderer;
+};
+
+TEST_F(SceneRendererTest, LitCubeShowsItsColourAtTheCentre) {
+    LoadScene(Scene(Cube(R"({"shader": "Standard", "color": [0.2, 0.8, 0.4, 1]})") + "," + kFrontLight));
+    Color c = At(Render(), kSize / 2, kSize / 2);
+    ASSERT_FALSE(Near(c, kSky)) << "the cube is not drawn";
+    // Same hue as the material: green strongest, red weakest, in the material's proportions.
+    EXPECT_NEAR(c.r / c.g, 0.25f, 0.06f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_NEAR(c.b / c.g, 0.5f, 0.06f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_GT(c.g, 0.5f);
+}
+
+TEST_F(SceneRendererTest, FaceTowardTheLightIsBrighterThanTheOther) {
+    // Turned 45 degrees: the left face looks toward -X, where the light comes from.
+    LoadScene(Scene(
+        Cube(R"({"shader": "Standard", "color": [0.8, 0.8, 0.8, 1]})", "", R"("rotation": [0, 45, 0])") +
+            R"(, {"name": "Sun", "transform": {"rotation": [0, 90, 0]},
+                         "components": [{"type": "Light", "lightType": "directional", "intensity": 1}]})",
+        R"(, "ambientLight": [0.2, 0.2, 0.2, 1])"));
+    auto p = Render();
+    Color lit = At(p, kSize / 2 - 6, kSize / 2), shaded = At(p, kSize / 2 + 6, kSize / 2);
+    ASSERT_FALSE(Near(shaded, kSky));
+    EXPECT_GT(Brightness(lit), Brightness(shaded) + 0.9f) << Brightness(lit) << " vs " << Brightness(shaded);
+    EXPECT_GT(Brightness(shaded), 0.3f) << "the ambient term lights the shaded face";
+}
+
+struct HiddenCase {
+    const char* name;
+    const char* objects;
+};
+
+class SceneRendererHiddenTest : public SceneRendererTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(SceneRendererHiddenTest, DrawsNothing) {
+    LoadScene(Scene(GetParam().objects));
+    auto p = Render();
+    EXPECT_EQ(Covered(p), 0);
+    EXPECT_TRUE(Near(At(p, kSize / 2, kSize / 2), kSky));
+}
+
+const HiddenCase kHidden[] = {
+    {"DisabledRenderer", R"({"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "enabled": false, "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]})"},
+    {"InactiveObject",
+     R"({"name": "Cube", "active": false, "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]})"},
+    {"InactiveParent", R"({"name": "Group", "active": false, "children": [{"name": "Cube",
+        "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]}]})"},
+    {"FullyDissolved", R"({"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "materials": [{"shader": "Dissolve", "color": [1, 0, 0, 1],
+                                                "floats": {"_Progress": 1}}]}]})"},
+    {"BehindTheCamera", R"({"name": "Cube", "transform": {"position": [0, 0, -8]},
+        "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]})"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererHiddenTest, ::testing::ValuesIn(kHidden),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneRendererTest, SkinnedMeshFollowsItsParentsTransform) {
+    // The parent moves and scales the body to the right half of the view.
+    LoadScene(Scene(R"({"name": "Rig", "transform": {"position": [0.8, 0, 0], "scale": [0.5, 2, 0.5]},
+        "children": [{"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "mesh": "cube",
+                      "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]}]})"));
+    auto p = Render();
+    EXPECT_TRUE(Near(At(p, kSize / 2, kSize / 2), kSky));
+    EXPECT_TRUE(Near(At(p, kSize * 3 / 4, kSize / 2), Color::red()));
+    EXPECT_TRUE(Near(At(p, kSize * 3 / 4, kSize / 4), Color::red())) << "stretched upwards by the parent";
+    EXPECT_TRUE(Near(At(p, kSize / 4, kSize / 2), kSky));
+}
+
+TEST_F(SceneRendererTest, CullsWhatIsOutsideTheView) {
+    LoadScene(Scene(Cube(R"({"shader": "Unlit"})", "", R"("position": [0, 0, -8])")));
+    Render();
+    EXPECT_EQ(renderer->lastFrame().meshDraws, 0);
+    EXPECT_EQ(renderer->lastFrame().culled, 1);
+}
+
+TEST_F(SceneRendererTest, DissolveRemovesTheMeshAsProgressRises) {
+    LoadScene(
+        Scene(Cube(R"({"shader": "Dissolve", "color": [0.9, 0.9, 0.9, 1], "floats": {"_Progress": 0}})") +
+              "," + kFrontLight));
+    const int whole = Covered(Render());
+    Material& m = *Comp<MeshRenderer>("/Cube").material();
+    m.SetFloat("_Progress", 0.5f);
+    const int half = Covered(Render());
+    m.SetFloat("_Progress", 1);
+    const int gone = Covered(Render());
+    EXPECT_GT(whole, 300);
+    EXPECT_LT(half, whole * 0.9);
+    EXPECT_GT(half, whole * 0.1);
+    EXPECT_EQ(gone, 0);
+}
+
+TEST_F(SceneRendererTest, NarrowerFieldOfViewCoversMorePixels) {
+    LoadScene(Scene(Cube(R"({"shader": "Unlit", "color": [1, 0, 0, 1]})")));
+    const int wide = Covered(Render());
+    Comp<Camera>("/Camera").fieldOfView = 30;  // the scope's zoom
+    const int narrow = Covered(Render());
+    EXPECT_GT(wide, 100);
+    EXPECT_GT(narrow, wide * 3);
+}
+
+TEST_F(SceneRendererTest, SkyFillsTheBackgroundAndFogTintsDistantSurfaces) {
+    LoadScene(Scene(Cube(R"({"shader": "Unlit", "color": [1, 0, 0, 1]})", "",
+                         R"("position": [0, 0, 40], "scale": [20, 20, 1])"),
+                    R"(, "fogColor": [0.5, 0.5, 0.5, 1], "fogDensity": 0.2)"));
+    auto p = Render();
+    EXPECT_TRUE(Near(At(p, 0, 0), kSky));
+    EXPECT_TRUE(Near(At(p, kSize / 2, kSize / 2), Color{0.5f, 0.5f, 0.5f}, 0.03f)) << "43 m in thick fog";
+
+    Comp<RenderSettings>("/Settings").fogDensity = 0;
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), Color::red()));
+}
+
+TEST_F(SceneRendererTest, CameraBackgroundWithoutRenderSettings) {
+    LoadScene(
+        R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 1, 0, 1]}]}]})");
+    EXPECT_TRUE(Near(At(Render(), 3, 3), Color{0, 1, 0}));
+}
+
+TEST_F(SceneRendererTest, ParticlesAndLinesPutPixelsOnScreen) {
+    LoadScene(Scene(R"({"name": "Sparks", "components": [{"type": "ParticleSystem", "playOnAwake": false,
+                         "startSpeed": 0, "startSize": 0.5, "startColor": [1, 1, 0, 1],
+                         "material": {"shader": "Additive", "color": [1, 1, 1, 1]}}]},
+                       {"name": "Tracer", "components": [{"type": "LineRenderer", "width": 0.1,
+                         "positions": [[-2, -0.8, 0], [2, -0.8, 0]], "color": [1, 0, 1, 1],
+                         "materials": [{"shader": "Additive"}]}]})"));
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), kSky)) << "no particle yet";
+    Comp<ParticleSystem>("/Sparks").Emit(5);
+    auto p = Render();
+    Color centre = At(p, kSize / 2, kSize / 2);
+    EXPECT_GT(centre.r, 0.9f);
+    EXPECT_GT(centre.g, 0.9f);
+    EXPECT_EQ(renderer->lastFrame().particles, 5);
+    EXPECT_EQ(renderer->lastFrame().lineSegments, 1);
+    // The tracer crosses the lower part of the view.
+    int magenta = 0;
+    for (int y = kSize / 2; y < kSize; ++y)
+        magenta += At(p, kSize / 2, y).r > 0.9f && At(p, kSize / 2, y).b > 0.9f;
+    EXPECT_GT(magenta, 0);
+}
+
+TEST_F(SceneRendererTest, PointLightIntensityBrightensTheSurface) {
+    LoadScene(Scene(Cube(R"({"shader": "Standard", "color": [0.7, 0.7, 0.7, 1]})") +
+                    R"(, {"name": "Flash", "transform": {"position": [0, 0, -1.5]},
+                         "components": [{"type": "Light", "lightType": "point", "intensity": 0.3, "range": 6}]})"));
+    const float dim = Brightness(At(Render(), kSize / 2, kSize / 2));
+    Comp<Light>("/Flash").intensity = 1.2f;  // an explosion's flash
+    const float bright = Brightness(At(Render(), kSize / 2, kSize / 2));
+    EXPECT_GT(dim, 0.1f);
+    EXPECT_GT(bright, dim * 2.5f);
+    Obj("/Flash").SetActive(false);
+    Frames(1);
+    EXPECT_LT(Brightness(At(Render(), kSize / 2, kSize / 2)), 0.02f) << "no light, no ambient: black";
+}
+
+TEST_F(SceneRendererTest, MissingMainCameraOnlyClears) {
+    LoadScene(R"({"objects": [{"name": "Settings", "components": [{"type": "RenderSettings",
+                  "skyColor": [0.1, 0.2, 0.6, 1]}]}, )" +
+              Cube(R"({"shader": "Unlit", "color": [1, 0, 0, 1]})") + "]}");
+    auto p = Render();
+    EXPECT_EQ(Covered(p), 0);
+    EXPECT_EQ(renderer->lastFrame().meshDraws, 0);
+}
+
+TEST_F(SceneRendererTest, UnknownShaderDrawsAsStandardAndWarnsOnce) {
+    LoadScene(Scene(Cube(R"({"shader": "Fancy/Glass", "color": [0.9, 0.2, 0.2, 1]})") + "," + kFrontLight));
+    Color c = At(Render(), kSize / 2, kSize / 2);
+    Render();
+    EXPECT_GT(c.r, 0.5f);
+    EXPECT_LT(c.g, c.r * 0.5f);
+    EXPECT_EQ(logs().Count("unknown shader \"Fancy/Glass\""), 1);
+    EXPECT_TRUE(logs().Contains("the material of /Cube", LogLevel::Warning));
+}
+
+TEST_F(SceneRendererTest, TransparentSurfacesBlendFarToNear) {
+    // The near green square is listed first: drawing in list order would put red on top.
+    LoadScene(Scene(R"({"name": "Near", "transform": {"position": [0, 0, 0]},
+          "components": [{"type": "MeshFilter", "mesh": "quad"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Transparent", "color": [0, 1, 0, 0.5]}]}]},
+        {"name": "Far", "transform": {"position": [0, 0, 1]},
+          "components": [{"type": "MeshFilter", "mesh": "quad"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Transparent", "color": [1, 0, 0, 0.5]}]}]})",
+                    R"(, "ambientLight": [1, 1, 1, 1])"));
+    Color c = At(Render(), kSize / 2, kSize / 2);
+    EXPECT_GT(c.g, c.r + 0.2f) << c.r << " " << c.g;
+    EXPECT_GT(c.r, 0.1f) << "the far square shows through";
+}
+
+TEST_F(SceneRendererTest, MeshFileWithoutNormalsIsLitAndItsBuffersGoWithIt) {
+    LoadScene(Scene(kFrontLight));
+    GameObject* obj = world().CreateGameObject("Tri");
+    // A triangle facing the camera, without vn lines.
+    obj->AddComponent<MeshFilter>()->mesh =
+        MeshSource{"tri.obj", ParseObj("v -1 -1 0\nv 0 1 0\nv 1 -1 0\nf 1 2 3\n", "tri.obj")};
+    obj->AddComponent<MeshRenderer>()->materials.push_back(Material{});
+    Frames(1);
+    Color c = At(Render(), kSize / 2, kSize / 2);
+    EXPECT_GT(Brightness(c), 1.5f) << "lit from the front";
+    Render();
+    EXPECT_EQ(renderer->uploadedMeshes(), 1u) << "uploaded once";
+    world().Destroy(obj);
+    Frames(1);
+    Render();
+    EXPECT_EQ(renderer->uploadedMeshes(), 0u);
+}
+
+}  // namespace
+}  // namespace ss
