@@ -4,10 +4,6 @@
 
 namespace ss {
 
-std::filesystem::path UiFontFile(const std::filesystem::path& contentDir) {
-    return contentDir / "fonts" / "DejaVuSans.ttf";
-}
-
 FrameRenderer::FrameRenderer(const std::filesystem::path& fontFile) : scene_(textures_), ui_(textures_, fontFile) {}
 
 void FrameRenderer::Draw(World& world, int width, int height) {

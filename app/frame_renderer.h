@@ -35,7 +35,4 @@ class FrameRenderer {
     gl::UiRenderer ui_;
 };
 
-// The font the UI is drawn with, under the content folder.
-std::filesystem::path UiFontFile(const std::filesystem::path& contentDir);
-
 }  // namespace ss

@@ -89,7 +89,7 @@ void GameWindow::Swap() { SDL_GL_SwapWindow(window_); }
 // ------------------------------------------------------------------ the game in it
 
 WindowedGame::WindowedGame(GameWindow& window, World& world, const AppOptions& options)
-    : window_(window), world_(world), options_(options), renderer_(UiFontFile(options.contentDir)), input_(world) {}
+    : window_(window), world_(world), options_(options), renderer_(gl::DefaultFontPath(options.contentDir)), input_(world) {}
 
 bool WindowedGame::PumpEvents() {
     SDL_Event e;

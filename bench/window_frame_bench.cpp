@@ -74,7 +74,7 @@ void BM_WindowFrame(benchmark::State& state, bool level) {
     int w = 0, h = 0;
     window->DrawableSize(w, h);
     world->GetService<UiSystem>()->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
-    FrameRenderer renderer(UiFontFile(SS_CONTENT_DIR));
+    FrameRenderer renderer(gl::DefaultFontPath(SS_CONTENT_DIR));
 
     using clock = std::chrono::steady_clock;
     double step = 0, scene = 0, ui = 0, swap = 0;

@@ -154,7 +154,12 @@ ANCHORS = {
 def RT(anchor="mc", pos=(0, 0), size=(100, 100), pivot=None):
     amin, amax = ANCHORS[anchor]
     if pivot is None:
-        pivot = amin if amin == amax else (0.5, 0.5)
+        if amin == amax:
+            pivot = amin
+        elif amin[1] == amax[1]:  # stretched along an edge: hang from it, not across it
+            pivot = (0.5, amin[1])
+        else:
+            pivot = (0.5, 0.5)
     return C("RectTransform", anchorMin=list(amin), anchorMax=list(amax), pivot=list(pivot),
              sizeDelta=list(size), anchoredPosition=list(pos))
 
@@ -1833,8 +1838,9 @@ def menu_scene():
         UI("Title", "tc", (0, -170), (900, 300), [IMG("logo"), C("Animator", controller="controllers/mm_title.json"),
                                                  C("AudioSource", playOnAwake=False),
                                                  C("MMScreenAnimSoundHandler", clips=[snd("armoury_enter")])]),
-        menu_button("BtnPlay", "PLAY", [], "bc", (0, 380), (480, 130), "btn_fire", to="/MenuCanvas/EnvPanel",
-                    frm="/MenuCanvas/MMPanel", fsize=52),
+        # Plain accent colour: the fire button's picture has a white centre that hides the caption.
+        menu_button("BtnPlay", "PLAY", [], "bc", (0, 380), (480, 130), "white", to="/MenuCanvas/EnvPanel",
+                    frm="/MenuCanvas/MMPanel", fsize=52, color=[0.78, 0.18, 0.14, 1]),
         menu_button("BtnArmoury", "ARMOURY", [click(4)], "bc", (0, 230), to="/MenuCanvas/Armoury",
                     frm="/MenuCanvas/MMPanel"),
         UI("Campaign", "bl", (40, 220), (260, 260), [IMG("env_scifi1"), C("Button"),
