@@ -38,6 +38,12 @@ constexpr float kSightRange = 60;
 constexpr double kReactionSeconds = 0.2;
 // Where the eyes are above the feet, for judging what can be seen from a spot.
 constexpr float kEyeHeight = 1.6f;
+// How close a boss may come before the player backs off.
+constexpr float kBossReach = 12;
+// How much nearer another enemy must be to draw the aim away from the one fought.
+constexpr float kSwitchMargin = 3;
+// Beyond this an enemy is worth walking towards while fighting it.
+constexpr float kFightRange = 20;
 constexpr double kRepathSeconds = 0.5;
 constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
@@ -252,6 +258,21 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
     }
 }
 
+// Bosses hit hard up close: back away from one that comes within its reach, sidestepping so a
+// wall behind does not stop the retreat, and keep shooting.
+void AutoplayPilot::KeepAway(const Enemy& enemy, GameObject& player) {
+    if (!enemy.body || held_.Get()) return;
+    Vector3 away = Flat(player.transform().position() - enemy.object.Get()->transform().position());
+    if (away.magnitude() > kBossReach || away.magnitude() < 1e-3f) return;
+    away = away.normalized();
+    Vector3 side{away.z, 0, -away.x};
+    Vector3 dir = (away + side * 0.5f).normalized();
+    float yaw = player.transform().eulerAngles().y * Mathf::Deg2Rad;
+    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
+    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
+    FpsInputState::Of(world_).move = {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
+}
+
 void AutoplayPilot::PressControl(GameObject& control) {
     auto* ui = world_.GetService<UiSystem>();
     auto* rect = control.GetComponent<RectTransform>();
@@ -291,16 +312,23 @@ void AutoplayPilot::HandlePlantButton() {
 
 void AutoplayPilot::Perceive(const Vector3& eye) {
     enemies_ = LivingEnemies(eye);
-    // Keep on the enemy already fought while it stays in sight; otherwise the nearest one seen.
+    // The nearest enemy in sight; the one already fought keeps the player's attention unless
+    // another is clearly nearer (the nearest is the one that hurts).
     if (target_ && !(Alive(*target_) && CanSee(eye, *target_))) target_.reset();
-    if (!target_)
-        for (const Enemy& e : enemies_)
-            if (CanSee(eye, e)) {
-                target_ = e;
-                break;
-            }
+    if (target_) target_->distance = Vector3::Distance(eye, AimPoint(*target_));
+    for (const Enemy& e : enemies_) {
+        if (target_ && e.distance > target_->distance - kSwitchMargin) break;
+        if (target_ && e.object.Get() == target_->object.Get()) continue;
+        if (CanSee(eye, e)) {
+            target_ = e;
+            break;
+        }
+    }
     HandlePlantButton();
     goal_ = held_.Get() ? Goal{} : NextObjective(enemies_, target_.has_value());
+    // Shots spread: close in on an enemy fought from far away, when nothing else calls.
+    if (!goal_.set && !held_.Get() && target_ && target_->distance > kFightRange)
+        goal_ = {true, target_->object.Get()->transform().position(), kFightRange * 0.75f};
 }
 
 void AutoplayPilot::Drive() {
@@ -324,6 +352,7 @@ void AutoplayPilot::Drive() {
     if (target_) {
         TurnTowards(AimPoint(*target_), *player);
         input.fire = OnTarget(*camera, *target_);
+        KeepAway(*target_, *player);
     } else if (!path_.empty() && input.move != Vector2{}) {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;

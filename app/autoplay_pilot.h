@@ -52,6 +52,7 @@ class AutoplayPilot {
     void WalkTowards(const Goal& goal, GameObject& player);
     bool OnTarget(FpsCamera& camera, const Enemy& target) const;
     void TurnTowards(const Vector3& point, GameObject& player);
+    void KeepAway(const Enemy& enemy, GameObject& player);
     void HandlePlantButton();
     void PressControl(GameObject& control);
     void ReleaseControl();
