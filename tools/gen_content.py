@@ -1180,6 +1180,8 @@ def barrel_objects(layout, n):
             C("BoxCollider", size=[1, 2, 1]),
             C("BarrelExplotionHandlerScript", health=50, explosion="prefabs/fx/barrel_explosion.json",
               CubeClone="prefabs/fx/blast_cube.json", explosiveRadius=6, damage=60, explosiveForce=900),
+            # Each shot that strikes the barrel is one hit on it.
+            C("HitEvents", onHit=[bind(".", "DoDamageExplodeBarrel", component="BarrelExplotionHandlerScript")]),
             C("MeshFracture", pieces=16, force=8)], pos=(x, 0.6, z), scale=(0.9, 0.6, 0.9)))
     return objs
 

@@ -12,6 +12,7 @@
 #include "framework/fps/fps_hud.h"
 #include "framework/fps/fps_input.h"
 #include "framework/fps/fps_pool.h"
+#include "framework/fps/hit_events.h"
 #include "framework/fps/inventory.h"
 #include "framework/fps/pain_hud.h"
 #include "framework/fps/player_damage_handler.h"
@@ -56,6 +57,7 @@ void InstallFps(World& world) {
     r.Register<Projectile>("Projectile");
     r.Register<Explosion>("Explosion");
     r.Register<SurfaceIdentifier>("SurfaceIdentifier");
+    r.Register<HitEvents>("HitEvents");
     r.Register<Inventory>("Inventory");
     r.Register<PooledObject, Component>("PooledObject");
     world.AddService(std::make_unique<FpsHooks>());

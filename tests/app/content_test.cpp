@@ -28,6 +28,12 @@
 #include "game/level/level_handler.h"
 #include "game/level/level_module.h"
 #include "game/level/level_placement_manager.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
+#include "framework/fps/weapon.h"
+#include "framework/fps/weapon_handler.h"
+#include "game/objectives/barrel_explotion_handler_script.h"
 #include "game/objectives/bomb_adjuster.h"
 #include "game/objectives/door_opening_script.h"
 #include "game/objectives/key_collection_script.h"
@@ -406,6 +412,35 @@ TEST_P(LevelCompletionTest, CompletesThroughItsObjectives) {
     // The last level opens nothing further and has no next-level button.
     EXPECT_EQ(world().prefs().GetInt(ProgressKey(env)), level == 60 ? 60 : level + 1);
     EXPECT_EQ(Obj("/MainCanvas/MissionComplete/BtnNext").activeSelf(), level != 60);
+    EXPECT_EQ(ContentErrors(), std::vector<std::string>{});
+}
+
+// A barrel of a level takes the player's shots through the shot-hit path: whole after two, shattered
+// by the third.
+TEST_F(LevelCompletionTest, ShotsSetOffABarrel) {
+    Enter(1, 3);  // a barrel mission
+    ASSERT_TRUE(Until([&] { return Player().activeInHierarchy(); }, 8.0));
+    auto* hands = Player().GetComponent<WeaponHandler>();
+    ASSERT_TRUE(Until([&] { return hands->currentWeapon() != nullptr; }, 3.0));
+    auto* barrel = LevelHandler::instance.Get()->gameObject().GetComponentInChildren<BarrelExplotionHandlerScript>();
+    ASSERT_NE(barrel, nullptr);
+    Ref<GameObject> object(&barrel->gameObject());
+    RaycastHit hit;
+    hit.collider = object.Get()->GetComponent<Collider>();
+    hit.point = object.Get()->transform().position();
+    hit.normal = (hands->aimOrigin() - hit.point).normalized();
+    hit.distance = Vector3::Distance(hands->aimOrigin(), hit.point);
+    for (int shot = 1; shot <= 3; ++shot) {
+        hands->currentWeapon()->Strike(hit, 10);
+        Frames(1);
+        if (shot < 3) {
+            EXPECT_TRUE(hit.collider->enabled()) << "whole after shot " << shot;
+        }
+    }
+    // Shattered: the barrel's own body is gone from sight and from shots, its pieces fly.
+    EXPECT_FALSE(hit.collider->enabled());
+    EXPECT_FALSE(object.Get()->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_NE(world().Find("/" + object.Get()->name + " (pieces)"), nullptr);
     EXPECT_EQ(ContentErrors(), std::vector<std::string>{});
 }
 
