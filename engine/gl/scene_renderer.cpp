@@ -480,9 +480,10 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
             const Material& m = c.renderer->materials.empty() ? DefaultMaterial() : c.renderer->materials[i];
             Look look = LookOf(m);
             if (!look.known) Warn(world, m, *c.renderer);
-            float progress = 0;
+            float progress = 0;  // how much of the surface is gone
             if (look.variant == SurfaceVariant::Dissolve) {
-                progress = m.GetFloat("_Progress");
+                // "_Progress" is how much of the body is left: 1 whole, 0 gone.
+                progress = m.HasProperty("_Progress") ? 1 - m.GetFloat("_Progress") : 0;
                 if (progress >= 1) continue;  // wholly dissolved
                 // Nothing gone yet: the plain program keeps the early depth test.
                 if (progress <= 0) look.variant = SurfaceVariant::Lit;

@@ -130,7 +130,7 @@ const HiddenCase kHidden[] = {
         {"type": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]}]})"},
     {"FullyDissolved", R"({"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"},
         {"type": "MeshRenderer", "materials": [{"shader": "Dissolve", "color": [1, 0, 0, 1],
-                                                "floats": {"_Progress": 1}}]}]})"},
+                                                "floats": {"_Progress": 0}}]}]})"},
     {"BehindTheCamera", R"({"name": "Cube", "transform": {"position": [0, 0, -8]},
         "components": [{"type": "MeshFilter", "mesh": "cube"},
         {"type": "MeshRenderer", "materials": [{"shader": "Unlit", "color": [1, 0, 0, 1]}]}]})"},
@@ -158,15 +158,16 @@ TEST_F(SceneRendererTest, CullsWhatIsOutsideTheView) {
     EXPECT_EQ(renderer->lastFrame().culled, 1);
 }
 
-TEST_F(SceneRendererTest, DissolveRemovesTheMeshAsProgressRises) {
+// "_Progress" is what is left of the body: 1 whole, falling to 0 as it dissolves.
+TEST_F(SceneRendererTest, DissolveRemovesTheMeshAsProgressFalls) {
     LoadScene(
-        Scene(Cube(R"({"shader": "Dissolve", "color": [0.9, 0.9, 0.9, 1], "floats": {"_Progress": 0}})") +
+        Scene(Cube(R"({"shader": "Dissolve", "color": [0.9, 0.9, 0.9, 1], "floats": {"_Progress": 1}})") +
               "," + kFrontLight));
     const int whole = Covered(Render());
     Material& m = *Comp<MeshRenderer>("/Cube").material();
     m.SetFloat("_Progress", 0.5f);
     const int half = Covered(Render());
-    m.SetFloat("_Progress", 1);
+    m.SetFloat("_Progress", 0);
     const int gone = Covered(Render());
     EXPECT_GT(whole, 300);
     EXPECT_LT(half, whole * 0.9);
