@@ -25,7 +25,7 @@ namespace {
 constexpr double kTapInterval = 0.3;
 // A mission that runs longer than this is given up as lost.
 constexpr double kMissionTimeout = 600;
-// Menus and screens that never offer anything to tap count as a stuck run.
+// The longest a run may stay on one screen outside a mission, or on a mission's end screen.
 constexpr double kIdleTimeout = 60;
 
 // The armoury's weapons from the cheapest up; 8 is the grenade stock, not a weapon.
@@ -55,7 +55,7 @@ struct Autoplay::Impl {
     std::string scene;
 
     double nextTap = 0;
-    double lastActivity = 0;
+    double lastActivity = 0;  // when the screen last changed
     // The armoury visit before each mission, once.
     bool shopped = false;
     int buying = -1;  // the weapon id being bought
@@ -79,7 +79,6 @@ struct Autoplay::Impl {
         auto* ui = world.GetService<UiSystem>();
         if (!ui || !ui->Click(*o->GetComponent<Button>())) return false;
         nextTap = Now() + kTapInterval;
-        lastActivity = Now();
         return true;
     }
 
@@ -142,9 +141,10 @@ struct Autoplay::Impl {
             Level();
         }
         if (finished) return false;
-        // Splash and loading screens move on by themselves; anything else that sits still is stuck.
-        if (scene != "Splash" && !inMission && Now() - lastActivity > kIdleTimeout) {
-            out << "autoplay: stuck in " << scene << " with nothing to tap\n";
+        // Menus and splash screens take seconds; a minute there means the way on is blocked (a
+        // level that does not load, a control that does nothing).
+        if (!inMission && Now() - lastActivity > kIdleTimeout) {
+            out << "autoplay: stuck in " << scene << " for " << kIdleTimeout << " s\n";
             Finish(true);
             return false;
         }

@@ -140,6 +140,9 @@ def snd(name):
 
 
 WHITE = "#ffffff"
+# Buttons that call for action (play, agree, buy, detonate) are plain accent colour under a white
+# caption; the fire button's picture has a white centre that would hide it.
+ACCENT = [0.78, 0.18, 0.14, 1]
 
 # ============================================================================ UI
 
@@ -1051,7 +1054,7 @@ def level_hud(features, env, n):
                                                                     count1=snd("countdown_1"))],
                        [label("Number", "5", "full", (0, 0), (0, 0), 90, [1, 0.3, 0.2, 1])], active=False))
         kids.append(BTN("Detonate", "DETONATE", [bind("../../Detonator", "OnBombTrigger", ".")], "br",
-                        (-420, 420), (300, 110), "btn_fire", active=False))
+                        (-420, 420), (300, 110), "white", ACCENT, active=False))
     if "door" in features:
         kids.append(UI("DoorPanel", "bc", (0, 230), (560, 120), [IMG("btn_panel", [0, 0, 0, 0.6])], [
             label("Caption", "OPENING DOOR", "tc", (0, -8), (520, 50), 32),
@@ -1068,7 +1071,8 @@ def level_hud(features, env, n):
         kids.append(label("RouteDistance", "", "tc", (0, -260), (240, 50), 32))
     if not kids:
         return None
-    return canvas_root("LevelHud", kids, order=1)
+    # Under the main canvas, so its pause and end-of-mission panels cover the level's own HUD.
+    return canvas_root("LevelHud", kids, order=-1)
 
 
 def bomb_objects(features, layout, env, n):
@@ -1575,7 +1579,7 @@ def consent_scene():
                     BTN("BtnPrivacy", "PRIVACY POLICY", [bind("../..", "openPrivacyPolicy")], "mc", (-260, -80),
                         (460, 90)),
                     BTN("BtnTerms", "TERMS", [bind("../..", "openTermPolicy")], "mc", (260, -80), (460, 90)),
-                    BTN("BtnYes", "I AGREE", [bind("../..", "Yes")], "bc", (220, 110), (380, 110), "btn_fire"),
+                    BTN("BtnYes", "I AGREE", [bind("../..", "Yes")], "bc", (220, 110), (380, 110), "white", ACCENT),
                     BTN("BtnNo", "NO THANKS", [bind("../..", "No")], "bc", (-220, 110), (380, 110))],
                     anchor="mc", size=(1600, 800))])])]}
 
@@ -1710,7 +1714,7 @@ def armoury_panel():
                 UI("Coin", "ml", (10, 0), (56, 56), [IMG("coin")]),
                 UI("Amount", "mr", (-16, 0), (260, 60), [TXT("0", 40, [1, 0.85, 0.2, 1], "middleRight"),
                                                         C("UpdateMyCoins")])]),
-            BTN("BtnBuy", "0", [bind("..", "BtnBuy")], "br", (-340, 40), (300, 100), "btn_fire"),
+            BTN("BtnBuy", "0", [bind("..", "BtnBuy")], "br", (-340, 40), (300, 100), "white", ACCENT),
             BTN("BtnSelect", "SELECT", [bind("..", "SelectEquipedWeapon"), click()], "br", (-30, 40), (300, 100)),
             UI("GrenadeTag", "tr", (-40, -440), (300, 60), [IMG("btn_panel", [0, 0, 0, 0.5])], [
                 label("Caption", "OWNED", "ml", (10, 0), (140, 60), 28, align="middleLeft"),
@@ -1840,9 +1844,8 @@ def menu_scene():
         UI("Title", "tc", (0, -170), (900, 300), [IMG("logo"), C("Animator", controller="controllers/mm_title.json"),
                                                  C("AudioSource", playOnAwake=False),
                                                  C("MMScreenAnimSoundHandler", clips=[snd("armoury_enter")])]),
-        # Plain accent colour: the fire button's picture has a white centre that hides the caption.
         menu_button("BtnPlay", "PLAY", [], "bc", (0, 380), (480, 130), "white", to="/MenuCanvas/EnvPanel",
-                    frm="/MenuCanvas/MMPanel", fsize=52, color=[0.78, 0.18, 0.14, 1]),
+                    frm="/MenuCanvas/MMPanel", fsize=52, color=ACCENT),
         menu_button("BtnArmoury", "ARMOURY", [click(4)], "bc", (0, 230), to="/MenuCanvas/Armoury",
                     frm="/MenuCanvas/MMPanel"),
         UI("Campaign", "bl", (40, 220), (260, 260), [IMG("env_scifi1"), C("Button"),

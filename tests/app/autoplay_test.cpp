@@ -2,6 +2,7 @@
 // the same seed, shops in the armoury when it can afford better, and reports a lost run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/autoplay.h"
@@ -63,6 +64,25 @@ TEST(Autoplay, EnvironmentThatIsNotOpenFailsTheRun) {
                                        (dir / "profile.db").string(), "--log", (dir / "log").string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("autoplay: environment 3 is not open"), std::string::npos) << run.out;
+}
+
+// A level that does not load leaves the player in the menu: the run ends as stuck, not for ever.
+TEST(Autoplay, LevelThatDoesNotLoadEndsTheRunAsStuck) {
+    namespace fs = std::filesystem;
+    test::TempDir content;
+    const fs::path source = SS_CONTENT_DIR;
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), content / entry.path().filename().string());
+    fs::create_directories(content / "scenes");
+    for (const auto& entry : fs::directory_iterator(source / "scenes"))
+        if (entry.path().filename() != "1_scifi1.json")
+            fs::create_symlink(entry.path(), content / ("scenes/" + entry.path().filename().string()));
+    content.Write("scenes/1_scifi1.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
+    test::TempDir dir;
+    test::GameRun run = test::RunGame({"--headless", "--autoplay", "--content", content.path().string(), "--profile",
+                                       (dir / "profile.db").string(), "--log", (dir / "log").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("autoplay: stuck in MainMenu for 60 s"), std::string::npos) << run.out;
 }
 
 // A player killed in the level: the mission is reported lost and the run fails.
