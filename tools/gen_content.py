@@ -1347,7 +1347,10 @@ def pause_panel():
             "bc", (-330, 90)),
         BTN("BtnRestart", "RESTART", [bind(LM, "RevertTime"), bind(LM, "LoadSceneWithName", "")], "bc", (0, 90)),
         BTN("BtnMenu", "MENU", [bind(LM, "RevertTime"), bind(LM, "LoadSceneWithName", "MainMenu")], "bc",
-            (330, 90))], comps=[closer(".")])
+            (330, 90)),
+        label("HealthCaption", "HEALTH", "tc", (-340, -190), (160, 50), 32, align="middleRight"),
+        label("AutoFireCaption", "AUTO FIRE", "mc", (190, -150), (260, 60), 36, align="middleLeft")],
+        comps=[closer(".")])
 
 
 def mission_complete_screen():

@@ -399,10 +399,21 @@ void UiRenderer::Draw(World& world, int width, int height) {
             m.scissor = {true, x0, y0, x1 - x0, y1 - y0};
         }
         Rect r = toPixels(item.rect);
+        const size_t first = m.vertices.size();
         if (const auto* image = dynamic_cast<const Image*>(item.graphic))
             m.AddImage(*image, r);
         else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
             m.AddText(world, *text, r, {item.scale.x * kx, item.scale.y * ky});
+        if (item.axisX != Vector2{1, 0} || item.axisY != Vector2{0, 1}) {
+            // Drawn upright, then turned about the pivot.
+            const Vector2 pivot{item.pivot.x * kx, item.pivot.y * ky};
+            for (size_t i = first; i < m.vertices.size(); ++i) {
+                Vector2 d{m.vertices[i].x - pivot.x, m.vertices[i].y - pivot.y};
+                Vector2 p = pivot + item.axisX * d.x + item.axisY * d.y;
+                m.vertices[i].x = p.x;
+                m.vertices[i].y = p.y;
+            }
+        }
     }
     m.Flush(width, height);
 }

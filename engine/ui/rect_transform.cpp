@@ -34,9 +34,20 @@ LayoutFrame ChildFrame(const LayoutFrame& parent, const GameObject& child) {
     Vector2 pivotPos = aMin + Mul(aMax - aMin, rt->pivot) + rt->anchoredPosition;
     Vector3 s = child.transform().localScale();
     LayoutFrame f;
-    f.origin = parent.origin + Mul(parent.scale, pivotPos);
+    Vector2 offset = Mul(parent.scale, pivotPos);
+    f.origin = parent.origin + parent.axisX * offset.x + parent.axisY * offset.y;
     f.scale = Mul(parent.scale, {s.x, s.y});
     f.local = Rect(-size.x * rt->pivot.x, -size.y * rt->pivot.y, size.x, size.y);
+    // The local rotation seen from the front: its axes projected on the screen's plane.
+    const Quaternion& q = child.transform().localRotation();
+    if (q != Quaternion::identity()) {
+        Vector3 x = q * Vector3{1, 0, 0}, y = q * Vector3{0, 1, 0};
+        f.axisX = parent.axisX * x.x + parent.axisY * x.y;
+        f.axisY = parent.axisX * y.x + parent.axisY * y.y;
+    } else {
+        f.axisX = parent.axisX;
+        f.axisY = parent.axisY;
+    }
     return f;
 }
 

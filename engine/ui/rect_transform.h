@@ -40,7 +40,12 @@ struct LayoutFrame {
     Vector2 origin;
     Vector2 scale{1, 1};
     Rect local;
+    // The frame's rotation as seen on the screen: where its x and y axes point (a turned arrow, a
+    // mirrored icon). ScreenRect ignores it; drawing turns the rectangle about `origin`.
+    Vector2 axisX{1, 0};
+    Vector2 axisY{0, 1};
     Rect ScreenRect() const;
+    bool rotated() const { return axisX != Vector2{1, 0} || axisY != Vector2{0, 1}; }
 };
 
 // The frame of a root canvas: the whole screen, in units of the canvas's scale factor.

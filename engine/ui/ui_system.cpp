@@ -18,7 +18,7 @@ void Walk(GameObject& o, const LayoutFrame& frame, const std::optional<Rect>& cl
         if (Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
     Rect r = frame.ScreenRect();
     for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back({g, canvas, r, clip, frame.scale});
+        if (g->enabled()) out.push_back({g, canvas, r, clip, frame.scale, frame.origin, frame.axisX, frame.axisY});
     std::optional<Rect> childClip = clip;
     if (Mask* m = o.GetComponent<Mask>(); m && m->enabled()) childClip = clip ? Rect::Intersect(*clip, r) : r;
     for (GameObject* child : o.children())

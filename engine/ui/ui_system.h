@@ -23,6 +23,11 @@ struct UiDrawItem {
     // Screen pixels per canvas unit here (the canvas's scale factor times the transform scales),
     // for sizes given in units such as a text's font size.
     Vector2 scale{1, 1};
+    // A turned or mirrored element is drawn as `rect` turned about `pivot` so that its x and y
+    // axes point along these (both unit vectors for an element that is not turned).
+    Vector2 pivot;
+    Vector2 axisX{1, 0};
+    Vector2 axisY{0, 1};
 };
 
 // What is known of a pointer that is down (a finger, or the mouse while a button is held).

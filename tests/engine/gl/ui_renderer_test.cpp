@@ -144,6 +144,22 @@ TEST_F(UiRendererTest, ImageColourFillsExactlyItsRectAndHiddenOnesDrawNothing) {
     EXPECT_EQ(s.Ink(), Rect(10, 8, 20, 12)) << "the disabled image and the inactive object are not drawn";
 }
 
+// A turned element (the route arrow turns about z) is drawn turned about its pivot, and so are its
+// children; the arrow's half turn about y mirrors it.
+TEST_F(UiRendererTest, TurnedElementsAreDrawnTurnedAboutTheirPivot) {
+    Open(64, 48);
+    SS_REQUIRE_GL_CONTEXT(*ctx_);
+    // 20 wide, 6 high, pivot at its centre (30, 20); a quarter turn makes it 6 wide, 20 high.
+    const std::string centred = R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+        "pivot": [0.5, 0.5], "anchoredPosition": [30, 20], "sizeDelta": [20, 6]})";
+    LoadCanvas(R"({"name": "Bar", "transform": {"rotation": [0, 0, 90]}, "components": [)" + centred +
+               R"(, {"type": "Image", "color": [1, 0, 0, 1]}]})");
+    EXPECT_EQ(Draw().Ink(), Rect(27, 10, 6, 20));
+    GameObject& bar = Obj("/Canvas/Bar");
+    bar.transform().SetLocalEulerAngles({0, 180, 0});  // mirrored: the same footprint
+    EXPECT_EQ(Draw().Ink(), Rect(20, 17, 20, 6));
+}
+
 // A 1920×1080 layout pinned to the top-right corner, drawn at 16:9 and at 4:3 with the canvas
 // halfway between following the width and the height.
 TEST_F(UiRendererTest, CanvasScalesItsReferenceLayoutToTheWindow) {
