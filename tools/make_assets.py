@@ -272,8 +272,7 @@ def make_pictures(root):
     icon(root, "check_mark", lambda px, s: [rect(px, int(s * (.2 + i * .01)), int(s * (.5 + i * .01)), int(s * (.26 + i * .01)), int(s * (.56 + i * .01)), green)
                                             for i in range(25)] + [rect(px, int(s * (.45 + i * .01)), int(s * (.75 - i * .012)), int(s * (.51 + i * .01)), int(s * (.81 - i * .012)), green)
                                                                    for i in range(40)])
-    flags = {"flag_en": [(200, 30, 40, 255), white, (30, 40, 140, 255)], "flag_de": [(20, 20, 20, 255), red, gold],
-             "flag_fr": [blue, white, red], "flag_es": [red, gold, red]}
+    flags = {"flag_de": [(20, 20, 20, 255), red, gold], "flag_fr": [blue, white, red], "flag_es": [red, gold, red]}
     for name, stripes in flags.items():
         px = canvas(96, 64)
         for i, c in enumerate(stripes):
@@ -282,6 +281,11 @@ def make_pictures(root):
             else:
                 rect(px, 0, i * 21, 96, (i + 1) * 22, c)
         write_png(os.path.join(root, "textures", name + ".png"), 96, 64, px)
+    # English: a red cross on white (three stripes of these colours read as the Dutch flag).
+    px = canvas(96, 64, white)
+    rect(px, 40, 0, 56, 64, (200, 16, 46, 255))
+    rect(px, 0, 24, 96, 40, (200, 16, 46, 255))
+    write_png(os.path.join(root, "textures", "flag_en.png"), 96, 64, px)
     envs = {"env_scifi1": (40, 70, 110), "env_scifi2": (110, 60, 40), "env_scifi3": (40, 100, 60)}
     for name, (r, g, b) in envs.items():
         px = canvas(160, 90)
