@@ -112,6 +112,7 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     if (!down) {
         keys_.erase(code);
+        if (code == SDL_SCANCODE_F) Use(false);
         return;
     }
     keys_.insert(code);
@@ -140,8 +141,35 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, bool down) {
         case SDL_SCANCODE_2:
             TapControl(kSlot2Control);
             break;
+        case SDL_SCANCODE_F:
+            Use(true);
+            break;
         default:
             break;
+    }
+}
+
+void DesktopInput::Use(bool down) {
+    World::Scope scope(world_);
+    auto* ui = world_.GetService<UiSystem>();
+    if (!ui) return;
+    if (!down) {
+        if (useHeldAt_) ui->PointerUp(kUsePointerId, *useHeldAt_);
+        useHeldAt_.reset();
+        return;
+    }
+    for (Selectable* control : world_.FindObjectsOfType<Selectable>()) {
+        const std::string& name = control->gameObject().name;
+        if ((name != kPlantControlName && name != kDetonateControlName) || !control->IsInteractable()) continue;
+        if (name == kDetonateControlName) {
+            ui->Click(*control);
+            return;
+        }
+        auto* rect = control->GetComponent<RectTransform>();
+        if (!rect) continue;
+        useHeldAt_ = rect->ScreenRect().center();
+        ui->PointerDown(kUsePointerId, *useHeldAt_);
+        return;
     }
 }
 
@@ -235,6 +263,7 @@ void DesktopInput::BeforeFrame() {
             state.fire = state.aim = state.crouch = state.jump = state.run = state.reload = false;
             fireHeld_ = aimHeld_ = false;
             stickFinger_.reset();
+            Use(false);
         }
         wasPlaying_ = false;
         pressed_.clear();
@@ -266,6 +295,7 @@ void DesktopInput::ReleaseAll() {
     keys_.clear();
     pressed_.clear();
     fireHeld_ = aimHeld_ = fireTapped_ = aimTapped_ = false;
+    Use(false);
     if (mouseOnUi_) {
         if (auto* ui = world_.GetService<UiSystem>())
             if (const UiPointer* p = ui->Pointer(kMousePointerId)) ui->PointerUp(kMousePointerId, p->position);

@@ -28,6 +28,12 @@ class DesktopInput {
     static constexpr std::string_view kNextWeaponControl = "/MainCanvas/HUD/WeaponBar/BtnNext";
     static constexpr std::string_view kSlot1Control = "/MainCanvas/HUD/WeaponBar/BtnSlot1";
     static constexpr std::string_view kSlot2Control = "/MainCanvas/HUD/WeaponBar/BtnSlot2";
+    // The level's own controls F works, by name: a bomb site's plant button (held) and the
+    // detonator (tapped). Only the one on screen is reached.
+    static constexpr std::string_view kPlantControlName = "BtnPlant";
+    static constexpr std::string_view kDetonateControlName = "Detonate";
+    // The pointer id the held plant button gets, clear of the mouse and the fingers.
+    static constexpr int kUsePointerId = 1000;
 
     explicit DesktopInput(World& world);
 
@@ -57,6 +63,8 @@ class DesktopInput {
     void ReleaseAll();
     // Taps a control as the UI would; false when it is missing, hidden or not interactable.
     bool TapControl(std::string_view path);
+    // F: holds the shown plant button down (until F comes up) or taps the shown detonator.
+    void Use(bool down);
 
     Vector2 FromWindow(int x, int y) const;         // window coordinates (y down) to UI pixels (y up)
     Vector2 FromFinger(float x, float y) const;     // normalised finger coordinates to UI pixels
@@ -78,6 +86,7 @@ class DesktopInput {
     bool fireHeld_ = false;     // the buttons as held in play
     bool aimHeld_ = false;
     bool wasPlaying_ = false;
+    std::optional<Vector2> useHeldAt_;  // where the plant button is held down
 
     std::map<SDL_FingerID, int> fingerPointers_;  // fingers routed to the UI, by pointer id
     std::optional<SDL_FingerID> stickFinger_;

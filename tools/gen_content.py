@@ -1493,6 +1493,8 @@ def env_scene(env):
             label("Move", "Drag on the left to move, on the right to look", "mc", (0, 120), (1400, 60), 40),
             label("Fire", "Hold FIRE to shoot - or switch on auto-fire", "mc", (0, 40), (1400, 60), 40),
             label("Goal", "Eliminate every enemy to complete the mission", "mc", (0, -40), (1400, 60), 40),
+            label("Desktop", "With mouse and keyboard: look with the mouse, fire and aim with its buttons, "
+                  "WASD to move, F to plant, Esc to pause", "mc", (0, -130), (1700, 50), 30, [0.75, 0.8, 0.85, 1]),
             BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "StartEnemyAnim")], "bc", (0, 120))],
             comps=[closer(".")], color=(0, 0, 0, 0.75)),
         pause_panel(), weapon_panel(), mission_failed_screen(), mission_complete_screen(),

@@ -38,6 +38,11 @@ class DesktopInputTest : public WorldFixture {
             {"name": "Player", "components": [{"type": "FpsInput"}]},
             {"name": "MenuButton", "components": [{"type": "Canvas", "sortingOrder": -1}], "children": [)" +
                   Control("Start", 100, 100, 200) + R"(]},
+            {"name": "LevelHud", "components": [{"type": "Canvas", "sortingOrder": -1}], "children": [
+              {"name": "BtnPlant", "components": [)" + At(300, 600, 150, 150) + R"(, {"type": "Image"},
+                {"type": "Button", "onPress": [{"target": "/Handler", "method": "Say", "arg": "plant down"}],
+                                   "onRelease": [{"target": "/Handler", "method": "Say", "arg": "plant up"}]}]},
+              )" + Control("Detonate", 600, 600, 150).insert(1, R"("active": false, )") + R"(]},
             {"name": "MainCanvas", "components": [{"type": "Canvas"}], "children": [
               {"name": "HUD", "components": [)" + At(0, 0, 1920, 1080) + R"(], "children": [)" +
                   Control("BtnPause", 1800, 960, 100,
@@ -200,6 +205,25 @@ TEST_F(DesktopInputTest, KeysTapTheHudsControls) {
     Press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(Said(), Calls{"Say:BtnResume"});
     EXPECT_TRUE(input.playing());
+}
+
+// F works the level's own control on screen: it holds a bomb site's plant button down while held,
+// and taps the detonator once that is shown.
+TEST_F(DesktopInputTest, FHoldsThePlantButtonAndTapsTheDetonator) {
+    Key(SDL_SCANCODE_F, true);
+    Frame();
+    EXPECT_EQ(Said(), Calls{"Say:plant down"});
+    Frame();
+    EXPECT_EQ(Said(), Calls{}) << "held, not tapped again";
+    Key(SDL_SCANCODE_F, false);
+    Frame();
+    EXPECT_EQ(Said(), Calls{"Say:plant up"});
+
+    Obj("/LevelHud/BtnPlant").SetActive(false);
+    Obj("/LevelHud/Detonate").SetActive(true);
+    Frames(1);
+    Press(SDL_SCANCODE_F);
+    EXPECT_EQ(Said(), Calls{"Say:Detonate"});
 }
 
 TEST_F(DesktopInputTest, LeavingPlayLetsGoOfWhatWasHeld) {
