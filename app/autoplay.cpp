@@ -59,6 +59,7 @@ struct Autoplay::Impl {
     // The armoury visit before each mission, once.
     bool shopped = false;
     int buying = -1;  // the weapon id being bought
+    bool lastPageFound = false;  // the level panel's newest open level is on the page shown
 
     Impl(World& w, const AppOptions& o, std::ostream& s) : world(w), options(o), out(s), pilot(w) {}
 
@@ -156,6 +157,7 @@ struct Autoplay::Impl {
         if (missionOver || inMission) {
             inMission = missionOver = false;
             shopped = false;
+            lastPageFound = false;
             if (played >= options.missions) {
                 Finish(won < played);
                 return;
@@ -221,11 +223,16 @@ struct Autoplay::Impl {
                     newestLevel = n;
                 }
             }
-        if (lastOnPageOpen && Usable("/MenuCanvas/LevelPanel/BtnNextPage") && pageLast < 60) {
+        if (!newest) {
+            // Paged past the newest level: it is the last of the page before.
+            lastPageFound = true;
+            Tap("/MenuCanvas/LevelPanel/BtnBackPage");
+            return;
+        }
+        if (lastOnPageOpen && !lastPageFound && Usable("/MenuCanvas/LevelPanel/BtnNextPage") && pageLast < 60) {
             Tap("/MenuCanvas/LevelPanel/BtnNextPage");
             return;
         }
-        if (!newest) return;
         TapButton(newest);
     }
 

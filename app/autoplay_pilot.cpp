@@ -326,8 +326,11 @@ void AutoplayPilot::Perceive(const Vector3& eye) {
     }
     HandlePlantButton();
     goal_ = held_.Get() ? Goal{} : NextObjective(enemies_, target_.has_value());
-    // Shots spread: close in on an enemy fought from far away, when nothing else calls.
-    if (!goal_.set && !held_.Get() && target_ && target_->distance > kFightRange)
+    // An enemy in range is fought standing: walking on into the open draws the others' fire. One
+    // fought from far away is closed in on, as shots spread.
+    if (target_ && target_->distance <= kFightRange)
+        goal_ = {};
+    else if (!goal_.set && !held_.Get() && target_)
         goal_ = {true, target_->object.Get()->transform().position(), kFightRange * 0.75f};
 }
 

@@ -58,6 +58,23 @@ TEST(Autoplay, BuysAndEquipsTheBestWeaponItCanAfford) {
     EXPECT_EQ(profile->GetInt(keys::EW), 4);
 }
 
+// The newest open level is found on the level panel's pages: the last of a page, and the first of
+// the next one.
+TEST(Autoplay, PicksTheNewestOpenLevelAcrossThePanelsPages) {
+    for (int newest : {18, 19}) {
+        test::TempDir dir;
+        test::GameRun setup = test::RunGame({"--headless", "--drive", "--profile", (dir / "profile.db").string()},
+                                            R"({"op": "frames", "n": 1})" "\n"
+                                            R"({"op": "setpref", "key": "PoolEnvProgress", "int": )" +
+                                                std::to_string(newest) + "}\n");
+        ASSERT_EQ(setup.exitCode, 0) << setup.err;
+        test::GameRun run = test::RunGame({"--headless", "--autoplay", "--missions", "1", "--env", "1", "--profile",
+                                           (dir / "profile.db").string(), "--log", (dir / "log").string()});
+        EXPECT_NE(run.out.find("mission 1: environment 1 level " + std::to_string(newest) + " "), std::string::npos)
+            << run.out;
+    }
+}
+
 TEST(Autoplay, EnvironmentThatIsNotOpenFailsTheRun) {
     test::TempDir dir;
     test::GameRun run = test::RunGame({"--headless", "--autoplay", "--env", "3", "--profile",
