@@ -10,7 +10,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
 #include "engine/ui/button.h"
-#include "engine/ui/text.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_system.h"
 #include "game/armoury/inventory_handler.h"
@@ -32,6 +31,7 @@ constexpr double kIdleTimeout = 60;
 constexpr int kFirstShopWeapon = 3;
 constexpr int kLastShopWeapon = 7;
 
+// The environments' scenes are named after their number ("1_scifi1").
 bool IsLevelScene(const std::string& name) { return !name.empty() && name[0] >= '1' && name[0] <= '9'; }
 
 }  // namespace
