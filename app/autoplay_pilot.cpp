@@ -52,6 +52,22 @@ constexpr int kHoldPointer = 7;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
+// The stick's reading that walks the body along `dir` (flat, unit length): the stick moves
+// relative to where the body faces.
+Vector2 StickFor(Vector3 dir, const GameObject& body) {
+    float yaw = body.transform().eulerAngles().y * Mathf::Deg2Rad;
+    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
+    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
+    return {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
+}
+
+// Whether the collider is one of `object`'s own or of its children.
+bool PartOf(const Collider& collider, const GameObject* object) {
+    for (const Transform* t = &collider.transform(); t; t = t->parent())
+        if (&t->gameObject() == object) return true;
+    return false;
+}
+
 }  // namespace
 
 GameObject* AutoplayPilot::Player() const {
@@ -100,16 +116,20 @@ Vector3 AutoplayPilot::AimPoint(const Enemy& enemy) {
     return {(lo.x + hi.x) / 2, y, (lo.z + hi.z) / 2};
 }
 
-bool AutoplayPilot::CanSee(const Vector3& eye, const Enemy& enemy) const {
-    if (enemy.distance > kSightRange) return false;
+int AutoplayPilot::ShotMask() const {
     auto* hands = world_.FindObjectOfType<WeaponHandler>();
+    return hands ? hands->shotMask() : Physics::AllLayers;
+}
+
+// Nothing the shots would strike stands between `from` and the enemy's aim point but the enemy.
+bool AutoplayPilot::ClearLine(const Vector3& from, const Enemy& enemy) const {
     RaycastHit hit;
-    if (!Physics::Of(world_).Linecast(eye, AimPoint(enemy), hit, hands ? hands->shotMask() : Physics::AllLayers))
-        return true;
-    // The first thing on the line is the enemy itself (one of its colliders).
-    for (Transform* t = &hit.collider->transform(); t; t = t->parent())
-        if (&t->gameObject() == enemy.object.Get()) return true;
-    return false;
+    return !Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
+           PartOf(*hit.collider, enemy.object.Get());
+}
+
+bool AutoplayPilot::CanSee(const Vector3& eye, const Enemy& enemy) const {
+    return enemy.distance <= kSightRange && ClearLine(eye, enemy);
 }
 
 AutoplayPilot::Goal AutoplayPilot::NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const {
@@ -160,15 +180,10 @@ AutoplayPilot::Goal AutoplayPilot::NextObjective(const std::vector<Enemy>& enemi
 // centre rests on the target's body.
 bool AutoplayPilot::OnTarget(FpsCamera& camera, const Enemy& target) const {
     if (auto* crosshair = camera.GetComponent<Crosshair>(); crosshair && crosshair->tracking()) return true;
-    auto* hands = world_.FindObjectOfType<WeaponHandler>();
     RaycastHit hit;
     const Transform& view = camera.transform();
-    if (!Physics::Of(world_).Raycast(view.position(), view.forward(), hit, kSightRange,
-                                     hands ? hands->shotMask() : Physics::AllLayers))
-        return false;
-    for (Transform* t = &hit.collider->transform(); t; t = t->parent())
-        if (&t->gameObject() == target.object.Get()) return true;
-    return false;
+    return Physics::Of(world_).Raycast(view.position(), view.forward(), hit, kSightRange, ShotMask()) &&
+           PartOf(*hit.collider, target.object.Get());
 }
 
 // A spot near the enemy from which it can be seen: around it at a few distances, on the
@@ -176,22 +191,14 @@ bool AutoplayPilot::OnTarget(FpsCamera& camera, const Enemy& target) const {
 // starts from the next direction.
 AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
     const Vector3 centre = enemy.object.Get()->transform().position();
-    const Vector3 aim = AimPoint(enemy);
     auto* nav = world_.GetService<Navigation>();
-    auto* hands = world_.FindObjectOfType<WeaponHandler>();
-    const int mask = hands ? hands->shotMask() : Physics::AllLayers;
     constexpr int kDirections = 8;
     for (int k = 0; k < 3 * kDirections && nav; ++k) {
         float angle = static_cast<float>((vantageTurn_ + k) % kDirections) * (360.0f / kDirections) * Mathf::Deg2Rad;
         float radius = 3.0f + 3.0f * static_cast<float>(k / kDirections);
         Vector3 spot;
         if (!nav->SamplePosition(centre + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.5f, spot)) continue;
-        Vector3 eye = spot + Vector3{0, kEyeHeight, 0};
-        RaycastHit hit;
-        bool clear = !Physics::Of(world_).Linecast(eye, aim, hit, mask);
-        for (Transform* t = clear ? nullptr : &hit.collider->transform(); t && !clear; t = t->parent())
-            clear = &t->gameObject() == enemy.object.Get();
-        if (clear) return {true, spot, 0.5f};
+        if (ClearLine(spot + Vector3{0, kEyeHeight, 0}, enemy)) return {true, spot, 0.5f};
     }
     return {true, centre, 2.0f};
 }
@@ -239,12 +246,7 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
         pathTime_ = -1;
         return;
     }
-    Vector3 dir = Flat(path_.front() - here).normalized();
-    // The stick moves relative to where the body faces.
-    float yaw = player.transform().eulerAngles().y * Mathf::Deg2Rad;
-    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
-    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
-    input.move = {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
+    input.move = StickFor(Flat(path_.front() - here).normalized(), player);
 
     // A body that walks but does not get anywhere hops and finds a new way.
     if (Vector3::Distance(here, lastPosition_) > 0.3f) {
@@ -266,11 +268,7 @@ void AutoplayPilot::KeepAway(const Enemy& enemy, GameObject& player) {
     if (away.magnitude() > kBossReach || away.magnitude() < 1e-3f) return;
     away = away.normalized();
     Vector3 side{away.z, 0, -away.x};
-    Vector3 dir = (away + side * 0.5f).normalized();
-    float yaw = player.transform().eulerAngles().y * Mathf::Deg2Rad;
-    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
-    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
-    FpsInputState::Of(world_).move = {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
+    FpsInputState::Of(world_).move = StickFor((away + side * 0.5f).normalized(), player);
 }
 
 void AutoplayPilot::PressControl(GameObject& control) {

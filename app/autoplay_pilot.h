@@ -45,6 +45,8 @@ class AutoplayPilot {
     std::vector<Enemy> LivingEnemies(const Vector3& eye) const;
     static bool Alive(const Enemy& enemy);
     static Vector3 AimPoint(const Enemy& enemy);
+    int ShotMask() const;
+    bool ClearLine(const Vector3& from, const Enemy& enemy) const;
     bool CanSee(const Vector3& eye, const Enemy& enemy) const;
     void Perceive(const Vector3& eye);
     Goal NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const;

@@ -1,7 +1,6 @@
 // Frame cost of the 3D renderer on a real level: environment 1 with its enemies, drawn at 1280×720.
 // Needs a display (run under xvfb-run; Mesa's llvmpipe is the reference). Set SS_SCENE_BENCH_PNG to a
 // file name to keep the last frame as a picture.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "bench/gl_bench_context.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_framebuffer.h"
 #include "engine/gl/scene_renderer.h"
@@ -25,43 +25,6 @@ namespace ss {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-// A hidden SDL window with a current GL 3.3 core context and an off-screen target bound.
-class BenchContext {
-public:
-    BenchContext() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = std::string("no display: ") + SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ =
-            SDL_CreateWindow("scene bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            error_ = std::string("no GL 3.3 core context: ") + SDL_GetError();
-            return;
-        }
-        target_ = std::make_unique<gl::GlOffscreenTarget>(kWidth, kHeight);
-        target_->Bind();
-    }
-    ~BenchContext() {
-        target_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    const std::string& error() const { return error_; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::unique_ptr<gl::GlOffscreenTarget> target_;
-    std::string error_;
-};
 
 // Level `level` of environment 1 entered as from the menu, played for a few seconds so the enemies
 // are out.
@@ -83,7 +46,7 @@ std::unique_ptr<World> StartLevel(const std::filesystem::path& profile, int leve
 }
 
 void BM_SceneRenderLevel(benchmark::State& state) {
-    BenchContext ctx;
+    GlBenchContext ctx(kWidth, kHeight);
     if (!ctx.error().empty()) {
         state.SkipWithError(ctx.error().c_str());
         return;

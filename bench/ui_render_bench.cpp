@@ -2,7 +2,6 @@
 // llvmpipe under xvfb-run). The figure that matters is ms per frame, finished on the GPU: the UI
 // and the 3D together must stay within 16 ms. Set SS_BENCH_SHOT to a folder to keep a picture of
 // each scene's last frame.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "bench/gl_bench_context.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_framebuffer.h"
 #include "engine/gl/gl_textures.h"
@@ -27,41 +27,6 @@ namespace ss {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-// A hidden window's GL 3.3 core context with an off-screen target bound.
-class GlContext {
-public:
-    GlContext() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = std::string("no display: ") + SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("ui bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            error_ = std::string("no GL 3.3 core context: ") + SDL_GetError();
-            return;
-        }
-        target_ = std::make_unique<gl::GlOffscreenTarget>(kWidth, kHeight);
-        target_->Bind();
-    }
-    ~GlContext() {
-        target_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    const std::string& error() const { return error_; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::unique_ptr<gl::GlOffscreenTarget> target_;
-    std::string error_;
-};
 
 // How the scene is entered: `setUp` runs on the fresh world first (profile values, the scene
 // that records the player's choice), then the scene loads and runs for `seconds` of game time.
@@ -89,7 +54,7 @@ void LevelOneChosen(World& world) {
 
 void DrawScene(benchmark::State& state, const Entry& entry) {
     const char* scene = entry.scene;
-    GlContext gl;
+    GlBenchContext gl(kWidth, kHeight);
     if (!gl.error().empty()) {
         state.SkipWithError(gl.error().c_str());
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "app/window_app.h"
 #include "engine/gl/gl_framebuffer.h"
 
 namespace ss::test {
@@ -33,9 +34,8 @@ public:
 
 private:
     int width_, height_;
-    void* window_ = nullptr;   // SDL_Window
-    void* context_ = nullptr;  // SDL_GLContext
-    std::unique_ptr<gl::GlOffscreenTarget> target_;
+    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<gl::GlOffscreenTarget> target_;  // declared after the window: it goes first
     std::string reason_;
 };
 
