@@ -105,7 +105,8 @@ bool BossAIScript::CanSeePlayer() const {
     GameObject* player = Player.Get();
     if (!player) return false;
     Vector3 eyes = head ? head->position() : transform().position() + kEyeHeight;
-    return ai::SightLineClear(world(), eyes, player->transform().position() + kPlayerBody, kSightMask, *player);
+    return ai::SightLineClear(world(), eyes, player->transform().position() + kPlayerBody, kSightMask,
+                              *player);
 }
 
 void BossAIScript::ShootEvent() {

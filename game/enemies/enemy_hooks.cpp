@@ -118,7 +118,8 @@ void DeathCheck(AiHealth& receiver, Reports& reports) {
         // The kill step takes the agent's object away at the end of this frame; a body that plays
         // its own death (the robot's fall and dissolve) leaves it first.
         if (behaviour->enabled())
-            for (RoboticBossWrapper* body : behaviour->gameObject().GetComponentsInChildren<RoboticBossWrapper>(true))
+            for (RoboticBossWrapper* body :
+                 behaviour->gameObject().GetComponentsInChildren<RoboticBossWrapper>(true))
                 body->OutliveAgent(behaviour->gameObject());
         behaviour->KillStep();
     }

@@ -19,8 +19,8 @@ void RoboticBossWrapper::Reflect(TypeBuilder<RoboticBossWrapper>& t) {
 void RoboticBossWrapper::Start() {
     SetProgress(1);
     if (DrawnDissolveMaterials() == 0)
-        log().ContentError(enemies::Where(*this), std::string("no renderer on or below the object draws a material "
-                                                              "with \"") + kProgress + "\": the dissolve would not show");
+        log().ContentError(enemies::Where(*this), std::string("no renderer on or below the object draws \"") +
+                                                      kProgress + "\": the dissolve would not show");
     enemyHealthScript = enemyController ? enemyController->GetComponent<AiHealth>() : nullptr;
     watching_ = static_cast<bool>(enemyHealthScript);
     if (!watching_)

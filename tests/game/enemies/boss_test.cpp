@@ -197,10 +197,11 @@ protected:
     // boss hits.
     void Load(float distance, const std::string& fields = "") {
         UseGameContent();
-        LoadScene(Scene({Floor(), StandingPlayer(distance - 20), R"({"name": "Boss", "prefab": "prefabs/enemies/boss.json",
+        LoadScene(Scene({Floor(), StandingPlayer(distance - 20),
+                         R"({"name": "Boss", "prefab": "prefabs/enemies/boss.json",
                 "transform": {"position": [0, 0, -20]},
                 "components": [{"type": "BossAIScript", "Player": "/Player", "HitAccuracy": 1)" +
-                                                                fields + "}]}"}));
+                             fields + "}]}"}));
     }
     size_t hits() { return Comp<Probe>("/Player").damage.size(); }
     float Distance() {
@@ -223,7 +224,8 @@ TEST_F(ContentBossTest, FarFromThePlayerItFollowsWithoutShooting) {
         bool follows;
     };
     // Beyond AttackDistance; the last is beyond a FollowDistance that leaves the boss standing.
-    for (const Case& c : {Case{20, "", true}, Case{36, "", true}, Case{36, R"(, "FollowDistance": 30)", false}}) {
+    for (const Case& c :
+         {Case{20, "", true}, Case{36, "", true}, Case{36, R"(, "FollowDistance": 30)", false}}) {
         SCOPED_TRACE(c.distance);
         SCOPED_TRACE(c.fields);
         Load(c.distance, c.fields);
