@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_cover_rule.h"
 #include "app/validate.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
@@ -613,6 +614,7 @@ void CrossFinal(const State& st, Problems& problems) {
 void AddGameContentRules(ContentValidator& validator) {
     auto state = std::make_shared<State>();
     validator.AddRule("bindings", BindingsRule);
+    validator.AddRule("ui-cover", UiCoverRule);
     validator.AddRule("game", [state](World& world, const Scene& scene, Problems& problems) {
         const auto& build = world.sceneManager().buildScenes();
         if (!build.empty() && scene.name == build.front()) *state = State{};  // a fresh run of the validator

@@ -215,7 +215,10 @@ def BTN(name, text, clicks=(), anchor="mc", pos=(0, 0), size=(280, 90), sprite="
 
 def panel(name, children, active=False, color=(0.05, 0.07, 0.1, 0.85), anchor="full", size=(0, 0), pos=(0, 0),
           comps=(), sprite=None):
-    return UI(name, anchor, pos, size, [IMG(sprite, list(color))] + list(comps), children, active=active)
+    # A see-through panel only groups its controls: it must not take the pointer from what it lies over.
+    raycast = False if color[3] == 0 else None
+    return UI(name, anchor, pos, size, [IMG(sprite, list(color), raycast=raycast)] + list(comps), children,
+              active=active)
 
 
 def canvas_root(name, children, tag=None, comps=(), order=0):

@@ -252,6 +252,10 @@ const BrokenContent kBroken[] = {
              Json{{"name", "Stray"}, {"prefab", "prefabs/enemies/goon_scout.json"}});
      },
      "scenes/2_scifi2.json", "would lower remainingEnemy beyond the quota"},
+    {"InvisiblePanelOverAControl", "scenes/MainMenu.json",
+     [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel"), "Image")["raycastTarget"] = true; },
+     "scenes/MainMenu.json",
+     "/MenuCanvas/MMPanel: an invisible element catches the pointer over the control /MenuCanvas/TopBar/BtnSettings"},
     {"SplashNotAfterConsent", "build.json",
      [](Json& d) { std::swap(d["scenes"][1], d["scenes"][2]); },
      "scenes/Consent.json", "nextSceneIndex must be the build position of the splash scene"},

@@ -105,5 +105,19 @@ TEST_F(FirstMinutesTest, LevelPanelReopensOnOnePageAndLevelOneStarts) {
     EXPECT_TRUE(Obj("/MenuCanvas/Loading").activeSelf()) << "level 2 starts loading";
 }
 
+// Every control of the main panel and the top bar is reachable by a tap, SETTINGS included.
+TEST_F(FirstMinutesTest, MainMenuControlsTakeTaps) {
+    EnterMenu();
+    for (const char* path : {"/MenuCanvas/TopBar/BtnSettings", "/MenuCanvas/MMPanel/BtnPlay",
+                             "/MenuCanvas/MMPanel/BtnArmoury", "/MenuCanvas/MMPanel/BtnRate",
+                             "/MenuCanvas/MMPanel/BtnMore", "/MenuCanvas/MMPanel/BtnQuit"}) {
+        Graphic* hit = HitAtCentreOf(path);
+        EXPECT_TRUE(hit && hit->GetComponentInParent<Button>() == Obj(path).GetComponent<Button>())
+            << path << " is covered by " << (hit ? hit->gameObject().path() : "nothing");
+    }
+    Tap("/MenuCanvas/TopBar/BtnSettings");
+    EXPECT_TRUE(Obj("/MenuCanvas/Settings").activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace ss::test
