@@ -226,6 +226,11 @@ def canvas_root(name, children, tag=None, comps=(), order=0):
              + list(comps), children, tag=tag)
 
 
+def LIVE_CASH():
+    """A cash label that follows the stored balance (one no count-down animates)."""
+    return C("UpdateMyCoins", followChanges=True)
+
+
 def closer(target):
     """A CanvasDisabler beside a control, so the control can hide `target`."""
     return C("CanvasDisabler", canvas=target)
@@ -1361,7 +1366,7 @@ def mission_complete_screen():
         label("Title", title, "tc", (0, -60), (900, 90), 56),
         UI("Picture", "mc", (0, 80), (420, 240), [IMG(picture)]),
         label("Price", "%d" % price, "mc", (0, -90), (400, 70), 48, [1, 0.85, 0.2, 1]),
-        label("TotalCoins", "0", "tr", (-60, -60), (300, 60), 40, align="middleRight"),
+        UI("TotalCoins", "tr", (-60, -60), (300, 60), [TXT("0", 40, align="middleRight"), LIVE_CASH()]),
         BTN("BtnBuy", "BUY & EQUIP", [bind("..", method), bind(LM, "BtnOnNewWeaponOK")], "bc", (-200, 120)),
         BTN("BtnLater", "LATER", [bind("..", "DisableCanvs")], "bc", (200, 120))],
         comps=[C("Gunpannelhandler"), closer(".")], color=(0.02, 0.04, 0.08, 0.95))
@@ -1370,7 +1375,7 @@ def mission_complete_screen():
         UI("Coin", "mc", (-200, 120), (90, 90), [IMG("coin")]),
         label("Reward", "0", "mc", (60, 120), (400, 100), 72, [1, 0.85, 0.2, 1], align="middleLeft"),
         label("TotalCaption", "CASH", "mc", (-120, 10), (240, 60), 36),
-        label("TotalCoins", "0", "mc", (120, 10), (300, 60), 40, align="middleLeft"),
+        UI("TotalCoins", "mc", (120, 10), (300, 60), [TXT("0", 40, align="middleLeft"), LIVE_CASH()]),
         BTN("BtnNext", "NEXT LEVEL", [bind("/LevelPlacementManager", "forlvlcounter"), bind(LM, "TriggerAds", 3),
                                       bind(LM, "BtnNextLevel")], "bc", (200, 120)),
         BTN("BtnMenu", "MENU", [bind(LM, "TriggerAds", 3), bind(LM, "LoadSceneWithName", "MainMenu")], "bc",
@@ -1391,7 +1396,7 @@ def mission_complete_screen():
                 rewardLevels=REWARD_LEVELS, rewardType=REWARD_TYPES, rewardedPanel="./RewardPanel",
                 rewardText="./RewardPanel/Text", TotalCoins="./TotalCoins", TotalCoinsAK="./OfferAK47/TotalCoins",
                 rewardedIcon="./RewardPanel/Icon",
-                rewardedSprites=[tex("weapon_grenade"), tex("coin"), tex("headshot_logo")])],
+                rewardedSprites=[tex("weapon_grenade"), tex("coin"), tex("reward_helmet"), tex("reward_jacket")])],
         color=(0.02, 0.06, 0.04, 0.9))
 
 
@@ -1499,7 +1504,8 @@ def env_scene(env):
             label("Goal", "Eliminate every enemy to complete the mission", "mc", (0, -40), (1400, 60), 40),
             label("Desktop", "With mouse and keyboard: look with the mouse, fire and aim with its buttons, "
                   "WASD to move, F to plant, Esc to pause", "mc", (0, -130), (1700, 50), 30, [0.75, 0.8, 0.85, 1]),
-            BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "StartEnemyAnim")], "bc", (0, 120))],
+            BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "RevertTime"), bind(LM, "StartEnemyAnim")],
+                "bc", (0, 120))],
             comps=[closer(".")], color=(0, 0, 0, 0.75)),
         pause_panel(), weapon_panel(), mission_failed_screen(), mission_complete_screen(),
         panel("Loading", [label("Text", "LOADING...", "mc", (0, 0), (800, 100), 64)], color=(0, 0, 0, 1)),
@@ -1844,7 +1850,7 @@ def menu_scene():
         UI("Cash", "tl", (30, -20), (360, 90), [IMG("btn_panel", [0, 0, 0, 0.5])], [
             UI("Coin", "ml", (10, 0), (70, 70), [IMG("coin")]),
             UI("Amount", "mr", (-16, 0), (260, 80), [TXT("0", 44, [1, 0.85, 0.2, 1], "middleRight"),
-                                                    C("UpdateMyCoins")])]),
+                                                    LIVE_CASH()])]),
         UI("Flag", "tr", (-560, -25), (120, 80), [IMG("flag_en")]),
         label("FlagName", "English", "tr", (-300, -25), (240, 80), 34, align="middleLeft"),
         menu_button("BtnSettings", "SETTINGS", [], "tr", (-30, -20), (240, 90), to="/MenuCanvas/Settings"),
@@ -1866,8 +1872,7 @@ def menu_scene():
            [UI("Lower", "bc", (0, -70), (200, 60), [IMG("env_scifi3", raycast=False)])]),
         menu_button("BtnRate", "RATE US", [bind(MM, "BtnRateUs")], "br", (-40, 180), (300, 100)),
         menu_button("BtnMore", "MORE GAMES", [bind(MM, "BtnMoreGame")], "br", (-40, 60), (300, 100)),
-        menu_button("BtnQuit", "QUIT", [bind(MM, "BtnOnBack")], "bl", (40, 60), (240, 100)),
-        menu_button("BtnAd", "FREE CASH", [bind(MM, "TriggerAds", 0)], "tr", (-40, -160), (300, 90))],
+        menu_button("BtnQuit", "QUIT", [bind(MM, "BtnOnBack")], "bl", (40, 60), (240, 100))],
         color=(0, 0, 0, 0), active=True)
     exitp = panel("ExitPanel", [label("Text", "QUIT THE GAME?", "mc", (0, 60), (900, 100), 60),
                                 menu_button("BtnYes", "YES", [bind(MM, "OnGameQuit")], "bc", (-220, 60), (300, 100)),

@@ -341,6 +341,7 @@ protected:
         world().prefs().SetInt(ProgressKey(env), level);
         ASSERT_TRUE(world().sceneManager().LoadSceneNow(world().sceneManager().buildScenes()[2 + env]));
         Frames(1);
+        if (Obj("/MainCanvas/Tutorial").activeSelf()) Click("/MainCanvas/Tutorial/BtnOk");  // read, dismissed
     }
     static const char* ProgressKey(int env) {
         return env == 1 ? keys::PoolEnvProgress : env == 2 ? keys::TurrenEnvProgress : keys::ForestEnvProgress;

@@ -15,7 +15,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_system.h"
+#include "framework/fps/player_damage_handler.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
 #include "support/world_fixture.h"
@@ -117,6 +119,115 @@ TEST_F(FirstMinutesTest, MainMenuControlsTakeTaps) {
     }
     Tap("/MenuCanvas/TopBar/BtnSettings");
     EXPECT_TRUE(Obj("/MenuCanvas/Settings").activeInHierarchy());
+}
+
+// Level 1's "how to play" card holds the level still while it is read: nothing moves, nothing
+// hurts the player; its button resumes the level.
+TEST_F(FirstMinutesTest, HowToPlayCardHoldsTheLevelWhileItIsRead) {
+    EnterLevel(1, 1);
+    ASSERT_TRUE(Obj("/MainCanvas/Tutorial").activeInHierarchy());
+    const double before = world().time().time;
+    const float health = Comp<PlayerDamageHandler>("/Player").health;
+    Seconds(20);
+    EXPECT_EQ(world().time().time, before) << "no game time passes under the card";
+    EXPECT_EQ(Comp<PlayerDamageHandler>("/Player").health, health);
+    Tap("/MainCanvas/Tutorial/BtnOk");
+    EXPECT_FALSE(Obj("/MainCanvas/Tutorial").activeInHierarchy());
+    EXPECT_EQ(world().time().timeScale, 1.0);
+    Seconds(1);
+    EXPECT_GT(world().time().time, before + 0.9);
+}
+
+// The pause panel and the menu's settings both show the stored sensitivity step.
+TEST_F(FirstMinutesTest, SensitivityButtonsShowTheStoredStep) {
+    const Color unselected{0.35f, 0.38f, 0.42f, 1}, selected{1.0f, 0.62f, 0.1f, 1};
+    auto expectStep = [&](const std::string& buttons, int step) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Comp<Image>(buttons + std::to_string(i)).color, i == step ? selected : unselected)
+                << buttons << i;
+    };
+    EnterMenu();
+    world().prefs().SetInt(keys::sensivity, 2);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow("MainMenu"));
+    Frames(1);
+    expectStep("/MenuCanvas/Settings/Sensitivity", 2);
+    world().prefs().SetInt(keys::sensivity, 0);
+    EnterLevel(1, 2);
+    expectStep("/MainCanvas/PausePanel/Sensitivity", 0);
+}
+
+// Cash labels show the stored balance after every change: the menu's top bar after a purchase in
+// the armoury, the mission-complete screen and its weapon offers after the reward and after buying.
+TEST_F(FirstMinutesTest, CashLabelsFollowTheStoredBalance) {
+    EnterMenu();
+    world().prefs().SetInt(keys::currentCash, 60000);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow("MainMenu"));
+    Frames(1);
+    Tap("/MenuCanvas/MMPanel/BtnArmoury");
+    Tap("/MenuCanvas/Armoury/Shop/Entry5");
+    Tap("/MenuCanvas/Armoury/Shop/BtnBuy");
+    ASSERT_EQ(world().prefs().GetInt(keys::currentCash), 5000);
+    Seconds(6);  // the armoury's own label counts down
+    EXPECT_EQ(Comp<Text>("/MenuCanvas/Armoury/Shop/Cash/Amount").text, "5000");
+    Tap("/MenuCanvas/Armoury/BtnBack");
+    EXPECT_EQ(Comp<Text>("/MenuCanvas/TopBar/Cash/Amount").text, "5000");
+
+    struct Offer {
+        int level, cashBefore;
+        const char* panel;
+        int price;
+    };
+    for (const Offer& o : {Offer{4, 18000, "OfferMP5", 20000}, Offer{15, 40000, "OfferAK47", 45000}}) {
+        SCOPED_TRACE(o.panel);
+        world().prefs().SetInt(keys::currentCash, o.cashBefore);
+        EnterLevel(1, o.level);
+        Obj("/MainCanvas/MissionComplete").SetActive(true);
+        Frames(1);
+        const int paid = world().prefs().GetInt(keys::currentCash);
+        ASSERT_GT(paid, o.cashBefore) << "the reward is paid";
+        const std::string panel = std::string("/MainCanvas/MissionComplete/") + o.panel;
+        ASSERT_TRUE(Obj(panel).activeInHierarchy());
+        EXPECT_EQ(Comp<Text>(panel + "/TotalCoins").text, std::to_string(paid));
+        EXPECT_EQ(Comp<Text>("/MainCanvas/MissionComplete/TotalCoins").text, std::to_string(paid));
+        Tap(panel + "/BtnBuy");
+        EXPECT_EQ(world().prefs().GetInt(keys::currentCash), paid - o.price);
+        EXPECT_EQ(Comp<Text>(panel + "/TotalCoins").text, std::to_string(paid - o.price));
+        for (int i = 0; i < 600 && world().sceneManager().activeSceneName() != "MainMenu"; ++i) Frames(1);
+        ASSERT_EQ(world().sceneManager().activeSceneName(), "MainMenu") << "buying goes to the armoury";
+    }
+}
+
+// The armour rewards show armour, each its own picture; the grenade reward its grenade.
+TEST_F(FirstMinutesTest, RewardPanelShowsThePictureOfTheReward) {
+    struct Case {
+        int level;
+        const char* text;
+        const char* picture;
+    };
+    for (const Case& c : {Case{3, "2 Grenades.", "textures/weapon_grenade.png"},
+                          Case{8, "2 Armory Helmets.", "textures/reward_helmet.png"},
+                          Case{30, "2 Armory Jackets.", "textures/reward_jacket.png"}}) {
+        SCOPED_TRACE(c.level);
+        EnterLevel(1, c.level);
+        Obj("/MainCanvas/MissionComplete").SetActive(true);
+        Frames(1);
+        ASSERT_TRUE(Obj("/MainCanvas/MissionComplete/RewardPanel").activeInHierarchy());
+        EXPECT_EQ(Comp<Text>("/MainCanvas/MissionComplete/RewardPanel/Text").text, c.text);
+        const auto& sprite = Comp<Image>("/MainCanvas/MissionComplete/RewardPanel/Icon").sprite;
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->path, c.picture);
+    }
+}
+
+// No control of the menu promises what it does not do: the ad button offered "FREE CASH" and paid
+// nothing.
+TEST_F(FirstMinutesTest, MenuOffersNoCashItDoesNotPay) {
+    EnterMenu();
+    for (Text* t : world().FindObjectsOfType<Text>(true))
+        EXPECT_EQ(t->text.find("FREE CASH"), std::string::npos) << t->gameObject().path();
+    for (Button* b : world().FindObjectsOfType<Button>(true))
+        for (const UiBinding& u : b->onClick)
+            EXPECT_NE(u.method, "TriggerAds") << b->gameObject().path() << " only shows an advertisement";
 }
 
 }  // namespace
