@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/string_table_rule.h"
 #include "app/ui_cover_rule.h"
 #include "app/validate.h"
 #include "engine/anim/animation.h"
@@ -615,6 +616,7 @@ void AddGameContentRules(ContentValidator& validator) {
     auto state = std::make_shared<State>();
     validator.AddRule("bindings", BindingsRule);
     validator.AddRule("ui-cover", UiCoverRule);
+    validator.AddRule("strings", StringTableRule);
     validator.AddRule("game", [state](World& world, const Scene& scene, Problems& problems) {
         const auto& build = world.sceneManager().buildScenes();
         if (!build.empty() && scene.name == build.front()) *state = State{};  // a fresh run of the validator

@@ -276,7 +276,8 @@ WEAPONS = [
     ("2Pistol", 1, 1, "weapon_pistol", "cz-75",
      dict(fireRate=4, damage=18, pellets=1, spread=1, range=80, magazine=12, reloadTime=1.2, automatic=False),
      "pistol_shot"),
-    ("3Shotgun", 5, 2, "weapon_shotgun", "shot-gun",
+    # The free starting shotgun of loadout slot 2; the armoury's shotgun (id 5) is 12CombatShotgun.
+    ("3Shotgun", None, 2, "weapon_shotgun", "shot-gun",
      dict(fireRate=1.2, damage=9, pellets=8, spread=6, range=30, magazine=8, reloadTime=2.2, automatic=False),
      "shotgun_shot"),
     ("4AssaultRifle", 2, 3, "weapon_rifle", "assault-Rifle",
@@ -298,9 +299,13 @@ WEAPONS = [
     ("11GrenadeLauncherGun123", None, 9, "weapon_launcher", "Launcher",
      dict(fireRate=1, damage=0, pellets=1, spread=0, range=0, magazine=6, reloadTime=2.5, automatic=False,
           projectile="prefabs/fx/launcher_shell.json", projectileSpeed=30), "launcher_shot"),
+    ("12CombatShotgun", 5, 10, "weapon_shotgun", "Combat Shotgun",
+     dict(fireRate=1.8, damage=14, pellets=9, spread=5, range=40, magazine=10, reloadTime=2.0, automatic=False),
+     "shotgun_shot"),
 ]
 WEAPON_BY_ID = {w[1]: w for w in WEAPONS if w[1] is not None}
 WEAPONS_ID = [WEAPON_BY_ID[i][0] for i in range(8)]                 # SwtichingWeaponsScript.weaponsID
+FREE_WEAPONS = [w for w in WEAPONS if w[0] == "3Shotgun"]                # owned by every player, no id
 PANEL = sorted((w for w in WEAPONS if w[2] is not None), key=lambda w: w[2])
 WEAPON_NAME_ARRAY = [w[0] for w in PANEL]                           # weaponNameArray by panel id
 PICKUP_PANEL_IDS = [2, 4, 5, 6, 8]                                   # what a dead enemy can leave
@@ -1326,9 +1331,9 @@ def hud_button(name, text, anchor, pos, size=(150, 150), sprite="btn_round", **k
 def weapon_panel():
     buttons = []
     for i, w in enumerate(PANEL):
-        col, row = i % 5, i // 5
+        col, row = i % 6, i // 6
         buttons.append(BTN("Weapon%d" % i, w[4], [bind(SW, "BtnOnWeaponClick", i)], "mc",
-                           (-560 + col * 280, 120 - row * 260), (250, 220), "btn_panel", fsize=28,
+                           (-700 + col * 280, 120 - row * 260), (250, 220), "btn_panel", fsize=28,
                            children=[UI("Picture", "tc", (0, -20), (200, 130), [IMG(w[3], raycast=False)])]))
     return panel("WeaponPanel", [label("Title", "CHOOSE WEAPON", "tc", (0, -60), (800, 80), 56)] + buttons)
 
@@ -1742,15 +1747,21 @@ def armoury_panel():
                  children=[label("Name", ("2Pistol", "3Shotgun")[k - 1], "full", (0, 0), (0, 0), 30)])
              for k in (1, 2)]
     buttons = []
-    for i, name in enumerate(WEAPONS_ID):
-        buttons.append(BTN("Weapon%d" % i, None, [click(), bind("../..", "BtnEquipWeapon", ".")], "tl",
-                           (30 + (i % 4) * 150, -240 - (i // 4) * 120), (140, 110), "btn_panel",
-                           children=[label("Name", name, "bc", (0, 2), (140, 30), 18),
-                                     UI("Picture", "mc", (0, 12), (110, 60), [IMG(WEAPON_BY_ID[i][3], raycast=False)])]))
+    # The weapons of ids 0 to 7, then the free ones every player owns (the starting shotgun). The
+    # label of child 0 holds the in-level name that goes into a slot; the string tables show it
+    # by the weapon's readable name.
+    loadout_weapons = [(("Weapon%d" % i), name, WEAPON_BY_ID[i][3]) for i, name in enumerate(WEAPONS_ID)]
+    loadout_weapons += [("Free%d" % k, w[0], w[3]) for k, w in enumerate(FREE_WEAPONS)]
+    for i, (obj, name, picture) in enumerate(loadout_weapons):
+        buttons.append(BTN(obj, None, [click(), bind("../..", "BtnEquipWeapon", ".")], "tl",
+                           (25 + (i % 5) * 125, -240 - (i // 5) * 130), (120, 120), "btn_panel",
+                           children=[label("Name", name, "bc", (0, 2), (120, 30), 17),
+                                     UI("Picture", "mc", (0, 14), (100, 60), [IMG(picture, raycast=False)])]))
     loadout = UI("Loadout", "bl", (0, 0), (660, 520), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
         eqiupWeaponOneText="./Slots/Slot1/Name", eqiupWeaponTwoText="./Slots/Slot2/Name",
         weapon1Slot="./Slots/Slot1", weapon2Slot="./Slots/Slot2",
-        weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)])], [
+        weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)],
+        freeWeaponButtons=["./Weapons/Free%d" % k for k in range(len(FREE_WEAPONS))])], [
         label("Title", "LOADOUT", "tl", (30, -20), (400, 60), 44, align="middleLeft"),
         UI("Slots", "full", (0, 0), (0, 0), [], slots), UI("Weapons", "full", (0, 0), (0, 0), [], buttons)])
     return panel("Armoury", [shop, loadout,

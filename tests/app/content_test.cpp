@@ -179,6 +179,7 @@ TEST_P(ContentRulesTest, ReportsTheFault) {
     for (const char* shared : {"audio", "textures", "prefabs", "controllers", "materials", "settings.json"})
         fs::create_symlink(source / shared, copy / shared);
     fs::copy(source / "scenes", copy / "scenes");
+    fs::copy(source / "strings", copy / "strings");
     if (c.wholeBuild || !std::string_view(c.file).starts_with("scenes/")) {
         fs::copy_file(source / "build.json", copy / "build.json");
     } else {  // only the scene with the fault
@@ -256,6 +257,11 @@ const BrokenContent kBroken[] = {
      [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel"), "Image")["raycastTarget"] = true; },
      "scenes/MainMenu.json",
      "/MenuCanvas/MMPanel: an invisible element catches the pointer over the control /MenuCanvas/TopBar/BtnSettings"},
+    {"KeyMissingFromALanguage", "strings/de.json", [](Json& d) { d["texts"].erase("PLAY"); }, "strings/de.json",
+     "the key \"PLAY\" of strings/en.json is missing"},
+    {"TextInNoStringTable", "scenes/MainMenu.json",
+     [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel/BtnPlay/Label"), "Text")["text"] = "PLAY NOW"; },
+     "scenes/MainMenu.json", "/MenuCanvas/MMPanel/BtnPlay/Label: the text \"PLAY NOW\" is in no string table"},
     {"SplashNotAfterConsent", "build.json",
      [](Json& d) { std::swap(d["scenes"][1], d["scenes"][2]); },
      "scenes/Consent.json", "nextSceneIndex must be the build position of the splash scene"},

@@ -2,6 +2,7 @@
 // and the level flow, driven through the UI's hit test the way a finger or the mouse reaches them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/player_damage_handler.h"
+#include "framework/fps/weapon.h"
+#include "game/player/swtiching_weapons_script.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
 #include "support/world_fixture.h"
@@ -228,6 +231,66 @@ TEST_F(FirstMinutesTest, MenuOffersNoCashItDoesNotPay) {
     for (Button* b : world().FindObjectsOfType<Button>(true))
         for (const UiBinding& u : b->onClick)
             EXPECT_NE(u.method, "TriggerAds") << b->gameObject().path() << " only shows an advertisement";
+}
+
+// A fresh profile's slot-2 shotgun is the free starting one, a weapon every player owns; the
+// armoury's shotgun (id 5) is its own, stronger weapon in the level.
+TEST_F(FirstMinutesTest, StartingShotgunIsFreeAndTheArmourysIsItsOwnWeapon) {
+    EnterMenu();
+    ASSERT_EQ(world().prefs().GetString(keys::weaponTwo), "3Shotgun");
+    ASSERT_EQ(world().prefs().GetInt(keys::isAdShotGun), 0);
+    Tap("/MenuCanvas/MMPanel/BtnArmoury");
+    EXPECT_TRUE(Comp<Button>("/MenuCanvas/Armoury/Loadout/Weapons/Free0").IsInteractable())
+        << "the starting shotgun is not greyed";
+    EXPECT_FALSE(Comp<Button>("/MenuCanvas/Armoury/Loadout/Weapons/Weapon5").IsInteractable())
+        << "the armoury's shotgun is greyed until bought";
+    Tap("/MenuCanvas/Armoury/Loadout/Slots/Slot1");
+    Tap("/MenuCanvas/Armoury/Loadout/Slots/Slot2");
+    Tap("/MenuCanvas/Armoury/Loadout/Weapons/Weapon0");  // knife into slot 2
+    Tap("/MenuCanvas/Armoury/Loadout/Weapons/Free0");    // and the shotgun back
+    EXPECT_EQ(world().prefs().GetString(keys::weaponTwo), "3Shotgun");
+
+    EnterLevel(1, 2);
+    auto& switcher = Comp<SwtichingWeaponsScript>("/WeaponSwitcher");
+    ASSERT_GE(switcher.weaponsID.size(), 8u);
+    const std::string bought = switcher.weaponsID[5];
+    EXPECT_NE(bought, "3Shotgun");
+    auto power = [&](const std::string& name) {
+        const Weapon& w = Comp<Weapon>("/Player/Camera/" + name);
+        return w.damage * static_cast<float>(w.pellets) * w.fireRate;
+    };
+    EXPECT_GT(power(bought), power("3Shotgun"));
+    EXPECT_NE(std::find(switcher.weaponNameArray.begin(), switcher.weaponNameArray.end(), bought),
+              switcher.weaponNameArray.end())
+        << "the in-level weapon panel offers it";
+}
+
+// The chosen language applies to what the player reads, the loadout shows weapon names a player
+// reads; the game's own texts stay as they are set and the composed ones keep their form.
+TEST_F(FirstMinutesTest, ChosenLanguageTranslatesWhatThePlayerReads) {
+    EnterMenu();
+    UiSystem& ui = *world().GetService<UiSystem>();
+    auto shown = [&](std::string_view path) { return ui.Translate(Comp<Text>(path).text); };
+    EXPECT_EQ(shown("/MenuCanvas/MMPanel/BtnPlay/Label"), "PLAY");
+    EXPECT_EQ(shown("/MenuCanvas/Armoury/Loadout/Slots/Slot2/Name"), "Shotgun");
+    EXPECT_EQ(shown("/MenuCanvas/Armoury/Loadout/Weapons/Weapon6/Name"), "Heavy Machine Gun");
+
+    Tap("/MenuCanvas/TopBar/BtnSettings");
+    Tap("/MenuCanvas/Settings/BtnLanguage");
+    Tap("/MenuCanvas/Language/Flag1");
+    Tap("/MenuCanvas/Language/BtnOk");
+    ASSERT_EQ(world().prefs().GetInt(keys::languageID), 1);
+    EXPECT_EQ(Comp<Text>("/MenuCanvas/MMPanel/BtnPlay/Label").text, "PLAY") << "the game's text is kept";
+    EXPECT_EQ(shown("/MenuCanvas/MMPanel/BtnPlay/Label"), "SPIELEN");
+    EXPECT_EQ(shown("/MenuCanvas/Armoury/Loadout/Slots/Slot2/Name"), "Schrotflinte");
+    EXPECT_EQ(shown("/MenuCanvas/EnvPanel/Env1/Progress"), "1/10");
+    EXPECT_EQ(ui.Translate("EQUIPPED"), "AUSGERÜSTET");
+
+    world().prefs().SetInt(keys::languageID, 3);
+    EnterLevel(1, 2);
+    EXPECT_EQ(shown("/MainCanvas/HUD/LevelBox/LevelCaption"), "NIVEAU");
+    EXPECT_EQ(shown("/MainCanvas/PausePanel/BtnResume/Label"), "REPRENDRE");
+    EXPECT_EQ(shown("/MainCanvas/HUD/BtnGrenade/Count"), "3-Left");
 }
 
 }  // namespace
