@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/fps/player_damage_handler.h"
 #include "framework/fps/weapon.h"
+#include "game/objectives/navigation_manager.h"
 #include "game/player/swtiching_weapons_script.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
@@ -291,6 +294,43 @@ TEST_F(FirstMinutesTest, ChosenLanguageTranslatesWhatThePlayerReads) {
     EXPECT_EQ(shown("/MainCanvas/HUD/LevelBox/LevelCaption"), "NIVEAU");
     EXPECT_EQ(shown("/MainCanvas/PausePanel/BtnResume/Label"), "REPRENDRE");
     EXPECT_EQ(shown("/MainCanvas/HUD/BtnGrenade/Count"), "3-Left");
+}
+
+// On a route the arrow points, on the screen, at the target the route leads to, and the label
+// gives the live distance to it as the player walks.
+TEST_F(FirstMinutesTest, RouteArrowPointsAtTheTargetAndTheLabelFollowsThePlayer) {
+    EnterLevel(1, 7);
+    auto* route = world().FindObjectOfType<NavigationManager>();
+    ASSERT_NE(route, nullptr) << "level 7 is a route level";
+    GameObject& player = Obj("/Player");
+    for (int i = 0; i < 600 && !player.activeInHierarchy(); ++i) Frames(1);
+    ASSERT_TRUE(player.activeInHierarchy());
+    ASSERT_TRUE(route->arrow && route->disText);
+    ASSERT_FALSE(route->arrow.Get()->gameObject().children().empty());
+    GameObject* picture = route->arrow.Get()->gameObject().children().front();
+    Text& label = *route->disText.Get();
+
+    Transform* target = route->targets[0].Get();
+    ASSERT_NE(target, nullptr);
+    const Vector3 goal = target->position();
+    // The player stands 20 m from the first target, facing along +z, so the target lies at each
+    // compass direction of the view in turn.
+    for (Vector2 dir : {Vector2{0, 1}, Vector2{1, 0}, Vector2{0, -1}, Vector2{-1, 0}, Vector2{0.6f, 0.8f}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{dir.x, dir.y}));
+        player.transform().SetPosition({goal.x - dir.x * 20, player.transform().position().y, goal.z - dir.y * 20});
+        player.transform().SetRotation(Quaternion::identity());
+        Frames(2);
+        std::optional<LayoutFrame> frame = FrameOf(*picture);
+        ASSERT_TRUE(frame);
+        // The picture's arrow points along its own up axis.
+        Vector2 up = frame->axisY;
+        float len = std::sqrt(up.x * up.x + up.y * up.y);
+        EXPECT_GT((up.x * dir.x + up.y * dir.y) / len, 0.99f) << "arrow axis " << up.x << ", " << up.y;
+    }
+    const std::string far = label.text;
+    player.transform().SetPosition({goal.x, player.transform().position().y, goal.z - 8});
+    Frames(2);
+    EXPECT_EQ(label.text, "8 m") << "was " << far;
 }
 
 }  // namespace
