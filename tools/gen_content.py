@@ -1420,6 +1420,12 @@ def hud(bomb_table):
     inp = "/Player"
     return UI("HUD", "full", (0, 0), (0, 0), [], [
         UI("Crosshair", "mc", (0, 0), (72, 72), [IMG("crosshair", raycast=False)]),
+        # The level's next open objective: a marker over it (or at the screen's edge) with what to do there.
+        UI("Objective", "full", (0, 0), (0, 0), [C("ObjectiveSignpost", marker="./Marker", caption="./Marker/Caption",
+                                                   distance="./Marker/Distance")], [
+            UI("Marker", "mc", (0, 0), (64, 64), [IMG("btn_round", [1, 0.8, 0.1, 0.85], raycast=False)], [
+                label("Caption", "", "bc", (0, -46), (560, 44), 30, [1, 0.9, 0.4, 1]),
+                label("Distance", "", "bc", (0, -84), (200, 40), 28, [1, 0.9, 0.4, 1])], active=False)]),
         UI("HealthFrame", "tl", (40, -40), (420, 44), [IMG("progress_bar", [0, 0, 0, 0.5])], [
             UI("HealthBar", "full", (0, 0), (-8, -8), [IMG("health_bar", [0.9, 0.2, 0.2, 1], filled="horizontal",
                                                            fill=1)]),

@@ -22,6 +22,9 @@
 #include "engine/ui/ui_system.h"
 #include "framework/fps/player_damage_handler.h"
 #include "framework/fps/weapon.h"
+#include "framework/ai/ai_health.h"
+#include "game/level/level_handler.h"
+#include "game/objectives/bomb_adjuster.h"
 #include "game/objectives/navigation_manager.h"
 #include "game/player/swtiching_weapons_script.h"
 #include "game/profile/profile_keys.h"
@@ -331,6 +334,52 @@ TEST_F(FirstMinutesTest, RouteArrowPointsAtTheTargetAndTheLabelFollowsThePlayer)
     player.transform().SetPosition({goal.x, player.transform().position().y, goal.z - 8});
     Frames(2);
     EXPECT_EQ(label.text, "8 m") << "was " << far;
+}
+
+// A level's bomb site is signposted on the HUD until the bomb is planted: a marker on the screen
+// over the site when it is in view, at the screen's edge when it is not, naming what to do there.
+TEST_F(FirstMinutesTest, BombSiteIsSignpostedUntilTheBombIsPlanted) {
+    EnterLevel(1, 2);
+    GameObject& player = Obj("/Player");
+    for (int i = 0; i < 600 && !player.activeInHierarchy(); ++i) Frames(1);
+    ASSERT_TRUE(player.activeInHierarchy());
+    player.GetComponent<PlayerDamageHandler>()->health = 1e6f;
+    auto sites = LevelHandler::instance.Get()->gameObject().GetComponentsInChildren<BombAdjuster>();
+    ASSERT_EQ(sites.size(), 1u) << "level 2 has one bomb site";
+    Ref<GameObject> site(&sites[0]->gameObject());
+    for (AiHealth* h : world().FindObjectsOfType<AiHealth>()) h->ApplyDamage(100000);  // the area is clear
+    Frames(2);
+
+    GameObject& marker = Obj("/MainCanvas/HUD/Objective/Marker");
+    const Vector3 at = site.Get()->transform().position();
+    const Vector2 half{960, 540};
+    for (bool facing : {true, false}) {
+        SCOPED_TRACE(facing ? "facing the site" : "back to the site");
+        player.transform().SetPosition({at.x, player.transform().position().y, at.z - 15});
+        player.transform().SetRotation(facing ? Quaternion::identity() : Quaternion::Euler(0, 180, 0));
+        Frames(2);
+        ASSERT_TRUE(marker.activeInHierarchy());
+        EXPECT_EQ(Comp<Text>("/MainCanvas/HUD/Objective/Marker/Caption").text, "PLANT THE BOMB HERE");
+        EXPECT_EQ(Comp<Text>("/MainCanvas/HUD/Objective/Marker/Distance").text, "15 m");
+        Vector2 p = marker.GetComponent<RectTransform>()->anchoredPosition;
+        EXPECT_LE(std::abs(p.x), half.x);
+        EXPECT_LE(std::abs(p.y), half.y);
+        if (facing)
+            EXPECT_LT(std::abs(p.x), 200) << "over the site ahead";
+        else
+            EXPECT_GT(std::abs(p.x), half.x - 200) << "at the edge";
+    }
+    player.transform().SetPosition({at.x, player.transform().position().y, at.z});
+    Frames(6);
+    GameObject* panel = sites[0]->level_UI.Get();
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    auto* plant = panel->GetComponentInChildren<Button>();
+    InvokeBindings(world(), plant->onPress, nullptr, "plant");
+    InvokeBindings(world(), plant->onRelease, nullptr, "plant");
+    for (int i = 0; i < 300 && site.Get(); ++i) Frames(1);
+    ASSERT_FALSE(site.Get()) << "the bomb is planted";
+    Frames(1);
+    EXPECT_FALSE(marker.activeInHierarchy()) << "nothing left to signpost; the detonate button takes over";
 }
 
 }  // namespace
