@@ -10,7 +10,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
 #include "game/frontend/languages.h"
+#include "game/armoury/inventory_handler.h"
 #include "game/frontend/main_menu_manager.h"
+#include "game/objectives/objective_signpost.h"
 
 namespace ss {
 
@@ -41,7 +43,22 @@ Tables LoadAll(World& world, std::vector<ValidationProblem>& problems) {
     return t;
 }
 
+// Texts the game's components put on labels at run time, which no scene holds.
+const char* const kGameTexts[] = {
+    InventoryHandler::kEquipped, InventoryHandler::kSelect,
+    // the reward panel
+    "2 Grenades.", "2 Armory Helmets.", "2 Armory Jackets.",
+    // the equipped weapon's label of the HUD
+    "Knif", "cz-75", "assault-Rifle", "shot-gun",
+    ObjectiveSignpost::kPlantBomb, ObjectiveSignpost::kTakeKey, ObjectiveSignpost::kReachZone,
+    ObjectiveSignpost::kOpenDoor,
+};
+
 void CompareKeys(const Tables& t, std::vector<ValidationProblem>& problems) {
+    if (!t.tables.empty())
+        for (const char* text : kGameTexts)
+            if (!t.tables.front().contains(text))
+                problems.push_back({t.files.front(), "", "the game's text \"" + std::string(text) + "\" is no key"});
     for (size_t a = 0; a < t.tables.size(); ++a)
         for (size_t b = 0; b < t.tables.size(); ++b) {
             if (a == b) continue;

@@ -259,6 +259,8 @@ const BrokenContent kBroken[] = {
      "/MenuCanvas/MMPanel: an invisible element catches the pointer over the control /MenuCanvas/TopBar/BtnSettings"},
     {"KeyMissingFromALanguage", "strings/de.json", [](Json& d) { d["texts"].erase("PLAY"); }, "strings/de.json",
      "the key \"PLAY\" of strings/en.json is missing"},
+    {"GameTextInNoStringTable", "strings/en.json", [](Json& d) { d["texts"].erase("EQUIPPED"); }, "strings/en.json",
+     "the game's text \"EQUIPPED\" is no key"},
     {"TextInNoStringTable", "scenes/MainMenu.json",
      [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel/BtnPlay/Label"), "Text")["text"] = "PLAY NOW"; },
      "scenes/MainMenu.json", "/MenuCanvas/MMPanel/BtnPlay/Label: the text \"PLAY NOW\" is in no string table"},
