@@ -9,8 +9,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
-#include "game/frontend/languages.h"
 #include "game/armoury/inventory_handler.h"
+#include "game/frontend/languages.h"
 #include "game/frontend/main_menu_manager.h"
 #include "game/objectives/objective_signpost.h"
 
@@ -45,12 +45,20 @@ Tables LoadAll(World& world, std::vector<ValidationProblem>& problems) {
 
 // Texts the game's components put on labels at run time, which no scene holds.
 const char* const kGameTexts[] = {
-    InventoryHandler::kEquipped, InventoryHandler::kSelect,
+    InventoryHandler::kEquipped,
+    InventoryHandler::kSelect,
     // the reward panel
-    "2 Grenades.", "2 Armory Helmets.", "2 Armory Jackets.",
+    "2 Grenades.",
+    "2 Armory Helmets.",
+    "2 Armory Jackets.",
     // the equipped weapon's label of the HUD
-    "Knif", "cz-75", "assault-Rifle", "shot-gun",
-    ObjectiveSignpost::kPlantBomb, ObjectiveSignpost::kTakeKey, ObjectiveSignpost::kReachZone,
+    "Knif",
+    "cz-75",
+    "assault-Rifle",
+    "shot-gun",
+    ObjectiveSignpost::kPlantBomb,
+    ObjectiveSignpost::kTakeKey,
+    ObjectiveSignpost::kReachZone,
     ObjectiveSignpost::kOpenDoor,
 };
 
@@ -58,13 +66,15 @@ void CompareKeys(const Tables& t, std::vector<ValidationProblem>& problems) {
     if (!t.tables.empty())
         for (const char* text : kGameTexts)
             if (!t.tables.front().contains(text))
-                problems.push_back({t.files.front(), "", "the game's text \"" + std::string(text) + "\" is no key"});
+                problems.push_back(
+                    {t.files.front(), "", "the game's text \"" + std::string(text) + "\" is no key"});
     for (size_t a = 0; a < t.tables.size(); ++a)
         for (size_t b = 0; b < t.tables.size(); ++b) {
             if (a == b) continue;
             for (const auto& [key, text] : t.tables[a])
                 if (!t.tables[b].contains(key))
-                    problems.push_back({t.files[b], "", "the key \"" + key + "\" of " + t.files[a] + " is missing"});
+                    problems.push_back(
+                        {t.files[b], "", "the key \"" + key + "\" of " + t.files[a] + " is missing"});
         }
 }
 
@@ -78,8 +88,9 @@ bool NeedsTranslation(const std::string& text) {
 void Visit(const GameObject& o, const Tables& t, std::vector<ValidationProblem>& problems) {
     for (const Text* text : o.GetComponents<Text>())
         if (text->enabled() && NeedsTranslation(text->text) && !t.tables.front().contains(text->text))
-            problems.push_back({"", o.path(), "the text \"" + text->text + "\" is in no string table (" +
-                                                  t.files.front() + ")"});
+            problems.push_back(
+                {"", o.path(),
+                 "the text \"" + text->text + "\" is in no string table (" + t.files.front() + ")"});
     for (const GameObject* c : o.children()) Visit(*c, t, problems);
 }
 
@@ -100,9 +111,10 @@ void StringTableRule(World& world, const Scene& scene, std::vector<ValidationPro
         for (const MainMenuManager* m : r->GetComponentsInChildren<MainMenuManager>(true))
             if (m->flagsName.size() != t.files.size())
                 problems.push_back({"", m->gameObject().path(),
-                                    "MainMenuManager: the menu offers " + std::to_string(m->flagsName.size()) +
-                                        " languages but " + languages::kIndexFile + " lists " +
-                                        std::to_string(t.files.size()) + " string tables"});
+                                    "MainMenuManager: the menu offers " +
+                                        std::to_string(m->flagsName.size()) + " languages but " +
+                                        languages::kIndexFile + " lists " + std::to_string(t.files.size()) +
+                                        " string tables"});
     }
 }
 

@@ -41,7 +41,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 class ScreenWalk {
-  public:
+public:
     ScreenWalk(const GameObject& screen, std::set<std::pair<std::string, std::string>>& seen,
                std::vector<ValidationProblem>& problems)
         : screen_(screen), seen_(seen), problems_(problems) {}
@@ -61,16 +61,18 @@ class ScreenWalk {
         }
     }
 
-  private:
+private:
     void Visit(const GameObject& o, const Rect& rect, bool inScreen) {
         if (InteractableOn(o)) controls_.push_back({&o, rect, inScreen});
         for (const Graphic* g : o.GetComponents<Graphic>()) {
-            if (!g->enabled() || !g->raycastTarget || g->color.a > kInvisibleAlpha || OwnedByControl(o)) continue;
+            if (!g->enabled() || !g->raycastTarget || g->color.a > kInvisibleAlpha || OwnedByControl(o))
+                continue;
             for (const Control& c : controls_) {
                 if (!(inScreen || c.inScreen) || !Overlap(rect, c.rect)) continue;
                 if (!seen_.insert({o.path(), c.object->path()}).second) continue;
                 problems_.push_back({"", o.path(),
-                                     "an invisible element catches the pointer over the control " + c.object->path() +
+                                     "an invisible element catches the pointer over the control " +
+                                         c.object->path() +
                                          " (set raycastTarget to false, or move it below the control)"});
             }
         }

@@ -13,11 +13,13 @@ std::vector<std::string> Files(const AssetDatabase& assets) {
     Json index = assets.ReadJson(kIndexFile);
     const Json* list = index.is_object() && index.contains("languages") ? &index["languages"] : nullptr;
     if (!list || !list->is_array() || list->empty())
-        throw ContentError(std::string(kIndexFile) + ": \"languages\" must list the string tables by language id");
+        throw ContentError(std::string(kIndexFile) +
+                           ": \"languages\" must list the string tables by language id");
     std::vector<std::string> files;
     for (size_t i = 0; i < list->size(); ++i) {
         if (!(*list)[i].is_string())
-            throw ContentError(std::string(kIndexFile) + ": languages[" + std::to_string(i) + "] must be a file name");
+            throw ContentError(std::string(kIndexFile) + ": languages[" + std::to_string(i) +
+                               "] must be a file name");
         files.push_back((*list)[i].get<std::string>());
     }
     return files;
@@ -26,7 +28,8 @@ std::vector<std::string> Files(const AssetDatabase& assets) {
 Table Load(const AssetDatabase& assets, const std::string& file) {
     Json doc = assets.ReadJson(file);
     const Json* texts = doc.is_object() && doc.contains("texts") ? &doc["texts"] : nullptr;
-    if (!texts || !texts->is_object()) throw ContentError(file + ": \"texts\" must map each text to its reading");
+    if (!texts || !texts->is_object())
+        throw ContentError(file + ": \"texts\" must map each text to its reading");
     Table table;
     for (auto it = texts->begin(); it != texts->end(); ++it) {
         if (!it.value().is_string() || it.value().get<std::string>().empty())

@@ -31,10 +31,10 @@ Table Load(const AssetDatabase& assets, const std::string& file);
 // "languageID" differs from the language shown, its table is loaded. A content folder without
 // string tables shows the texts as they are; a bad table is reported once, naming the file.
 class LanguageService : public WorldService {
-  public:
+public:
     void OnEndFrame(World& world) override;
 
-  private:
+private:
     int applied_ = -1;
     int failed_ = -1;
 };

@@ -41,7 +41,8 @@ void ObjectiveSignpost::Reflect(TypeBuilder<ObjectiveSignpost>& t) {
 }
 
 void ObjectiveSignpost::Show(bool shown) {
-    if (RectTransform* m = marker.Get(); m && m->gameObject().activeSelf() != shown) m->gameObject().SetActive(shown);
+    if (RectTransform* m = marker.Get(); m && m->gameObject().activeSelf() != shown)
+        m->gameObject().SetActive(shown);
 }
 
 void ObjectiveSignpost::Update() {
@@ -56,7 +57,8 @@ void ObjectiveSignpost::Update() {
     const Vector3 from = player->transform().position();
     Spot best;
     const GameObject& root = level->gameObject();
-    for (BombAdjuster* site : root.GetComponentsInChildren<BombAdjuster>()) Consider(best, site->gameObject(), kPlantBomb, from);
+    for (BombAdjuster* site : root.GetComponentsInChildren<BombAdjuster>())
+        Consider(best, site->gameObject(), kPlantBomb, from);
     for (KeyCollectionScript* key : root.GetComponentsInChildren<KeyCollectionScript>())
         Consider(best, key->gameObject(), kTakeKey, from);
     for (LevelEnemySpawningDetector* zone : root.GetComponentsInChildren<LevelEnemySpawningDetector>())
@@ -76,7 +78,8 @@ void ObjectiveSignpost::Update() {
     std::optional<LayoutFrame> frame = parent ? FrameOf(*parent) : std::nullopt;
     if (!frame) return;
     const Vector2 half{frame->local.width * 0.5f, frame->local.height * 0.5f};
-    const Vector3 p = camera->transform().InverseTransformPoint(best.object->transform().position() + Vector3{0, 1, 0});
+    const Vector3 p =
+        camera->transform().InverseTransformPoint(best.object->transform().position() + Vector3{0, 1, 0});
     const float tanHalf = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
     Vector2 at;
     if (p.z > 0.1f) {
@@ -86,7 +89,8 @@ void ObjectiveSignpost::Update() {
         at = {p.x >= 0 ? half.x : -half.x, 0};
     }
     const Vector2 box{std::max(0.0f, half.x - edgeMargin), std::max(0.0f, half.y - edgeMargin)};
-    const float over = std::max(std::abs(at.x) / std::max(box.x, 1e-3f), std::abs(at.y) / std::max(box.y, 1e-3f));
+    const float over =
+        std::max(std::abs(at.x) / std::max(box.x, 1e-3f), std::abs(at.y) / std::max(box.y, 1e-3f));
     if (over > 1) at = {at.x / over, at.y / over};
     m->anchorMin = m->anchorMax = {0.5f, 0.5f};
     m->anchoredPosition = at;

@@ -14,7 +14,7 @@ class Text;
 // plant, a key to take, a trigger zone to reach and, once the area is clear, the door zone; the
 // nearest one is shown. A route has its own arrow and needs no marker.
 class ObjectiveSignpost : public Behaviour {
-  public:
+public:
     Ref<RectTransform> marker;  // moved over the spot; shown only while there is one
     Ref<Text> caption;
     Ref<Text> distance;
@@ -29,7 +29,7 @@ class ObjectiveSignpost : public Behaviour {
     static constexpr const char* kReachZone = "GO HERE";
     static constexpr const char* kOpenDoor = "OPEN THE DOOR";
 
-  private:
+private:
     void Show(bool shown);
 };
 

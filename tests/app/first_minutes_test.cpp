@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_system.h"
+#include "framework/ai/ai_health.h"
 #include "framework/fps/player_damage_handler.h"
 #include "framework/fps/weapon.h"
-#include "framework/ai/ai_health.h"
 #include "game/level/level_handler.h"
 #include "game/objectives/bomb_adjuster.h"
 #include "game/objectives/navigation_manager.h"
@@ -35,7 +34,7 @@ namespace ss::test {
 namespace {
 
 class FirstMinutesTest : public WorldFixture {
-  protected:
+protected:
     FirstMinutesTest() {
         AppOptions o;
         o.contentDir = SS_CONTENT_DIR;
@@ -81,7 +80,8 @@ class FirstMinutesTest : public WorldFixture {
 
     // The element a tap at the centre of `path` lands on (null: none).
     Graphic* HitAtCentreOf(std::string_view path) {
-        return world().GetService<UiSystem>()->Raycast(Obj(path).GetComponent<RectTransform>()->ScreenRect().center());
+        return world().GetService<UiSystem>()->Raycast(
+            Obj(path).GetComponent<RectTransform>()->ScreenRect().center());
     }
 
     std::vector<std::string> ActivePages() {
@@ -119,9 +119,9 @@ TEST_F(FirstMinutesTest, LevelPanelReopensOnOnePageAndLevelOneStarts) {
 // Every control of the main panel and the top bar is reachable by a tap, SETTINGS included.
 TEST_F(FirstMinutesTest, MainMenuControlsTakeTaps) {
     EnterMenu();
-    for (const char* path : {"/MenuCanvas/TopBar/BtnSettings", "/MenuCanvas/MMPanel/BtnPlay",
-                             "/MenuCanvas/MMPanel/BtnArmoury", "/MenuCanvas/MMPanel/BtnRate",
-                             "/MenuCanvas/MMPanel/BtnMore", "/MenuCanvas/MMPanel/BtnQuit"}) {
+    for (const char* path :
+         {"/MenuCanvas/TopBar/BtnSettings", "/MenuCanvas/MMPanel/BtnPlay", "/MenuCanvas/MMPanel/BtnArmoury",
+          "/MenuCanvas/MMPanel/BtnRate", "/MenuCanvas/MMPanel/BtnMore", "/MenuCanvas/MMPanel/BtnQuit"}) {
         Graphic* hit = HitAtCentreOf(path);
         EXPECT_TRUE(hit && hit->GetComponentInParent<Button>() == Obj(path).GetComponent<Button>())
             << path << " is covered by " << (hit ? hit->gameObject().path() : "nothing");
@@ -320,7 +320,8 @@ TEST_F(FirstMinutesTest, RouteArrowPointsAtTheTargetAndTheLabelFollowsThePlayer)
     // compass direction of the view in turn.
     for (Vector2 dir : {Vector2{0, 1}, Vector2{1, 0}, Vector2{0, -1}, Vector2{-1, 0}, Vector2{0.6f, 0.8f}}) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<float>{dir.x, dir.y}));
-        player.transform().SetPosition({goal.x - dir.x * 20, player.transform().position().y, goal.z - dir.y * 20});
+        player.transform().SetPosition(
+            {goal.x - dir.x * 20, player.transform().position().y, goal.z - dir.y * 20});
         player.transform().SetRotation(Quaternion::identity());
         Frames(2);
         std::optional<LayoutFrame> frame = FrameOf(*picture);
