@@ -457,6 +457,7 @@ struct MenuFacts {
     bool present = false;
     int levelButtons = 0;
     std::vector<std::pair<std::string, std::string>> loadout;  // in-level name and button path, by weapon id
+    std::vector<std::pair<std::string, std::string>> freeLoadout;  // the same for the weapons with no id
     std::string file;
 };
 
@@ -533,6 +534,15 @@ MenuFacts MenuRule(const Scene& scene, Problems& problems) {
             else
                 facts.loadout.emplace_back(name->text, b->path());
         }
+        for (const auto& ref : im->freeWeaponButtons) {
+            const GameObject* b = ref.Get();
+            const Text* name = b && !b->children().empty() ? b->children().front()->GetComponentInChildren<Text>(true)
+                                                            : nullptr;
+            if (!name)
+                report(b, "a loadout button needs the label with the weapon's in-level name at child 0");
+            else
+                facts.freeLoadout.emplace_back(name->text, b->path());
+        }
     }
     return facts;
 }
@@ -607,6 +617,10 @@ void CrossFinal(const State& st, Problems& problems) {
                                                              " names " + Quote(name) + " but " + file + " has " +
                                                              Quote(ids[id]) + " in weaponsID"});
         }
+        for (const auto& [name, where] : st.menu.freeLoadout)
+            if (!names.count(name))
+                problems.push_back({st.menu.file, where, "the loadout button names " + Quote(name) +
+                                                             ", which is not a weapon object of the player in " + file});
     }
 }
 
