@@ -210,6 +210,12 @@ void LevelManagerScript::OnSoundToggle(GameObject* t) {
 }
 
 void LevelManagerScript::RevertTime() {
+    // A pause and resume over the "how to play" card leave the level held: only the card's own
+    // button, which closes it first, lets the level run.
+    if (GameObject* tutorial = tutorialScreen.Get(); tutorial && tutorial->activeInHierarchy()) {
+        world().SetTimeScale(0);
+        return;
+    }
     world().SetTimeScale(time().timeScale == 1 ? 0 : 1);
 }
 

@@ -25,6 +25,7 @@
 #include "game/level/level_handler.h"
 #include "game/objectives/bomb_adjuster.h"
 #include "game/objectives/navigation_manager.h"
+#include "game/player/level_manager_script.h"
 #include "game/player/swtiching_weapons_script.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
@@ -140,6 +141,11 @@ TEST_F(FirstMinutesTest, HowToPlayCardHoldsTheLevelWhileItIsRead) {
     Seconds(20);
     EXPECT_EQ(world().time().time, before) << "no game time passes under the card";
     EXPECT_EQ(Comp<PlayerDamageHandler>("/Player").health, health);
+    // Pausing and resuming over the card (Esc, or the pause panel's RESUME) keeps it held.
+    auto& manager = Comp<LevelManagerScript>("/MainCanvas/LevelManager");
+    manager.RevertTime();
+    manager.RevertTime();
+    EXPECT_EQ(world().time().timeScale, 0.0);
     Tap("/MainCanvas/Tutorial/BtnOk");
     EXPECT_FALSE(Obj("/MainCanvas/Tutorial").activeInHierarchy());
     EXPECT_EQ(world().time().timeScale, 1.0);
