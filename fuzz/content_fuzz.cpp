@@ -1,0 +1,32 @@
+// The content loader: any bytes as a scene file and as a prefab file either load or fail with a
+// ContentError; nothing else may escape, crash or leak.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/assets.h"
+#include "engine/scene/content_loader.h"
+#include "engine/scene/scene.h"
+#include "fuzz/fuzz_world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::unique_ptr<ss::World> world = ss::fuzz::MakeWorld();
+    std::string text(reinterpret_cast<const char*>(data), size);
+    ss::Json doc;
+    try {
+        doc = ss::AssetDatabase::ParseJson(text, "scenes/Fuzz.json");
+    } catch (const ss::ContentError&) {
+        return 0;
+    }
+    ss::World::Scope scope(*world);
+    try {
+        auto scene = ss::ContentLoader(*world).BuildScene(doc, "scenes/Fuzz.json", "Fuzz");
+        world->DiscardStagingScene(std::move(scene));
+    } catch (const ss::ContentError&) {
+    }
+    try {
+        ss::ContentLoader(*world).BuildPrefab(doc, "prefabs/fuzz.json");
+    } catch (const ss::ContentError&) {
+    }
+    return 0;
+}
