@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ss::World::Scope scope(*world);
-    try {
-        auto scene = ss::ContentLoader(*world).BuildScene(doc, "scenes/Fuzz.json", "Fuzz");
-        world->DiscardStagingScene(std::move(scene));
-    } catch (const ss::ContentError&) {
-    }
-    try {
-        ss::ContentLoader(*world).BuildPrefab(doc, "prefabs/fuzz.json");
-    } catch (const ss::ContentError&) {
+    // As a scene file, and as a prefab file's root object (the same builder, seen from a scene, so
+    // nothing stays behind in the world's asset scene).
+    for (const ss::Json& scene : {doc, ss::Json{{"objects", ss::Json::array({doc})}}}) {
+        try {
+            auto built = ss::ContentLoader(*world).BuildScene(scene, "scenes/Fuzz.json", "Fuzz");
+            world->DiscardStagingScene(std::move(built));
+        } catch (const ss::ContentError&) {
+        }
     }
     return 0;
 }
