@@ -10,7 +10,8 @@
 #include "fuzz/fuzz_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::unique_ptr<ss::World> world = ss::fuzz::MakeWorld();
+    // Kept to the end of the process: destroyed at exit it would outlive the thread's list of worlds.
+    static ss::World* world = ss::fuzz::MakeWorld().release();
     std::string text(reinterpret_cast<const char*>(data), size);
     ss::Json doc;
     try {
