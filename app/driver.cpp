@@ -1,7 +1,11 @@
 #include "app/driver.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
+#include "engine/core/json_input.h"
 #include "engine/core/world.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
@@ -58,6 +62,40 @@ double RequireNumber(const Json& c, const char* key) {
     return v.get<double>();
 }
 
+// Game seconds one wait or until may run, and frames one frames command may step: about an hour of
+// play, so a typo of a few zeros is an error instead of a session that seems to hang.
+constexpr double kMaxWaitSeconds = 3600;
+constexpr double kMaxFrames = 216000;
+
+double RequireSeconds(const Json& c, const char* key) {
+    double s = RequireNumber(c, key);
+    if (!(s >= 0 && s <= kMaxWaitSeconds))
+        throw DriverError(std::string("\"") + key + "\" must be from 0 to 3600 seconds");
+    return s;
+}
+
+// A JSON integer that fits an int, or nothing (a float, or a value past the 32-bit range).
+std::optional<int> IntOf(const Json& j) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(j.get<uint64_t>());
+    }
+    if (j.is_number_integer()) {
+        int64_t n = j.get<int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+// A JSON number that fits a float.
+std::optional<float> FloatOf(const Json& j) {
+    if (!j.is_number()) return std::nullopt;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 Json Vec(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
 }  // namespace
@@ -67,11 +105,13 @@ MethodArg ArgFromJson(const Json& j, ArgKind kind, World& world) {
     switch (kind) {
         case ArgKind::None: return {};
         case ArgKind::Int:
-            if (j.is_number_integer()) return j.get<int>();
+            if (auto n = IntOf(j)) return *n;
+            if (j.is_number_integer()) throw DriverError("argument out of the 32-bit integer range");
             if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
             break;
         case ArgKind::Float:
-            if (j.is_number()) return j.get<float>();
+            if (auto f = FloatOf(j)) return *f;
+            if (j.is_number()) throw DriverError("argument out of range");
             break;
         case ArgKind::Bool:
             if (j.is_boolean()) return j.get<bool>();
@@ -105,19 +145,19 @@ Json ArgToJson(const MethodArg& a) {
 Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frameTime) {
     AddOp("frames", [this](const Json& c) {
         double n = RequireNumber(c, "n");
-        if (n < 0 || n != std::floor(n)) throw DriverError("\"n\" must be a whole number of frames");
+        if (!(n >= 0 && n <= kMaxFrames) || n != std::floor(n))
+            throw DriverError("\"n\" must be a whole number of frames from 0 to 216000");
         StepFrames(static_cast<int>(n));
         return Clocks();
     });
     AddOp("wait", [this](const Json& c) {
-        double s = RequireNumber(c, "seconds");
-        if (s < 0) throw DriverError("\"seconds\" must not be negative");
+        double s = RequireSeconds(c, "seconds");
         double end = world_.time().unscaledTime + s;
         while (world_.time().unscaledTime + 1e-9 < end && !quit_) StepFrames(1);
         return Clocks();
     });
     AddOp("until", [this](const Json& c) {
-        double timeout = RequireNumber(c, "timeout");
+        double timeout = RequireSeconds(c, "timeout");
         std::function<bool()> holds;
         if (c.contains("scene")) {
             std::string scene = RequireString(c, "scene");
@@ -215,6 +255,7 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
             } else if (field == "position") {
                 Vector3 v;
                 FieldTraits<Vector3>::FromJson(v, value, ctx);
+                if (!WithinWorld(v)) throw FieldError("each coordinate must be within 1000000 (the world's size)");
                 o.transform().SetPosition(v);
             } else if (field == "name") {
                 FieldTraits<std::string>::FromJson(o.name, value, ctx);
@@ -251,8 +292,15 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
         MethodArg arg;
         if (c.contains("arg")) {
             const Json& a = c["arg"];
-            if (a.is_number_integer()) arg = a.get<int>();
-            else if (a.is_number()) arg = a.get<float>();
+            if (a.is_number_integer()) {
+                auto n = IntOf(a);
+                if (!n) throw DriverError("\"arg\" out of the 32-bit integer range");
+                arg = *n;
+            } else if (a.is_number()) {
+                auto f = FloatOf(a);
+                if (!f) throw DriverError("\"arg\" out of range");
+                arg = *f;
+            }
             else if (a.is_boolean()) arg = a.get<bool>();
             else if (a.is_string()) arg = a.get<std::string>();
             else if (!a.is_null()) throw DriverError("\"arg\" must be a number, boolean or string");
@@ -281,7 +329,9 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
         std::string key = RequireString(c, "key");
         if (c.contains("int")) {
             if (!c["int"].is_number_integer()) throw DriverError("\"int\" must be an integer");
-            world_.prefs().SetInt(key, c["int"].get<int>());
+            auto n = IntOf(c["int"]);
+            if (!n) throw DriverError("\"int\" must be a 32-bit integer (-2147483648 to 2147483647)");
+            world_.prefs().SetInt(key, *n);
         } else if (c.contains("string")) {
             world_.prefs().SetString(key, RequireString(c, "string"));
         } else {
@@ -398,20 +448,27 @@ Json Driver::Handle(const Json& command) {
         return Json{{"ok", false}, {"error", e.what()}};
     } catch (const std::exception& e) {
         return Json{{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    } catch (...) {
+        return Json{{"ok", false}, {"error", "internal error"}};
     }
+}
+
+std::string Driver::HandleLine(std::string_view line) {
+    Json reply;
+    try {
+        reply = Handle(ParseJsonInput(line, {.comments = false, .maxDepth = kMaxDepth, .quoteText = true}));
+    } catch (const JsonInputError& e) {
+        reply = Json{{"ok", false}, {"error", std::string("malformed JSON: ") + e.what()}};
+    }
+    // The error of a line with bytes that are not UTF-8 may quote them.
+    return DumpSafe(reply);
 }
 
 bool Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     while (!quit_ && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        Json reply;
-        try {
-            reply = Handle(Json::parse(line));
-        } catch (const Json::parse_error& e) {
-            reply = Json{{"ok", false}, {"error", std::string("malformed JSON: ") + e.what()}};
-        }
-        out << reply.dump() << '\n';
+        out << HandleLine(line) << '\n';
         out.flush();
     }
     return quit_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/core/reflection.h"
 
@@ -24,6 +25,10 @@ public:
 
     // Handles one command and returns its reply {"ok": true, "value": ...} or {"ok": false, "error": ...}.
     Json Handle(const Json& command);
+    // One line of input to its one reply line (valid UTF-8 JSON, no newline), whatever the line holds.
+    std::string HandleLine(std::string_view line);
+    // Commands nest values at most this deep.
+    static constexpr int kMaxDepth = 64;
     // Reads commands until "quit" or the end of input. Returns true if quit was asked for.
     bool Run(std::istream& in, std::ostream& out);
     bool quitRequested() const { return quit_; }

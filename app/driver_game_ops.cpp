@@ -1,6 +1,8 @@
 #include "app/driver_game_ops.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <memory>
 
 #include "app/driver.h"
@@ -48,31 +50,43 @@ void RequireUsable(Selectable& control) {
     if (!control.IsInteractable()) throw DriverError(control.path() + " is not interactable");
 }
 
-// Both services' calls as one trail whose indices never move: each read appends what is new.
+// Both services' calls as one trail whose indices never move: each read appends what is new. Like
+// the services' own records it keeps only the latest events, so a long session stays flat.
 class EventTrail {
 public:
+    static constexpr size_t kLimit = 2000;
+
     Json Since(World& world, size_t since) {
-        Pull(world.GetService<AdsService>() ? &world.GetService<AdsService>()->calls() : nullptr, adsSeen_);
-        Pull(world.GetService<AnalyticsService>() ? &world.GetService<AnalyticsService>()->calls() : nullptr,
-             analyticsSeen_);
+        auto* ads = world.GetService<AdsService>();
+        auto* analytics = world.GetService<AnalyticsService>();
+        if (ads) Pull(ads->record(), adsSeen_);
+        if (analytics) Pull(analytics->record(), analyticsSeen_);
         std::stable_sort(pending_.begin(), pending_.end(),
                          [](const Json& a, const Json& b) { return a["frame"] < b["frame"]; });
         for (Json& e : pending_) events_.push_back(std::move(e));
         pending_.clear();
+        if (events_.size() > 2 * kLimit) {
+            size_t drop = events_.size() - kLimit;
+            events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+            first_ += drop;
+        }
         Json out = Json::array();
-        for (size_t i = since; i < events_.size(); ++i) out.push_back(events_[i]);
-        return Json{{"events", out}, {"next", events_.size()}};
+        for (size_t i = std::max(since, first_); i < first_ + events_.size(); ++i) out.push_back(events_[i - first_]);
+        return Json{{"events", out}, {"next", first_ + events_.size()}};
     }
 
 private:
-    void Pull(const std::vector<ServiceCall>* calls, size_t& seen) {
-        if (!calls) return;
-        for (; seen < calls->size(); ++seen) {
-            const ServiceCall& c = (*calls)[seen];
+    // Calls the record has already dropped since the last read are skipped.
+    void Pull(const ServiceRecord& record, size_t& seen) {
+        seen = std::max(seen, record.firstIndex());
+        for (; seen < record.endIndex(); ++seen) {
+            const ServiceCall& c = record.calls()[seen - record.firstIndex()];
             pending_.push_back({{"service", c.service}, {"call", c.call}, {"args", c.args}, {"frame", c.frame}});
         }
     }
-    std::vector<Json> events_, pending_;
+    std::deque<Json> events_;
+    std::vector<Json> pending_;
+    size_t first_ = 0;  // index of events_[0] in the whole trail
     size_t adsSeen_ = 0, analyticsSeen_ = 0;
 };
 
@@ -118,6 +132,7 @@ void AddGameOps(Driver& driver, World& world) {
         if (!collider) throw DriverError("no collider at " + path);
         auto damage = c.find("damage");
         if (damage == c.end() || !damage->is_number()) throw DriverError("\"damage\" must be a number");
+        if (!(std::fabs(damage->get<double>()) <= 1e6)) throw DriverError("\"damage\" must be within 1000000");
         auto* hands = w->FindObjectOfType<WeaponHandler>();
         Weapon* weapon = hands ? hands->currentWeapon() : nullptr;
         if (!weapon) throw DriverError("the player holds no weapon");

@@ -18,6 +18,7 @@
 #include "framework/framework_module.h"
 #include "framework/services/services_module.h"
 #include "game/game_module.h"
+#include "game/profile/profile_keys.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
@@ -41,7 +42,8 @@ std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     auto world = std::make_unique<World>(options.seed);
     // Checking content never touches the player's profile.
     if (!options.validate)
-        world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
+        world->SetProfile(ProfileStore::Open(
+            options.profilePath.empty() ? DefaultProfilePath() : options.profilePath, keys::Schema()));
     InstallEngine(*world, {.audioDevice = options.windowed});
     if (!options.windowed) world->GetService<Application>()->SetUrlOpener(Application::RecordOnlyOpener());
     InstallFramework(*world);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "seed of the random generator");
     cli.add_option("--frames", options.frames, "stop after this many frames (0: run until the game quits)");
     auto* dt = cli.add_option("--dt", options.frameTime, "fixed frame time in seconds (in a window too, when given)")
-                   ->check(CLI::PositiveNumber);
+                   ->check(CLI::Range(0.0001, 1.0));
     cli.add_flag("--headless", options.headless, "no window, no audio device (the default without a display)");
     std::string windowSize;
     cli.add_option("--window", windowSize, "the window's size, WxH (default 1280x720)")

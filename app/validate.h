@@ -18,10 +18,16 @@ struct ValidationProblem {
 // A content rule: looks at one loaded (not yet live) scene and reports what is wrong with it.
 using ContentRule = std::function<void(World&, const Scene&, std::vector<ValidationProblem>&)>;
 
+// The build's settings file: readable, an object, and every setting the game reads present with
+// its kind (the ad signature 32 lowercase hexadecimal characters, the links http or https). The
+// messages name the setting, never its value.
+std::vector<ValidationProblem> CheckSettingsFile(World& world);
+
 class ContentValidator {
 public:
     void AddRule(std::string name, ContentRule rule);
-    // Every problem of every scene of the build; an empty list means the content is sound.
+    // Every problem of the settings file and of every scene of the build; an empty list means the
+    // content is sound.
     std::vector<ValidationProblem> Run(World& world) const;
 
 private:

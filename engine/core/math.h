@@ -156,4 +156,10 @@ struct Color {
     }
 };
 
+// The world is this many metres across in every direction from the origin. Positions, scales and
+// forces past it (or not finite) are refused before they reach physics, which cannot work with them.
+inline constexpr float kWorldLimit = 1e6f;
+inline bool WithinWorld(float v) { return std::isfinite(v) && std::fabs(v) <= kWorldLimit; }
+inline bool WithinWorld(const Vector3& v) { return WithinWorld(v.x) && WithinWorld(v.y) && WithinWorld(v.z); }
+
 }  // namespace ss

@@ -1,6 +1,8 @@
 #include "engine/core/reflection.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/world.h"
 
@@ -26,7 +28,11 @@ namespace {
 }
 float Number(const Json& j) {
     if (!j.is_number()) Expected("a number", j);
-    return j.get<float>();
+    // A double past float's range does not convert (undefined behaviour), it is refused.
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw FieldError("number out of range");
+    return static_cast<float>(d);
 }
 std::vector<float> Numbers(const Json& j, size_t minN, size_t maxN, const char* what) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) Expected(what, j);
@@ -37,7 +43,12 @@ std::vector<float> Numbers(const Json& j, size_t minN, size_t maxN, const char* 
 }  // namespace
 
 void FieldTraits<int>::FromJson(int& v, const Json& j, FieldContext&) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) throw FieldError("integer out of range");
+        v = static_cast<int>(j.get<uint64_t>());
+        return;
+    }
+    if (j.is_number_integer()) {
         auto n = j.get<int64_t>();
         if (n < INT32_MIN || n > INT32_MAX) throw FieldError("integer out of range");
         v = static_cast<int>(n);

@@ -234,6 +234,10 @@ int CharacterController::Move(Vector3 motion) {
         return CollisionFlags::None;
     }
     physics_->SyncAll();
+    if (outside_ || !WithinWorld(pose().position + motion)) {
+        log().Error("CharacterController.Move on " + path() + ": outside the world (past 1000000); not moved");
+        return CollisionFlags::None;
+    }
     std::unique_ptr<btCollisionShape> owned = MakeShape(pose().scale, false);
     const auto& shape = static_cast<const btConvexShape&>(*owned);
     const Vector3 start = pose().position;

@@ -126,6 +126,7 @@ class Collider : public Component {
     Vector3 carriedPosition_;  // where the body's shape holds it, in the body's frame
     Quaternion carriedRotation_;
     bool reportedUnusable_ = false;
+    bool outside_ = false;  // its pose is past the world's limit: kept out of Bullet until it returns
 };
 
 }  // namespace ss

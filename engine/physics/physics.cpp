@@ -133,6 +133,7 @@ void Physics::Register(Collider& c) {
 }
 
 void Physics::Insert(Collider& c) {
+    if (c.outside_) return;
     int group = GroupOf(c);
     btCollisionObject* o = c.object_.get();
     int flags = o->getCollisionFlags() &
@@ -166,6 +167,7 @@ void Physics::Unregister(Collider& c, bool teardown) {
     colliders_[i].collider->index_ = i;
     colliders_.pop_back();
     DropPairsOf(c.serial_);
+    c.outside_ = false;
     if (!teardown)
         if (Rigidbody* rb = c.body_.Get()) rb->MarkShapeDirty();
     c.body_.Reset();
@@ -192,6 +194,26 @@ void Physics::Sync(Collider& c, bool force) {
     c.pose_ = c.CurrentPose();
     c.Refresh();
     e.stamp = stamp;
+    // Bullet's broadphase tree breaks on boxes past the world (or not finite): such a collider stays
+    // out of Bullet until it is back.
+    if (!WithinWorld(c.pose_.position) || !WithinWorld(c.pose_.scale)) {
+        if (!c.outside_)
+            world_.log().Error(c.gameObject().path() + ": collider outside the world (past 1000000); left out of physics");
+        c.outside_ = true;
+        Remove(c);
+        return;
+    }
+    if (c.outside_) {
+        c.outside_ = false;
+        c.shapeDirty_ = true;
+        SyncShapeAndPose(c, oldMin, oldMax);
+        Insert(c);
+        return;
+    }
+    SyncShapeAndPose(c, oldMin, oldMax);
+}
+
+void Physics::SyncShapeAndPose(Collider& c, Vector3 oldMin, Vector3 oldMax) {
     btCollisionObject* o = c.object_.get();
     if (c.shapeDirty_ || !c.shape_ || c.pose_.scale != c.shapeScale_) {
         // Bullet caches per-pair data for a shape: swap shapes while out of its world.

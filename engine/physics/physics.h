@@ -121,6 +121,7 @@ class Physics final : public WorldService {
     void Remove(Collider& c);    // out of Bullet's world
     void Reinsert(Collider& c);  // after the body carrying it changed
     void Sync(Collider& c, bool force);
+    void SyncShapeAndPose(Collider& c, Vector3 oldMin, Vector3 oldMax);
     void SyncAll();
     void PrepareQueries();
     int GroupOf(Collider& c) const;

@@ -11,6 +11,17 @@
 
 namespace ss {
 
+namespace {
+// Velocities, forces and torques past the world's limit would carry a body out of it (or to
+// infinity) within a step; they are refused with an error instead of reaching Bullet.
+bool Accept(Component& c, const Vector3& v, const char* what) {
+    if (WithinWorld(v)) return true;
+    c.world().log().Error(c.gameObject().path() + ": Rigidbody " + what +
+                          " is not finite or past 1000000; ignored");
+    return false;
+}
+}  // namespace
+
 std::vector<std::string_view> EnumNames(ForceMode) {
     return {"Force", "Acceleration", "Impulse", "VelocityChange"};
 }
@@ -76,7 +87,7 @@ Vector3 Rigidbody::velocity() const {
     return bt::FromBt(body_->getLinearVelocity());
 }
 void Rigidbody::SetVelocity(Vector3 value) {
-    if (isKinematic_) return;
+    if (isKinematic_ || !Accept(*this, value, "velocity")) return;
     body_->setLinearVelocity(bt::ToBt(value));
     body_->activate(true);
 }
@@ -84,13 +95,13 @@ Vector3 Rigidbody::angularVelocity() const {
     return bt::FromBt(body_->getAngularVelocity());
 }
 void Rigidbody::SetAngularVelocity(Vector3 value) {
-    if (isKinematic_) return;
+    if (isKinematic_ || !Accept(*this, value, "angular velocity")) return;
     body_->setAngularVelocity(bt::ToBt(value));
     body_->activate(true);
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (isKinematic_) return;
+    if (isKinematic_ || !Accept(*this, force, "force")) return;
     btVector3 f = bt::ToBt(force);
     switch (mode) {
         case ForceMode::Force:
@@ -110,7 +121,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    if (isKinematic_) return;
+    if (isKinematic_ || !Accept(*this, torque, "torque")) return;
     btVector3 t = bt::ToBt(torque);
     switch (mode) {
         case ForceMode::Force:
@@ -247,6 +258,16 @@ void Rigidbody::ApplySettings() {
 
 void Rigidbody::PrepareForStep() {
     const Transform& t = transform();
+    if (!WithinWorld(t.position())) {
+        // Bullet's broadphase cannot hold boxes that far out (or not finite): leave its world.
+        if (inWorld_ && physics_) physics_->dynamics_->removeRigidBody(body_.get());
+        inWorld_ = false;
+        if (!outside_)
+            world().log().Error(gameObject().path() + ": outside the world (past 1000000); left out of physics");
+        outside_ = true;
+        return;
+    }
+    outside_ = false;
     if (shapeDirty_ || !inWorld_ || t.lossyScale() != builtScale_) Rebuild();
     btTransform pose = bt::ToBt(t.position(), t.rotation());
     if (isKinematic_) {
@@ -262,6 +283,16 @@ void Rigidbody::PrepareForStep() {
 void Rigidbody::WriteBack() {
     if (!inWorld_ || isKinematic_ || !body_->isActive()) return;
     const btTransform& w = body_->getWorldTransform();
+    if (!WithinWorld(bt::FromBt(w.getOrigin()))) {
+        // Flew past the edge: it stops where its object last was, out of Bullet's world until the
+        // next step puts it back there.
+        physics_->dynamics_->removeRigidBody(body_.get());
+        inWorld_ = false;
+        body_->setLinearVelocity(btVector3(0, 0, 0));
+        body_->setAngularVelocity(btVector3(0, 0, 0));
+        world().log().Error(gameObject().path() + ": left the world (past 1000000); stopped at its edge");
+        return;
+    }
     transform().SetPositionAndRotation(bt::FromBt(w.getOrigin()), bt::FromBt(w.getRotation()));
     writtenStamp_ = transform().changeStamp();
 }

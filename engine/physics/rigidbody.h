@@ -91,6 +91,7 @@ class Rigidbody final : public Component {
     std::vector<std::unique_ptr<btCollisionShape>> parts_;
     std::unique_ptr<btRigidBody> body_;
     bool inWorld_ = false;
+    bool outside_ = false;  // past the world's limit: out of Bullet's world until it returns
     bool shapeDirty_ = true;
     Vector3 builtScale_;
     uint64_t writtenStamp_ = 0;

@@ -110,7 +110,8 @@ const Settings& Application::settings() {
     if (!settings_) {
         Json doc = Json::object();
         try {
-            doc = world_.assets().ReadJson(kSettingsFile);
+            // The file holds the ad signature: no message about it may show its text.
+            doc = world_.assets().ReadJson(kSettingsFile, /*quoteText=*/false);
             if (!doc.is_object()) {
                 world_.log().ContentError(kSettingsFile, "expected a JSON object of settings");
                 doc = Json::object();

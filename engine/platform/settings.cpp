@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "engine/core/log.h"
 
@@ -42,10 +43,9 @@ const Json* Settings::Typed(std::string_view key, bool (Json::*isKind)() const n
         return nullptr;
     }
     if (!(v->*isKind)()) {
-        std::string got = JsonTypeName(*v);
-        if (!IsSecretKey(key)) got += " " + v->dump();
-        log_.ContentError(file_,
-                          "setting \"" + std::string(key) + "\": expected " + expected + ", got " + got);
+        // Only the kind of value: the file's text never reaches the log (it holds the ad signature).
+        log_.ContentError(file_, "setting \"" + std::string(key) + "\": expected " + expected + ", got " +
+                                     JsonTypeName(*v));
         return nullptr;
     }
     return v;
@@ -63,7 +63,13 @@ bool Settings::GetBool(std::string_view key) const {
 
 int Settings::GetInt(std::string_view key) const {
     const Json* v = Typed(key, &Json::is_number_integer, "an integer");
-    return v ? v->get<int>() : 0;
+    if (!v) return 0;
+    int64_t n = v->is_number_unsigned() && v->get<uint64_t>() > INT32_MAX ? INT64_MAX : v->get<int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX) {
+        log_.ContentError(file_, "setting \"" + std::string(key) + "\": the integer is out of range");
+        return 0;
+    }
+    return static_cast<int>(n);
 }
 
 }  // namespace ss

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_input.h"
 #include "engine/core/world.h"
 #include "engine/scene/content_loader.h"
 
@@ -15,42 +16,59 @@ void AssetDatabase::SetContentRoot(std::filesystem::path root) {
     root_ = ec ? root : abs;
 }
 
+namespace {
+// No file system takes a longer name; past it the library's calls throw instead of failing.
+constexpr size_t kMaxNameLength = 255;
+constexpr size_t kMaxPathLength = 4000;
+
+bool IsRegularFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
+}  // namespace
+
 std::filesystem::path AssetDatabase::Resolve(std::string_view contentPath) const {
+    std::string shown(contentPath.substr(0, 80));
+    if (shown.size() < contentPath.size()) shown += "...";
     std::filesystem::path rel(contentPath);
     if (contentPath.empty() || rel.is_absolute())
-        throw ContentError("asset path \"" + std::string(contentPath) + "\" must be relative to the content folder");
-    for (const auto& part : rel)
-        if (part == "..")
-            throw ContentError("asset path \"" + std::string(contentPath) + "\" leaves the content folder");
+        throw ContentError("asset path \"" + shown + "\" must be relative to the content folder");
+    if (contentPath.size() > kMaxPathLength)
+        throw ContentError("asset path \"" + shown + "\" is longer than " + std::to_string(kMaxPathLength) +
+                           " characters");
+    for (const auto& part : rel) {
+        if (part == "..") throw ContentError("asset path \"" + shown + "\" leaves the content folder");
+        if (part.native().size() > kMaxNameLength)
+            throw ContentError("asset path \"" + shown + "\" has a name longer than " +
+                               std::to_string(kMaxNameLength) + " characters");
+    }
     return root_ / rel;
 }
 
 bool AssetDatabase::Exists(std::string_view contentPath) const {
     try {
-        return std::filesystem::is_regular_file(Resolve(contentPath));
+        return IsRegularFile(Resolve(contentPath));
     } catch (const ContentError&) {
         return false;
     }
 }
 
-Json AssetDatabase::ParseJson(const std::string& text, std::string_view label) {
+Json AssetDatabase::ParseJson(const std::string& text, std::string_view label, bool quoteText) {
     try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        // The library's text already says "parse error at line L, column C: ...".
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw ContentError(std::string(label) + ": malformed JSON: " + what);
+        return ParseJsonInput(text, {.comments = true, .maxDepth = kMaxJsonDepth, .quoteText = quoteText});
+    } catch (const JsonInputError& e) {
+        throw ContentError(std::string(label) + ": malformed JSON: " + e.what());
     }
 }
 
-Json AssetDatabase::ReadJson(std::string_view contentPath) const {
+Json AssetDatabase::ReadJson(std::string_view contentPath, bool quoteText) const {
     std::filesystem::path file = Resolve(contentPath);
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(std::string(contentPath) + ": file not found");
+    if (!in || !IsRegularFile(file)) throw ContentError(std::string(contentPath) + ": file not found");
     std::stringstream ss;
     ss << in.rdbuf();
-    return ParseJson(ss.str(), contentPath);
+    if (in.bad()) throw ContentError(std::string(contentPath) + ": cannot be read");
+    return ParseJson(ss.str(), contentPath, quoteText);
 }
 
 std::shared_ptr<Asset> AssetDatabase::Load(std::string_view contentPath, std::type_index type) {
@@ -60,7 +78,7 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view contentPath, std::ty
     if (loader == loaders_.end())
         throw ContentError(std::string(contentPath) + ": no loader for this kind of asset");
     std::filesystem::path file = Resolve(contentPath);
-    if (!std::filesystem::is_regular_file(file)) throw ContentError(std::string(contentPath) + ": file not found");
+    if (!IsRegularFile(file)) throw ContentError(std::string(contentPath) + ": file not found");
     std::shared_ptr<Asset> asset;
     try {
         asset = loader->second(Request{file, std::string(contentPath), *this});
@@ -79,6 +97,9 @@ GameObject* AssetDatabase::LoadPrefab(std::string_view contentPath) {
     if (auto it = prefabs_.find(contentPath); it != prefabs_.end() && it->second) return it->second.Get();
     if (std::find(loadingPrefabs_.begin(), loadingPrefabs_.end(), contentPath) != loadingPrefabs_.end())
         throw ContentError(std::string(contentPath) + ": the prefab contains itself");
+    if (loadingPrefabs_.size() >= kMaxPrefabNesting)
+        throw ContentError(std::string(contentPath) + ": prefabs nested more than " +
+                           std::to_string(kMaxPrefabNesting) + " deep");
     loadingPrefabs_.emplace_back(contentPath);
     struct Pop {
         std::vector<std::string>& v;

@@ -59,8 +59,13 @@ public:
     std::filesystem::path Resolve(std::string_view contentPath) const;
     bool Exists(std::string_view contentPath) const;
     // Reads a JSON file (comments allowed); a syntax error names the file, line and column.
-    Json ReadJson(std::string_view contentPath) const;
-    static Json ParseJson(const std::string& text, std::string_view label);
+    // With quoteText false the message never shows the file's text (for files holding secrets).
+    Json ReadJson(std::string_view contentPath, bool quoteText = true) const;
+    static Json ParseJson(const std::string& text, std::string_view label, bool quoteText = true);
+
+    // Content nests objects (children, overrides, prefab instances) at most this deep.
+    static constexpr int kMaxJsonDepth = 256;
+    static constexpr size_t kMaxPrefabNesting = 32;
 
 private:
     World& world_;

@@ -7,6 +7,8 @@ namespace ss {
 
 namespace {
 
+const char* const kOutsideWorld = "each coordinate must be within 1000000 (the world's size)";
+
 // Builds one file's objects: structure first, then every field once all objects exist, so a
 // reference may point anywhere in the file.
 class Builder : public FieldContext {
@@ -138,7 +140,7 @@ private:
             obj.tag = it->get<std::string>();
         }
         if (auto it = j.find("layer"); it != j.end()) {
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+            if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
                 Fail(path, "layer: expected an integer from 0 to 31");
             obj.layer = it->get<int>();
         }
@@ -182,6 +184,7 @@ private:
                 if (key == "position") {
                     Vector3 v;
                     FieldTraits<Vector3>::FromJson(v, value, *this);
+                    if (!WithinWorld(v)) throw FieldError(kOutsideWorld);
                     tr.SetLocalPosition(v);
                 } else if (key == "rotation") {
                     Quaternion q;
@@ -190,6 +193,7 @@ private:
                 } else if (key == "scale") {
                     Vector3 v;
                     FieldTraits<Vector3>::FromJson(v, value, *this);
+                    if (!WithinWorld(v)) throw FieldError(kOutsideWorld);
                     tr.SetLocalScale(v);
                 } else {
                     Fail(path, "transform." + key + ": unknown key");

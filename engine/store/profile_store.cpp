@@ -140,13 +140,20 @@ void CheckColumns(sqlite3* db, const std::filesystem::path& path) {
     }
 }
 
-void LoadRows(sqlite3* db, const std::filesystem::path& path, Map& values) {
+void LoadRows(sqlite3* db, const std::filesystem::path& path, const ProfileSchema& schema, Map& values) {
     Stmt stmt = Prepare(db, "SELECT key, value FROM prefs", path);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) Fail(path, "a key in prefs is not text");
         std::string key = Text(stmt.get(), 0);
-        switch (sqlite3_column_type(stmt.get(), 1)) {
+        const int type = sqlite3_column_type(stmt.get(), 1);
+        if (auto want = schema.find(key); want != schema.end()) {
+            if (want->second == ProfileKind::Int && type == SQLITE_TEXT)
+                Fail(path, "key '" + key + "' holds text where the game keeps an integer");
+            if (want->second == ProfileKind::String && type == SQLITE_INTEGER)
+                Fail(path, "key '" + key + "' holds an integer where the game keeps text");
+        }
+        switch (type) {
             case SQLITE_INTEGER: {
                 const int64_t v = sqlite3_column_int64(stmt.get(), 1);
                 if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
@@ -284,7 +291,7 @@ struct ProfileStore::Impl {
     std::vector<Map::iterator> pending;  // std::map iterators stay valid; nothing is ever erased
 
     static std::unique_ptr<Impl> Open(const std::filesystem::path& path, const std::string& location,
-                                      bool inMemory);
+                                      bool inMemory, const ProfileSchema& schema);
 
     void Rollback() {
         if (!sqlite3_get_autocommit(db.get())) {
@@ -300,7 +307,8 @@ ProfileStore::~ProfileStore() = default;
 // Nothing in the file may change until it has been validated completely: a profile we cannot read
 // is the player's progress, and another tool (or a newer game) may still understand it.
 std::unique_ptr<ProfileStore::Impl> ProfileStore::Impl::Open(const std::filesystem::path& path,
-                                                             const std::string& location, bool inMemory) {
+                                                             const std::string& location, bool inMemory,
+                                                             const ProfileSchema& schema) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
 
@@ -328,7 +336,7 @@ std::unique_ptr<ProfileStore::Impl> ProfileStore::Impl::Open(const std::filesyst
             fresh = true;
         } else if (version == kFormatVersion) {
             CheckColumns(db, path);
-            LoadRows(db, path, impl->values);
+            LoadRows(db, path, schema, impl->values);
         } else {
             Fail(path, "unsupported user_version " + std::to_string(version) + " (expected " +
                            std::to_string(kFormatVersion) + ")");
@@ -369,7 +377,7 @@ std::unique_ptr<ProfileStore::Impl> ProfileStore::Impl::Open(const std::filesyst
     return impl;
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::Open(const std::filesystem::path& path) {
+std::unique_ptr<ProfileStore> ProfileStore::Open(const std::filesystem::path& path, const ProfileSchema& schema) {
     if (path.empty()) throw ProfileError("profile path is empty");
     std::error_code ec;
     if (const auto parent = path.parent_path(); !parent.empty()) {
@@ -379,11 +387,11 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::filesystem::path& pa
     // Absolute, so SQLite never reads the name as a URI or special name such as ":memory:".
     const auto absolute = std::filesystem::absolute(path, ec);
     if (ec) Fail(path, "cannot open: " + ec.message());
-    return std::unique_ptr<ProfileStore>(new ProfileStore(Impl::Open(path, absolute.string(), false)));
+    return std::unique_ptr<ProfileStore>(new ProfileStore(Impl::Open(path, absolute.string(), false, schema)));
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::OpenInMemory() {
-    return std::unique_ptr<ProfileStore>(new ProfileStore(Impl::Open({}, ":memory:", true)));
+    return std::unique_ptr<ProfileStore>(new ProfileStore(Impl::Open({}, ":memory:", true, {})));
 }
 
 int ProfileStore::GetInt(std::string_view key) const {

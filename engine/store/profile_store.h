@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,11 @@ class ProfileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The kind of value the game keeps under a key. A profile whose file holds a key as the other kind
+// is refused at open, as a real, a blob or a NULL is: read as missing, the key would be overwritten.
+enum class ProfileKind { Int, String };
+using ProfileSchema = std::map<std::string, ProfileKind, std::less<>>;
+
 // The player profile (DESIGN.md §7): a SQLite file holding one table
 // prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL), user_version 1, WAL journal.
 // Every row is read into memory at open; reads never touch the disk afterwards.
@@ -24,8 +31,8 @@ class ProfileStore {
   public:
     // Opens (creating the file and its parent directories if missing) the profile at path.
     // Throws ProfileError naming the path and the cause if it cannot be opened or read; the file is left
-    // untouched.
-    static std::unique_ptr<ProfileStore> Open(const std::filesystem::path& path);
+    // untouched. Keys named in `schema` must hold that kind of value.
+    static std::unique_ptr<ProfileStore> Open(const std::filesystem::path& path, const ProfileSchema& schema = {});
     static std::unique_ptr<ProfileStore> OpenInMemory();  // for tests: same semantics, no file
     // Writes not yet committed are dropped.
     ~ProfileStore();

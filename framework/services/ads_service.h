@@ -73,7 +73,7 @@ class AdsService : public WorldService {
     bool BannerVisible(const BannerView& banner) const;
     const std::string& BannerPlacement(const BannerView& banner) const;
 
-    const std::vector<ServiceCall>& calls() const { return record_.calls(); }
+    const std::deque<ServiceCall>& calls() const { return record_.calls(); }
     const ServiceRecord& record() const { return record_; }
     bool SetEventsFile(const std::filesystem::path& path) { return record_.SetEventsFile(path); }
 

@@ -6,6 +6,10 @@ namespace ss {
 
 void ServiceRecord::Add(std::string call, Json args) {
     if (!args.is_object()) args = Json::object();
+    if (calls_.size() >= 2 * kLimit) {
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kLimit));
+        dropped_ += kLimit;
+    }
     ServiceCall& c = calls_.emplace_back(
         ServiceCall{service_, std::move(call), std::move(args), world_.time().frameCount});
     if (!out_.is_open()) return;

@@ -2,6 +2,7 @@
 // The inspectable trail of the ad and analytics stand-ins: every call and notification, in memory
 // and, when a file is set, as one JSON line each.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,7 +27,12 @@ class ServiceRecord {
     ServiceRecord(World& world, std::string service) : world_(world), service_(std::move(service)) {}
 
     void Add(std::string call, Json args = Json::object());
-    const std::vector<ServiceCall>& calls() const { return calls_; }
+    // The latest calls: a long run keeps only the last kLimit..2*kLimit of them in memory (the events
+    // file has them all). calls()[i] is call number firstIndex() + i of the run.
+    static constexpr size_t kLimit = 2000;
+    const std::deque<ServiceCall>& calls() const { return calls_; }
+    size_t firstIndex() const { return dropped_; }
+    size_t endIndex() const { return dropped_ + calls_.size(); }
     // Calls named `call`, in order.
     std::vector<const ServiceCall*> Named(std::string_view call) const;
 
@@ -37,7 +43,8 @@ class ServiceRecord {
   private:
     World& world_;
     std::string service_;
-    std::vector<ServiceCall> calls_;
+    std::deque<ServiceCall> calls_;
+    size_t dropped_ = 0;
     std::ofstream out_;
     std::filesystem::path outPath_;
 };

@@ -2,6 +2,8 @@
 // Every key of the player profile, spelled once. The stored names are the format of the saved
 // profile, misspellings and all, so they never change.
 
+#include "engine/store/profile_store.h"
+
 namespace ss::keys {
 
 inline constexpr const char* v1_0 = "v1.0";  // first-run marker, written last
@@ -36,5 +38,19 @@ inline constexpr const char* IsFirstTime = "IsFirstTime";
 inline constexpr const char* ClickedLevel = "ClickedLevel";
 inline constexpr const char* tempEnvID = "tempEnvID";
 inline constexpr const char* FirstAd = "FirstAd";
+
+// The kind of every key above, for the profile's check at open: a text "currentCash" would read
+// as 0 and be overwritten.
+inline ProfileSchema Schema() {
+    ProfileSchema schema;
+    for (const char* key :
+         {v1_0, currentCash, GrenadeCounter, EW, isMp5, isAK47, isAdShotGun, isHMG, isGatling, isSniper,
+          isGrenadeLauncher, PoolEnvProgress, TurrenEnvProgress, ForestEnvProgress, PE, TE, FE,
+          modeunlockcheck_PoolEnv, modeunlockcheck_TurrenEnv, isSound, SoundInitialize, isAutoFire, sensivity,
+          languageID, LanguageSelectionT, MMTutorial, IsFirstTime, ClickedLevel, tempEnvID, FirstAd})
+        schema.emplace(key, ProfileKind::Int);
+    for (const char* key : {weaponOne, weaponTwo}) schema.emplace(key, ProfileKind::String);
+    return schema;
+}
 
 }  // namespace ss::keys

@@ -271,6 +271,11 @@ const BrokenContent kBroken[] = {
     {"SplashNotAfterConsent", "build.json",
      [](Json& d) { std::swap(d["scenes"][1], d["scenes"][2]); },
      "scenes/Consent.json", "nextSceneIndex must be the build position of the splash scene"},
+    {"SignatureNotHex", "settings.json", [](Json& d) { d["adSignature"] = "3F9A1C7E5B2D4068A1E9C3B7D5F20486"; },
+     "settings.json", "adSignature: expected 32 lowercase hexadecimal characters"},
+    {"DevModeMissing", "settings.json", [](Json& d) { d.erase("devMode"); }, "settings.json", "devMode: missing"},
+    {"LinkNotWeb", "settings.json", [](Json& d) { d["termsLink"] = "file:///etc/passwd"; }, "settings.json",
+     "termsLink: expected an http or https link"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, ContentRulesTest, ::testing::ValuesIn(kBroken),

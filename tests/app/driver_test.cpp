@@ -78,6 +78,50 @@ TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
     EXPECT_EQ(last.exitCode, 0);  // end of input ends the session
 }
 
+TEST_F(DriverTest, HostileLinesGetOneErrorReplyEachAndTheSessionGoesOn) {
+    content.Write("scenes/Start.json", R"({"objects": [
+        {"name": "Root", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]}]})");
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    struct Case {
+        std::string line;
+        std::string error;  // the reply's error starts with this
+    } cases[] = {
+        {R"({"op": "frames", "n": 1e999})", "malformed JSON: number 1e999 out of range at line 1, column 23"},
+        {"{\"op\": \"scene\", \"x\": \"\xff\"}", "malformed JSON: parse error"},
+        {"\xff", "malformed JSON: parse error"},
+        {R"({"op": "until", "path": "/", "active": true, "timeout": 0, "x": )" + deep + "}",
+         "malformed JSON: nested deeper than 64 levels"},
+        {R"({"op": "frames", "n": 1e10})", "\"n\" must be a whole number of frames from 0 to 216000"},
+        {R"({"op": "frames", "n": 2000000000})", "\"n\" must be a whole number of frames from 0 to 216000"},
+        {R"({"op": "wait", "seconds": 1e300})", "\"seconds\" must be from 0 to 3600 seconds"},
+        {R"({"op": "until", "scene": "Next", "timeout": 1e300})", "\"timeout\" must be from 0 to 3600 seconds"},
+        {R"({"op": "setpref", "key": "k", "int": 4294967297})", "\"int\" must be a 32-bit integer"},
+        {R"({"op": "setpref", "key": "k", "int": 9223372036854775807})", "\"int\" must be a 32-bit integer"},
+        {R"({"op": "setpref", "key": "k", "int": 18446744073709551615})", "\"int\" must be a 32-bit integer"},
+        {R"({"op": "set", "path": "/Root", "field": "position", "value": [1e30, -1e30, 0]})",
+         "position: each coordinate must be within 1000000"},
+        {R"({"op": "set", "type": "Rigidbody", "field": "velocity", "value": [1e300, 0, 0]})",
+         "Rigidbody.velocity: number out of range"},
+        {R"({"op": "set", "path": "/Root", "field": "layer", "value": 4294967296})", "layer: integer out of range"},
+        {R"({"op": "message", "path": "/Root", "name": "X", "arg": 1e300})", "\"arg\" out of range"},
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    lines.push_back(R"({"op": "pref", "key": "k"})");
+    lines.push_back(R"({"op": "get", "path": "/Root", "field": "position"})");
+    lines.push_back(R"({"op": "frames", "n": 1})");
+    auto r = Drive(lines);  // every reply parses: valid UTF-8 JSON
+    ASSERT_EQ(r.size(), std::size(cases) + 3) << last.err.substr(0, 2000);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FALSE(r[i]["ok"].get<bool>()) << i << ": " << r[i].dump();
+        EXPECT_EQ(r[i].value("error", "").substr(0, cases[i].error.size()), cases[i].error) << i << ": " << r[i].dump();
+    }
+    EXPECT_EQ(r[std::size(cases)]["value"], (Json{{"type", "missing"}}));
+    EXPECT_EQ(r[std::size(cases) + 1]["value"], Json::array({0.0, 0.0, 0.0}));
+    EXPECT_EQ(r[std::size(cases) + 2]["value"]["frame"], 1);
+    EXPECT_EQ(last.exitCode, 0);
+}
+
 TEST_F(DriverTest, ValidateReportsEveryBrokenSceneWithFileAndPlace) {
     // The game's own content passing is checked with the content; here a broken scene must be named.
     content.Write("scenes/Next.json", R"({"objects": [{"name": "Other", "components": [{"type": "Nope"}]}]})");

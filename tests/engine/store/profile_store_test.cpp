@@ -285,7 +285,15 @@ TEST_F(ProfileStoreTest, UnreadableProfileIsReportedAndLeftUntouched) {
         {"integer below 32 bits",
          good + "INSERT INTO prefs VALUES('debt', -2147483649);",
          {"'debt'", "32-bit"}},
+        // Read as missing, these would be overwritten by the game's first write (cash lost).
+        {"integer key holding text",
+         good + "INSERT INTO prefs VALUES('coins', '50000'), ('note', '7');",
+         {"'coins'", "text where the game keeps an integer"}},
+        {"text key holding an integer",
+         good + "INSERT INTO prefs VALUES('name', 7);",
+         {"'name'", "an integer where the game keeps text"}},
     };
+    const ProfileSchema schema = {{"coins", ProfileKind::Int}, {"name", ProfileKind::String}};
     std::string garbage;
     while (garbage.size() < 4096) garbage += "This is not a database, only a text file of some length.\n";
 
@@ -305,7 +313,7 @@ TEST_F(ProfileStoreTest, UnreadableProfileIsReportedAndLeftUntouched) {
         ASSERT_FALSE(before.empty());
 
         try {
-            ProfileStore::Open(file);
+            ProfileStore::Open(file, schema);
             ADD_FAILURE() << "opened";
         } catch (const ProfileError& e) {
             const std::string what = e.what();
