@@ -21,6 +21,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
+#include "engine/ui/ui_system.h"
 
 namespace ss {
 
@@ -122,6 +123,11 @@ int RunGame(const AppOptions& requested) {
     for (const LogLine& line : world->log().history())
         if (line.level >= LogLevel::Warning) sink(line);
     world->log().AddSink(sink, LogLevel::Info);
+    // Without a window the UI keeps its own size unless one is asked for, so layouts can be
+    // checked headless at any window shape.
+    if (!window && options.windowSizeGiven)
+        if (auto* ui = world->GetService<UiSystem>())
+            ui->SetScreenSize(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight));
     const auto& build = world->sceneManager().buildScenes();
     if (build.empty() || !world->sceneManager().LoadSceneNow(build.front())) {
         std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");

@@ -19,6 +19,7 @@ struct AppOptions {
     bool windowed = false;        // set by RunGame once a window is open: sound and links go to the desktop
     int windowWidth = 1280;
     int windowHeight = 720;
+    bool windowSizeGiven = false;  // --window: a headless run lays its UI out for that size too
     bool fullscreen = false;
     std::filesystem::path screenshot;  // saved (PNG) after --frames frames in a window, then exit
     std::filesystem::path logFile;

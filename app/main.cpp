@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                    ->check(CLI::PositiveNumber);
     cli.add_flag("--headless", options.headless, "no window, no audio device (the default without a display)");
     std::string windowSize;
-    cli.add_option("--window", windowSize, "the window's size, WxH (default 1280x720)")
+    cli.add_option("--window", windowSize, "the window's size, WxH (default 1280x720); headless, the size the UI lays out for")
         ->check([](const std::string& v) -> std::string {
             int w = 0, h = 0;
             return ParseWindowSize(v, w, h) ? "" : "expected WxH, for example 1280x720 (each 64 to 16384)";
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
     options.fixedFrameTime = dt->count() > 0;
-    if (!windowSize.empty()) ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
+    if (!windowSize.empty())
+        options.windowSizeGiven = ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
     if (!options.screenshot.empty() && options.frames <= 0) {
         std::fprintf(stderr, "sector-strike: --screenshot needs --frames N\n");
         return 2;

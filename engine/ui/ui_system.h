@@ -74,6 +74,9 @@ class UiSystem : public WorldService {
     std::vector<UiDrawItem> DrawList() const;
     // The topmost raycast-target graphic at a screen point, or null.
     Graphic* Raycast(Vector2 screenPos) const;
+    // The nearest enabled control on the topmost graphic's object or above it, or null: what a
+    // pointer there reaches. It may be one that cannot be operated: then it swallows the event.
+    Selectable* ControlAt(Vector2 screenPos) const;
 
     void OnInput(World& world) override;
 
@@ -91,9 +94,6 @@ class UiSystem : public WorldService {
     PointerState* Find(int id);
     void Handle(const Event& e);
     void Release(PointerState& p, Vector2 position, bool allowClick);
-    // The nearest enabled control on the topmost graphic's object or above it, or null. It may be
-    // one that cannot be operated: then it swallows the event.
-    Selectable* ControlAt(Vector2 screenPos) const;
 
     World& world_;
     Vector2 screen_{1920, 1080};
