@@ -121,7 +121,7 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, bool down) {
         if (playing())
             TapControl(kPauseControl);
         else
-            TapControl(kResumeControl);  // Esc again leaves the pause panel
+            Back();  // one panel back in the menus; Esc again leaves the pause panel
         return;
     }
     if (!playing()) return;
@@ -147,6 +147,27 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, bool down) {
         default:
             break;
     }
+}
+
+bool DesktopInput::Back() {
+    World::Scope scope(world_);
+    auto* ui = world_.GetService<UiSystem>();
+    if (!ui) return false;
+    const std::vector<UiDrawItem> items = ui->DrawList();
+    // From the top down, so a dialog's cancel goes before the Back button of the panel under it.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        GameObject& o = it->graphic->gameObject();
+        if (std::find(std::begin(kBackControlNames), std::end(kBackControlNames), o.name) ==
+            std::end(kBackControlNames))
+            continue;
+        auto* control = o.GetComponent<Selectable>();
+        auto* rect = o.GetComponent<RectTransform>();
+        if (!control || !rect || !control->IsInteractable()) continue;
+        // Only what a finger could tap: not a button left under a panel that covers it.
+        if (ui->ControlAt(rect->ScreenRect().center()) != control) continue;
+        return ui->Click(*control);
+    }
+    return false;
 }
 
 void DesktopInput::Use(bool down) {

@@ -22,7 +22,6 @@ class DesktopInput {
     static constexpr int kFirstFingerPointerId = 1;
     // The HUD controls the keys tap, so the game's own bindings run.
     static constexpr std::string_view kPauseControl = "/MainCanvas/HUD/BtnPause";
-    static constexpr std::string_view kResumeControl = "/MainCanvas/PausePanel/BtnResume";
     static constexpr std::string_view kGrenadeControl = "/MainCanvas/HUD/BtnGrenade";
     static constexpr std::string_view kPreviousWeaponControl = "/MainCanvas/HUD/WeaponBar/BtnPrev";
     static constexpr std::string_view kNextWeaponControl = "/MainCanvas/HUD/WeaponBar/BtnNext";
@@ -32,6 +31,10 @@ class DesktopInput {
     // detonator (tapped). Only the one on screen is reached.
     static constexpr std::string_view kPlantControlName = "BtnPlant";
     static constexpr std::string_view kDetonateControlName = "Detonate";
+    // Outside play Esc goes back as these controls do, the topmost one a finger could tap: the
+    // menus' Back buttons, the close and cancel buttons of dialogs, the pause panel's resume.
+    static constexpr std::string_view kBackControlNames[] = {"BtnBack", "BtnClose", "BtnNo", "BtnLater",
+                                                             "BtnResume", "BtnQuit", "BtnOk"};
     // The pointer id the held plant button gets, clear of the mouse and the fingers.
     static constexpr int kUsePointerId = 1000;
 
@@ -63,6 +66,8 @@ class DesktopInput {
     void ReleaseAll();
     // Taps a control as the UI would; false when it is missing, hidden or not interactable.
     bool TapControl(std::string_view path);
+    // Esc outside play: taps the topmost back control on screen; false when there is none.
+    bool Back();
     // F: holds the shown plant button down (until F comes up) or taps the shown detonator.
     void Use(bool down);
 

@@ -10,6 +10,8 @@
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/framework_module.h"
+#include "engine/ui/selectable.h"
+#include "support/game_world.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace ss::test {
@@ -293,6 +295,64 @@ TEST_F(DesktopInputTest, FingersTapControlsTurnTheViewOnTheRightAndMoveWithTheSt
     Frames(2);
     EXPECT_TRUE(ui().ActivePointers().empty());
     EXPECT_EQ(Said(), Calls{});
+}
+
+// Esc in the game's own menu goes back one panel at a time, as the Back buttons do, and closes
+// the dialog on top first.
+class DesktopMenuTest : public GameWorldFixture {
+  protected:
+    DesktopMenuTest() {
+        Enter("MainMenu");
+        ui().SetScreenSize(1280, 720);
+        input.SetWindowSize(1280, 720, 1280, 720);
+    }
+    void Esc() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        input.Handle(e);
+        e.type = SDL_KEYUP;
+        input.Handle(e);
+        input.BeforeFrame();
+        Frames(1);
+    }
+    void Tap(const std::string& path) {
+        ASSERT_TRUE(ui().Click(Comp<Selectable>("/MenuCanvas/" + path))) << path;
+        Frames(1);
+    }
+    // The menu's panels that are open, in a fixed order.
+    std::string Open() {
+        std::string out;
+        for (const char* p : {"Language", "MMPanel", "ExitPanel", "EnvPanel", "LevelPanel", "Armoury", "Settings"})
+            if (Obj(std::string("/MenuCanvas/") + p).activeSelf()) out += std::string(out.empty() ? "" : " ") + p;
+        return out;
+    }
+    DesktopInput input{world()};
+};
+
+TEST_F(DesktopMenuTest, EscGoesBackOnePanel) {
+    ASSERT_EQ(Open(), "Language MMPanel") << "a fresh profile starts on the language chooser";
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel") << "the chooser is confirmed and closed";
+    Esc();
+    EXPECT_EQ(Open(), "ExitPanel") << "back on the main panel asks to quit";
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel") << "and back again says no";
+    Tap("MMPanel/BtnPlay");
+    Tap("EnvPanel/Env1");
+    ASSERT_EQ(Open(), "LevelPanel");
+    Esc();
+    EXPECT_EQ(Open(), "EnvPanel");
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel");
+    Tap("MMPanel/BtnArmoury");
+    ASSERT_EQ(Open(), "Armoury");
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel");
+    Tap("TopBar/BtnSettings");
+    ASSERT_EQ(Open(), "MMPanel Settings");
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel") << "the settings close, the menu under them stays";
 }
 
 }  // namespace

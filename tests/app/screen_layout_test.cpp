@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
-#include "engine/store/profile_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/objectives/bomb_adjuster.h"
 #include "game/player/level_manager_script.h"
-#include "game/profile/profile_keys.h"
-#include "game/profile/user_stats_holder.h"
-#include "support/world_fixture.h"
+#include "support/game_world.h"
 
 namespace ss::test {
 namespace {
@@ -99,22 +95,8 @@ std::vector<std::string> LayoutProblems(UiSystem& ui) {
     return out;
 }
 
-class ScreenLayoutTest : public WorldFixture {
+class ScreenLayoutTest : public GameWorldFixture {
 protected:
-    ScreenLayoutTest() {
-        AppOptions o;
-        o.contentDir = SS_CONTENT_DIR;
-        o.profilePath = profileDir.path() / "profile.db";
-        logs_.reset();
-        world_ = CreateGameWorld(o);
-        logs_ = std::make_unique<LogCapture>(world_->log());
-    }
-    ~ScreenLayoutTest() override {
-        logs_.reset();
-        world_.reset();
-    }
-
-    UiSystem& ui() { return *world().GetService<UiSystem>(); }
     void Show(std::string_view path, bool active) { Obj(path).SetActive(active); }
     // Operates a control as a tap would, then lets a frame pass.
     bool Tap(std::string_view path) {
@@ -132,27 +114,6 @@ protected:
                 ADD_FAILURE() << name << " at " << s.width << "x" << s.height << ": " << p;
         }
     }
-
-    // The scene after the consent scene made the carry-over record, as the build would reach it.
-    void Enter(const std::string& scene, int env = 0, int level = 1) {
-        world().prefs().SetInt(keys::IsFirstTime, 1);
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
-        UserStatsHolder* record = UserStatsHolder::Instance.Get();
-        ASSERT_NE(record, nullptr);
-        record->selectedEnvID = env;
-        record->selectedLevelID = level;
-        world().prefs().SetInt(keys::ClickedLevel, level);
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow(scene));
-        Frames(2);
-    }
-
-    // Plays on until the opening episode hands the level to the player.
-    void UntilPlayerHasControl() {
-        for (int i = 0; i < 60 * 10 && !Obj("/Player").activeInHierarchy(); ++i) Frames(1);
-        ASSERT_TRUE(Obj("/Player").activeInHierarchy());
-    }
-
-    TempDir profileDir;
 };
 
 TEST_F(ScreenLayoutTest, ConsentAndSplash) {
