@@ -66,8 +66,9 @@ bool DesktopInput::playing() const {
     auto* ui = world_.GetService<UiSystem>();
     if (!control || !control->IsInteractable() || !rect || !ui) return false;
     // Any panel opened over the HUD (pause, weapons, end screens) takes the pause control's place.
+    // Nothing there is the keyboard player's HUD, where the touch buttons are not shown.
     Graphic* top = ui->Raycast(rect->ScreenRect().center());
-    return top && IsSelfOrAncestor(pause, &top->gameObject());
+    return !top || IsSelfOrAncestor(pause, &top->gameObject());
 }
 
 bool DesktopInput::TapControl(std::string_view path) {
@@ -78,7 +79,27 @@ bool DesktopInput::TapControl(std::string_view path) {
     return ui && control && ui->Click(*control);
 }
 
+void DesktopInput::UseScheme(InputScheme scheme) {
+    if (auto* ui = world_.GetService<UiSystem>()) ui->SetInputScheme(scheme);
+}
+
 void DesktopInput::Handle(const SDL_Event& e) {
+    // The touch buttons are for fingers: the first touch shows them, a key or the mouse hides them.
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEWHEEL:
+            UseScheme(InputScheme::KeyboardMouse);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+            if (e.button.which != SDL_TOUCH_MOUSEID) UseScheme(InputScheme::KeyboardMouse);
+            break;
+        case SDL_FINGERDOWN:
+            UseScheme(InputScheme::Touch);
+            break;
+        default:
+            break;
+    }
     switch (e.type) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) HandleKey(e.key, true);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/ui/control_scheme.h"
 
 namespace ss {
 
@@ -59,6 +60,7 @@ class DesktopInput {
     bool stickHeld() const { return stickFinger_.has_value(); }
 
   private:
+    void UseScheme(InputScheme scheme);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
     void HandleMouseMotion(const SDL_MouseMotionEvent& motion);

@@ -149,6 +149,7 @@ void AddGameOps(Driver& driver, World& world) {
     driver.AddOp("tap", [w, &driver](const Json& c) {
         UiSystem* ui = w->GetService<UiSystem>();
         if (!ui) throw DriverError("there is no UI");
+        ui->SetInputScheme(InputScheme::Touch);  // as a finger's first touch brings the touch layout back
         Vector2 at;
         if (c.contains("x") || c.contains("y")) {
             auto x = c.find("x"), y = c.find("y");

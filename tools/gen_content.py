@@ -1313,7 +1313,24 @@ SW = "/WeaponSwitcher"
 
 
 def hud_button(name, text, anchor, pos, size=(150, 150), sprite="btn_round", **kw):
-    return BTN(name, text, anchor=anchor, pos=pos, size=size, sprite=sprite, fsize=28, **kw)
+    # Shown to fingers only: with a mouse and keyboard the keys do their work (see KEY_HINTS).
+    return BTN(name, text, anchor=anchor, pos=pos, size=size, sprite=sprite, fsize=28,
+               extra=[C("ControlScheme", scheme="touch")], **kw)
+
+
+# What a mouse and keyboard player sees in place of the touch buttons.
+KEY_HINTS = "\n".join([
+    "Mouse look, left button fire, right aim",
+    "WASD move, Shift run, Space jump, C crouch",
+    "R reload, G grenade, Q/E weapon, 1/2 slot",
+    "F objective, Esc pause",
+])
+
+
+def key_hints():
+    return UI("KeyHints", "br", (-20, 30), (600, 170), [IMG("btn_panel", [0, 0, 0, 0.4], raycast=False),
+                                                        C("ControlScheme", scheme="keyboardMouse")], [
+        label("Text", KEY_HINTS, "full", (0, 0), (-30, -20), 24, [1, 1, 1, 0.85], align="middleLeft")])
 
 
 def weapon_panel():
@@ -1452,6 +1469,7 @@ def hud(bomb_table):
                                                                    "dynamic": True}]),
                                                 C("SniperScript", zoomAdjuster=".")], [
             UI("Track", "full", (0, 0), (-30, 0), [IMG("progress_bar", [1, 1, 1, 0.3])])]),
+        key_hints(),
         UI("BombHolder", "tl", (40, -200), (300, 90), [C("BombIconHolderScript", bombIcons=["./Bomb1", "./Bomb2"],
                                                          bombPlantationInLevel=bomb_table, messagepannel="./Message")], [
             UI("Bomb1", "ml", (0, 0), (80, 80), [IMG("bomb_icon")], active=False),

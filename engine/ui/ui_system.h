@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/ui/control_scheme.h"
 #include "engine/ui/rect.h"
 
 namespace ss {
@@ -54,6 +55,10 @@ class UiSystem : public WorldService {
     void SetScreenSize(float width, float height);
     Vector2 screenSize() const { return screen_; }
 
+    // Which elements under a ControlScheme are shown (touch until the platform says otherwise).
+    void SetInputScheme(InputScheme scheme) { scheme_ = scheme; }
+    InputScheme inputScheme() const { return scheme_; }
+
     void PointerDown(int id, Vector2 screenPos);
     void PointerMove(int id, Vector2 screenPos);
     void PointerUp(int id, Vector2 screenPos);
@@ -97,6 +102,7 @@ class UiSystem : public WorldService {
 
     World& world_;
     Vector2 screen_{1920, 1080};
+    InputScheme scheme_ = InputScheme::Touch;
     std::vector<Event> queue_;
     std::vector<PointerState> pointers_;
 };

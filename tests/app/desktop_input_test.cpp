@@ -10,6 +10,8 @@
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/framework_module.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "support/game_world.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -353,6 +355,79 @@ TEST_F(DesktopMenuTest, EscGoesBackOnePanel) {
     ASSERT_EQ(Open(), "MMPanel Settings");
     Esc();
     EXPECT_EQ(Open(), "MMPanel") << "the settings close, the menu under them stays";
+}
+
+// In a level of the game's own content: with a mouse and keyboard the touch buttons give way to
+// a key-hint strip, and the first touch brings them back.
+class DesktopLevelTest : public GameWorldFixture {
+  protected:
+    DesktopLevelTest() {
+        Enter("1_scifi1", 1, 2);
+        UntilPlayerHasControl();
+        ui().SetScreenSize(1280, 720);
+        input.SetWindowSize(1280, 720, 1280, 720);
+    }
+    bool Drawn(std::string_view path) {
+        for (const UiDrawItem& item : ui().DrawList())
+            if (item.graphic->gameObject().path() == path) return true;
+        return false;
+    }
+    // What a pointer at the centre of a HUD control reaches.
+    std::string HitAt(std::string_view path) {
+        Graphic* g = ui().Raycast(Comp<RectTransform>(path).ScreenRect().center());
+        return g ? g->gameObject().path() : "nothing";
+    }
+    void Send(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_KEYDOWN || type == SDL_KEYUP) e.key.keysym.scancode = SDL_SCANCODE_W;
+        if (type == SDL_FINGERDOWN || type == SDL_FINGERUP) {
+            e.tfinger.type = type;
+            e.tfinger.x = e.tfinger.y = 0.5f;
+        }
+        input.Handle(e);
+        input.BeforeFrame();
+        Frames(1);
+    }
+    DesktopInput input{world()};
+};
+
+TEST_F(DesktopLevelTest, KeysAndMouseHideTheTouchButtonsAndATouchBringsThemBack) {
+    const std::vector<std::string> touchOnly = {"/MainCanvas/HUD/BtnReload", "/MainCanvas/HUD/BtnCrouch",
+                                                "/MainCanvas/HUD/BtnFire", "/MainCanvas/HUD/BtnPause",
+                                                "/MainCanvas/HUD/WeaponBar/BtnNext"};
+    const std::string hints = "/MainCanvas/HUD/KeyHints/Text";
+    for (const std::string& b : touchOnly) EXPECT_TRUE(Drawn(b)) << b << " is shown before any key";
+    EXPECT_FALSE(Drawn(hints));
+
+    struct Step {
+        Uint32 event;
+        bool touch;
+    };
+    for (Step step : {Step{SDL_MOUSEMOTION, false}, Step{SDL_FINGERDOWN, true}, Step{SDL_FINGERUP, true},
+                      Step{SDL_KEYDOWN, false}, Step{SDL_KEYUP, false}}) {
+        SCOPED_TRACE(step.event);
+        Send(step.event);
+        for (const std::string& b : touchOnly) {
+            EXPECT_EQ(Drawn(b), step.touch) << b;
+            EXPECT_EQ(HitAt(b) == b, step.touch) << b << " takes pointers only while shown: " << HitAt(b);
+        }
+        EXPECT_EQ(Drawn(hints), !step.touch);
+        EXPECT_TRUE(input.playing()) << "the level is played in either layout";
+    }
+
+    // The keys still work the hidden controls: Esc pauses and resumes.
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    input.Handle(esc);
+    Frames(1);
+    EXPECT_TRUE(Obj("/MainCanvas/PausePanel").activeInHierarchy());
+    EXPECT_FALSE(input.playing());
+    input.Handle(esc);
+    Frames(1);
+    EXPECT_FALSE(Obj("/MainCanvas/PausePanel").activeInHierarchy());
+    EXPECT_TRUE(input.playing());
 }
 
 }  // namespace

@@ -169,6 +169,9 @@ TEST_F(ScreenLayoutTest, LevelScreens) {
     tutorial->SetActive(false);
     UntilPlayerHasControl();
     Check("level HUD");
+    ui().SetInputScheme(InputScheme::KeyboardMouse);
+    Check("level HUD, mouse and keyboard");
+    ui().SetInputScheme(InputScheme::Touch);
     const std::string c = "/MainCanvas/";
     for (const char* panel : {"PausePanel", "WeaponPanel", "MissionFailed", "MissionComplete"}) {
         Show(c + panel, true);
@@ -195,6 +198,8 @@ TEST_F(ScreenLayoutTest, BombSiteOverTheHud) {
     Check("bomb site");
     Show("/LevelPlacementManager/Level_2/LevelHud/Detonate", true);
     Check("bomb site with the detonator");
+    ui().SetInputScheme(InputScheme::KeyboardMouse);
+    Check("bomb site with the detonator, mouse and keyboard");
 }
 
 }  // namespace
