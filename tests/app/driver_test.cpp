@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/reflection.h"
 #include "support/run_game.h"
 #include "support/world_fixture.h"
@@ -131,6 +134,39 @@ TEST_F(DriverTest, ValidateReportsEveryBrokenSceneWithFileAndPlace) {
     auto bad = test::RunGame({"--validate", "--content", content.path().string()});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.out.find("scenes/Next.json: /Other: unknown component type \"Nope\""), std::string::npos) << bad.out;
+}
+
+// A terminal shows the run's own output; the game's diagnostic lines go to the log file, which the
+// first line names, or to the terminal as well with --verbose.
+TEST(GameCommandLine, DiagnosticLinesGoToTheLogFileUnlessVerbose) {
+    test::TempDir dir;
+    const std::string profile = (dir / "profile.db").string();
+    auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+
+    // The headless demo, as scripts/play runs it without a display.
+    const std::vector<std::string> demo = {"--headless", "--autoplay", "--missions", "1", "--profile", profile};
+    test::GameRun quiet = test::RunGame(demo);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.lines().size(), 2u) << "a mission line and the summary, no progress line off a terminal:\n"
+                                         << quiet.out;
+    EXPECT_EQ(firstLine(quiet.err), "sector-strike: the log is in " + quiet.defaultLogPath);
+    EXPECT_EQ(quiet.err.find("[info]"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.defaultLog.find("[info]"), std::string::npos) << quiet.defaultLog;
+
+    std::vector<std::string> args = demo;
+    args.push_back("--verbose");
+    test::GameRun verbose = test::RunGame(args);
+    EXPECT_NE(verbose.err.find("[info]"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.defaultLog.find("[info]"), std::string::npos);
+
+    args = demo;
+    args.insert(args.end(), {"--log", (dir / "game.log").string()});
+    test::GameRun named = test::RunGame(args);
+    EXPECT_EQ(named.err, "") << "nothing to say when the log is where it was asked to go";
+    EXPECT_EQ(named.defaultLog, "");
+    std::ifstream log(dir / "game.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[info]"), std::string::npos);
 }
 
 TEST(GameCommandLine, UnreadableProfileAndBadArgumentsExitWithTwo) {
