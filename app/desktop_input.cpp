@@ -79,8 +79,14 @@ bool DesktopInput::TapControl(std::string_view path) {
     return ui && control && ui->Click(*control);
 }
 
-void DesktopInput::UseScheme(InputScheme scheme) {
-    if (auto* ui = world_.GetService<UiSystem>()) ui->SetInputScheme(scheme);
+void DesktopInput::UseScheme(InputScheme scheme, const SDL_Event& why) {
+    auto* ui = world_.GetService<UiSystem>();
+    if (!ui || ui->inputScheme() == scheme) return;
+    ui->SetInputScheme(scheme);
+    // Which event switched it, for a layout that changes when nobody touched anything.
+    world_.log().Info(std::string(scheme == InputScheme::Touch ? "touch layout" : "mouse and keyboard layout") +
+                      " after SDL event " + std::to_string(why.type) + " (motion " + std::to_string(why.motion.xrel) +
+                      ", " + std::to_string(why.motion.yrel) + ")");
 }
 
 void DesktopInput::Handle(const SDL_Event& e) {
@@ -88,14 +94,14 @@ void DesktopInput::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_MOUSEWHEEL:
-            UseScheme(InputScheme::KeyboardMouse);
+            UseScheme(InputScheme::KeyboardMouse, e);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
-            if (e.button.which != SDL_TOUCH_MOUSEID) UseScheme(InputScheme::KeyboardMouse);
+            if (e.button.which != SDL_TOUCH_MOUSEID) UseScheme(InputScheme::KeyboardMouse, e);
             break;
         case SDL_FINGERDOWN:
-            UseScheme(InputScheme::Touch);
+            UseScheme(InputScheme::Touch, e);
             break;
         default:
             break;

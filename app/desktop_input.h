@@ -60,7 +60,7 @@ class DesktopInput {
     bool stickHeld() const { return stickFinger_.has_value(); }
 
   private:
-    void UseScheme(InputScheme scheme);
+    void UseScheme(InputScheme scheme, const SDL_Event& why);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
     void HandleMouseMotion(const SDL_MouseMotionEvent& motion);

@@ -187,7 +187,7 @@ TEST(WindowTest, ALevelShowsALitSceneUnderTheHud) {
     ASSERT_GT(fire.width, 20);
     Color centre = At(*touched, fire.x + fire.width * 0.5f, fire.y + fire.height * 0.5f);
     Color left = At(*touched, fire.x - 8, fire.y + fire.height * 0.5f);
-    EXPECT_GT(Distance(centre, left), 0.08f);
+    EXPECT_GT(Distance(centre, left), 0.08f) << run.defaultLog;
     Color before = At(*shot, fire.x + fire.width * 0.5f, fire.y + fire.height * 0.5f);
     EXPECT_GT(Distance(centre, before), 0.08f) << "the fire control was not drawn before the touch";
 }

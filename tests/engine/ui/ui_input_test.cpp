@@ -83,6 +83,35 @@ TEST_F(UiInputTest, TapGoesToTheTopmostControlUnderThePoint) {
     for (const Case& c : cases) EXPECT_EQ(TapAt(c.at), c.want) << c.what;
 }
 
+// Elements for one input scheme: the other scheme's are neither drawn nor hit, and a click from
+// code (a key bound to a control) still works them.
+TEST_F(UiInputTest, ControlSchemeShowsOnlyThatSchemesElements) {
+    const std::string touch = R"(, {"type": "ControlScheme", "scheme": "touch"})";
+    const std::string keys = R"(, {"type": "ControlScheme", "scheme": "keyboardMouse"})";
+    LoadScene(R"({"objects": [{"name": "Handler", "components": [{"type": "Recorder"}]},
+        {"name": "Main", "components": [{"type": "Canvas"}], "children": [)" +
+              NamedButton("Under", 0, 0, 200, 200) + "," + NamedButton("Touch", 0, 0, 200, 200, "", touch) + "," +
+              NamedButton("Keys", 400, 0, 200, 200, "", keys) + "]}]}");
+    auto drawn = [&](const std::string& name) {
+        for (const UiDrawItem& item : ui().DrawList())
+            if (item.graphic->gameObject().name == name) return true;
+        return false;
+    };
+    EXPECT_EQ(ui().inputScheme(), InputScheme::Touch) << "a phone game starts for fingers";
+    EXPECT_TRUE(drawn("Touch"));
+    EXPECT_FALSE(drawn("Keys"));
+    EXPECT_EQ(TapAt({100, 100}), Calls{"Say:Touch"});
+    EXPECT_EQ(TapAt({500, 100}), Calls{});
+
+    ui().SetInputScheme(InputScheme::KeyboardMouse);
+    EXPECT_FALSE(drawn("Touch"));
+    EXPECT_TRUE(drawn("Keys"));
+    EXPECT_EQ(TapAt({100, 100}), Calls{"Say:Under"}) << "a hidden control lets the pointer through";
+    EXPECT_EQ(TapAt({500, 100}), Calls{"Say:Keys"});
+    EXPECT_TRUE(ui().Click(Comp<Button>("/Main/Touch")));
+    EXPECT_EQ(recorder().Take(), Calls{"Say:Touch"});
+}
+
 class UiButtonTest : public UiFixture {
   protected:
     void SetUp() override {
