@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/fps/fps_input.h"
@@ -125,6 +126,16 @@ void DesktopInput::Handle(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             HandleFinger(e.tfinger);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0 && playing()) {
+                World::Scope scope(world_);
+                GameObject* o = world_.Find(kScopeControl);
+                auto* slider = o ? o->GetComponent<Slider>() : nullptr;
+                const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                if (slider && slider->IsInteractable())
+                    slider->SetValue(slider->value() - dir * static_cast<float>(e.wheel.y) * kWheelZoomStep);
+            }
             break;
         case SDL_WINDOWEVENT:
             // Keys let go while another window has the focus never arrive here.

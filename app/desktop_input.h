@@ -28,6 +28,9 @@ class DesktopInput {
     static constexpr std::string_view kNextWeaponControl = "/MainCanvas/HUD/WeaponBar/BtnNext";
     static constexpr std::string_view kSlot1Control = "/MainCanvas/HUD/WeaponBar/BtnSlot1";
     static constexpr std::string_view kSlot2Control = "/MainCanvas/HUD/WeaponBar/BtnSlot2";
+    // The scope's zoom slider (a field of view), which the mouse wheel moves: up narrows the view.
+    static constexpr std::string_view kScopeControl = "/MainCanvas/HUD/Scope";
+    static constexpr float kWheelZoomStep = 3;
     // The level's own controls F works, by name: a bomb site's plant button (held) and the
     // detonator (tapped). Only the one on screen is reached.
     static constexpr std::string_view kPlantControlName = "BtnPlant";

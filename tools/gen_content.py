@@ -1323,7 +1323,7 @@ KEY_HINTS = "\n".join([
     "Mouse look, left button fire, right aim",
     "WASD move, Shift run, Space jump, C crouch",
     "R reload, G grenade, Q/E weapon, 1/2 slot",
-    "F objective, Esc pause",
+    "Wheel zoom, F objective, Esc pause",
 ])
 
 
@@ -1464,7 +1464,7 @@ def hud(bomb_table):
                        clicks=[bind(SW, "BtnOnWeapon1EquipClick")]),
             hud_button("BtnSlot2", "2", "tr", (110, 0), (100, 80), "btn_panel",
                        clicks=[bind(SW, "BtnOnWeapon2EquipClick")])]),
-        UI("Scope", "ml", (40, 0), (60, 420), [C("Slider", minValue=9, maxValue=60, value=15, direction="bottomToTop",
+        UI("Scope", "ml", (40, 0), (60, 420), [C("ControlScheme", scheme="touch"), C("Slider", minValue=9, maxValue=60, value=15, direction="bottomToTop",
                                                   onValueChanged=[{"target": ".", "method": "ScopeZoomAdjuster",
                                                                    "dynamic": True}]),
                                                 C("SniperScript", zoomAdjuster=".")], [

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "support/game_world.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -415,6 +416,16 @@ TEST_F(DesktopLevelTest, KeysAndMouseHideTheTouchButtonsAndATouchBringsThemBack)
         EXPECT_EQ(Drawn(hints), !step.touch);
         EXPECT_TRUE(input.playing()) << "the level is played in either layout";
     }
+
+    // The mouse wheel moves the hidden scope slider: up narrows the view.
+    auto& scope = Comp<Slider>("/MainCanvas/HUD/Scope");
+    const float zoom = scope.value();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    input.Handle(wheel);
+    EXPECT_FLOAT_EQ(scope.value(), zoom - DesktopInput::kWheelZoomStep);
+    EXPECT_FALSE(Drawn("/MainCanvas/HUD/Scope/Track"));
 
     // The keys still work the hidden controls: Esc pauses and resumes.
     SDL_Event esc{};
