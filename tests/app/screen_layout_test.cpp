@@ -157,6 +157,8 @@ TEST_F(ScreenLayoutTest, MenuScreens) {
     Check("armoury");
     Show(m + "Armoury/Shop/NoCash", true);
     Check("armoury, not enough cash");
+    Show(m + "Loading", true);
+    Check("loading");
 }
 
 TEST_F(ScreenLayoutTest, LevelScreens) {
