@@ -195,9 +195,9 @@ bool DesktopInput::Back() {
     // From the top down, so a dialog's cancel goes before the Back button of the panel under it.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         GameObject& o = it->graphic->gameObject();
-        if (std::find(std::begin(kBackControlNames), std::end(kBackControlNames), o.name) ==
-            std::end(kBackControlNames))
-            continue;
+        const std::string underParent = o.parent() ? o.parent()->name + "/" + o.name : o.name;
+        auto named = [&](std::string_view n) { return n == o.name || n == underParent; };
+        if (std::none_of(std::begin(kBackControlNames), std::end(kBackControlNames), named)) continue;
         auto* control = o.GetComponent<Selectable>();
         auto* rect = o.GetComponent<RectTransform>();
         if (!control || !rect || !control->IsInteractable()) continue;

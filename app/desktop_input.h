@@ -36,9 +36,11 @@ class DesktopInput {
     static constexpr std::string_view kPlantControlName = "BtnPlant";
     static constexpr std::string_view kDetonateControlName = "Detonate";
     // Outside play Esc goes back as these controls do, the topmost one a finger could tap: the
-    // menus' Back buttons, the close and cancel buttons of dialogs, the pause panel's resume.
-    static constexpr std::string_view kBackControlNames[] = {"BtnBack", "BtnClose", "BtnNo", "BtnLater",
-                                                             "BtnResume", "BtnQuit", "BtnOk"};
+    // menus' Back buttons, the close and cancel buttons of dialogs, the pause panel's resume. A
+    // control is named alone or under its parent's name; the consent dialog's "no" is not among
+    // them, so Esc never answers it.
+    static constexpr std::string_view kBackControlNames[] = {"BtnBack",   "BtnClose", "ExitPanel/BtnNo", "BtnLater",
+                                                             "BtnResume", "BtnQuit",  "BtnOk"};
     // The pointer id the held plant button gets, clear of the mouse and the fingers.
     static constexpr int kUsePointerId = 1000;
 

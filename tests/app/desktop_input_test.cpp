@@ -9,6 +9,8 @@
 #include "engine/engine_module.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
+#include "game/profile/profile_keys.h"
+#include "engine/store/profile_store.h"
 #include "framework/framework_module.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -332,6 +334,16 @@ class DesktopMenuTest : public GameWorldFixture {
     }
     DesktopInput input{world()};
 };
+
+TEST_F(DesktopMenuTest, EscLeavesTheConsentQuestionToThePlayer) {
+    world().prefs().SetInt(keys::IsFirstTime, 0);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
+    Frames(2);
+    ASSERT_TRUE(Obj("/ConsentCanvas/Consent/Dialog").activeInHierarchy());
+    Esc();
+    Frames(30);
+    EXPECT_TRUE(Obj("/ConsentCanvas/Consent/Dialog").activeInHierarchy()) << "neither yes nor no";
+}
 
 TEST_F(DesktopMenuTest, EscGoesBackOnePanel) {
     ASSERT_EQ(Open(), "Language MMPanel") << "a fresh profile starts on the language chooser";
