@@ -1474,7 +1474,9 @@ def hud(bomb_table):
                                                          bombPlantationInLevel=bomb_table, messagepannel="./Message")], [
             UI("Bomb1", "ml", (0, 0), (80, 80), [IMG("bomb_icon")], active=False),
             UI("Bomb2", "ml", (100, 0), (80, 80), [IMG("bomb_icon")], active=False),
-            UI("Message", "tl", (0, -100), (700, 80), [IMG("btn_panel", [0, 0, 0, 0.6]), C("AutoDisabler", time=5)],
+            # Right of the scope's slider, and no pointer stops at it.
+            UI("Message", "tl", (80, -100), (700, 80), [IMG("btn_panel", [0, 0, 0, 0.6], raycast=False),
+                                                         C("AutoDisabler", time=5)],
                [label("Text", "PLANT THE BOMBS, THEN CLEAR THE AREA", "full", (0, 0), (0, 0), 30)], active=False)],
            tag="BombHolder"),
     ])
@@ -1759,7 +1761,8 @@ def armoury_panel():
                            (30 + (i % 4) * 150, -240 - (i // 4) * 120), (140, 110), "btn_panel",
                            children=[label("Name", name, "bc", (0, 2), (140, 30), 18),
                                      UI("Picture", "mc", (0, 12), (110, 60), [IMG(WEAPON_BY_ID[i][3], raycast=False)])]))
-    loadout = UI("Loadout", "bl", (0, 0), (660, 520), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
+    # Below the shop's last row of entries.
+    loadout = UI("Loadout", "bl", (0, 0), (660, 495), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
         eqiupWeaponOneText="./Slots/Slot1/Name", eqiupWeaponTwoText="./Slots/Slot2/Name",
         weapon1Slot="./Slots/Slot1", weapon2Slot="./Slots/Slot2",
         weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)])], [

@@ -1,7 +1,7 @@
 // Every screen of the game's own content, laid out at the window shapes a player meets (a laptop,
 // a small window, a phone held upright, a large monitor): each text and picture lies inside the
-// window, and each control a finger can reach is whole on screen, reachable at its centre and
-// clear of every other reachable control.
+// window, and each control a finger can reach is whole on screen, covered nowhere by anything
+// else that takes pointers and clear of every other reachable control.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,22 +67,29 @@ std::vector<std::string> LayoutProblems(UiSystem& ui) {
             std::find(controls.begin(), controls.end(), c) == controls.end())
             controls.push_back(c);
     }
-    // A control counts when a finger reaches it somewhere; it must then be reachable where a
-    // finger aims (its centre) and must not share any of its area with another such control.
+    // A control counts when a finger reaches it somewhere; then nothing else may take the pointer
+    // anywhere over it (a finger aims at the centre, but lands near it), and it must not share any
+    // of its area with another such control.
     std::vector<std::pair<Selectable*, Rect>> reachable;
     for (Selectable* c : controls) {
         auto* rt = c->GetComponent<RectTransform>();
         if (!rt) continue;
         Rect r = rt->ScreenRect();
-        bool reached = false;
+        // Sampled over its area, the centre included.
+        int reached = 0;
+        Graphic* cover = nullptr;
         constexpr int kSamples = 9;
-        for (int i = 0; i < kSamples && !reached; ++i)
-            for (int j = 0; j < kSamples && !reached; ++j)
-                reached = ControlOf(top({r.x + r.width * (i + 0.5f) / kSamples,
-                                         r.y + r.height * (j + 0.5f) / kSamples})) == c;
-        if (!reached) continue;
-        if (ControlOf(top(r.center())) != c)
-            out.push_back(c->path() + " " + Show(r) + " is covered at its centre");
+        for (int i = 0; i < kSamples; ++i)
+            for (int j = 0; j < kSamples; ++j) {
+                Graphic* g =
+                    top({r.x + r.width * (i + 0.5f) / kSamples, r.y + r.height * (j + 0.5f) / kSamples});
+                if (ControlOf(g) == c)
+                    ++reached;
+                else if (g)  // a point with no graphic at all is a gap in the control, not a cover
+                    cover = g;
+            }
+        if (reached == 0) continue;
+        if (cover) out.push_back(c->path() + " " + Show(r) + " is partly covered by " + cover->path());
         reachable.emplace_back(c, r);
     }
     for (size_t i = 0; i < reachable.size(); ++i)
