@@ -16,7 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
-#include "support/game_world.h"
+#include "tests/app/game_world.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace ss::test {

@@ -15,7 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/objectives/bomb_adjuster.h"
 #include "game/player/level_manager_script.h"
-#include "support/game_world.h"
+#include "tests/app/game_world.h"
 
 namespace ss::test {
 namespace {

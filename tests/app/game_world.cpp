@@ -1,4 +1,4 @@
-#include "support/game_world.h"
+#include "tests/app/game_world.h"
 
 #include "app/game_app.h"
 #include "engine/store/profile_store.h"
