@@ -1360,9 +1360,10 @@ KEY_HINTS = "\n".join([
 
 
 def key_hints():
-    return UI("KeyHints", "br", (-20, 30), (600, 170), [IMG("btn_panel", [0, 0, 0, 0.4], raycast=False),
+    # Right of the weapon bar; room for the longer lines of other languages to wrap.
+    return UI("KeyHints", "br", (-20, 30), (620, 200), [IMG("btn_panel", [0, 0, 0, 0.4], raycast=False),
                                                         C("ControlScheme", scheme="keyboardMouse")], [
-        label("Text", KEY_HINTS, "full", (0, 0), (-30, -20), 24, [1, 1, 1, 0.85], align="middleLeft")])
+        label("Text", KEY_HINTS, "full", (0, 0), (-30, -20), 22, [1, 1, 1, 0.85], align="middleLeft")])
 
 
 def weapon_panel():
