@@ -175,7 +175,7 @@ TEST_F(ScreenLayoutTest, LevelScreens) {
     GameObject* tutorial = manager->tutorialScreen.Get();
     ASSERT_TRUE(tutorial && tutorial->activeInHierarchy()) << "level 1 opens with its card";
     Check("level 1 with its card");
-    tutorial->SetActive(false);
+    ASSERT_TRUE(Tap("/MainCanvas/Tutorial/BtnOk")) << "the card's own button lets the level go on";
     UntilPlayerHasControl();
     Check("level HUD");
     ui().SetInputScheme(InputScheme::KeyboardMouse);
