@@ -61,7 +61,35 @@ struct Autoplay::Impl {
     int buying = -1;  // the weapon id being bought
     bool lastPageFound = false;  // the level panel's newest open level is on the page shown
 
+    // The line that tells a terminal how the mission goes, rewritten in place; empty when none is shown.
+    std::string progressShown;
+
     Impl(World& w, const AppOptions& o, std::ostream& s) : world(w), options(o), out(s), pilot(w) {}
+
+    // One line of the run's own output, over the progress line if one is shown.
+    void Say(const std::string& line) {
+        if (!progressShown.empty()) out << "\r\033[K";
+        progressShown.clear();
+        out << line << "\n";
+        out.flush();
+    }
+
+    int KillsSoFar() const {
+        auto* lpm = world.FindObjectOfType<LevelPlacementManager>();
+        return lpm ? std::max(0, lpm->enemiesInLevel - std::max(0, lpm->remainingEnemy)) : 0;
+    }
+
+    // While a mission plays on a terminal: where it stands, in whole game seconds.
+    void Progress() {
+        if (!options.progressLine) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "mission %d: environment %d level %d, %d s, %d kills", played + 1, env, level,
+                      static_cast<int>(Now() - missionStart), KillsSoFar());
+        if (line == progressShown) return;
+        progressShown = line;
+        out << "\r" << line << "\033[K";
+        out.flush();
+    }
 
     double Now() const { return world.time().unscaledTime; }
 
@@ -103,15 +131,12 @@ struct Autoplay::Impl {
         char line[160];
         std::snprintf(line, sizeof line, "autoplay: %d of %d missions won, %d kills, %.1f s of game time, cash %d",
                       won, played, kills, gameTime, Cash());
-        out << line << "\n";
-        out.flush();
+        Say(line);
     }
 
     void EndMission(bool missionWon, const char* how) {
         pilot.ReleaseAll();
-        int missionKills = 0;
-        if (auto* lpm = world.FindObjectOfType<LevelPlacementManager>())
-            missionKills = std::max(0, lpm->enemiesInLevel - std::max(0, lpm->remainingEnemy));
+        const int missionKills = KillsSoFar();
         const double seconds = Now() - missionStart;
         ++played;
         won += missionWon ? 1 : 0;
@@ -120,8 +145,7 @@ struct Autoplay::Impl {
         char line[200];
         std::snprintf(line, sizeof line, "mission %d: environment %d level %d %s in %.1f s, %d kills, cash %d", played,
                       env, level, how, seconds, missionKills, Cash());
-        out << line << "\n";
-        out.flush();
+        Say(line);
         missionOver = true;
         lastActivity = Now();
     }
@@ -145,7 +169,7 @@ struct Autoplay::Impl {
         // Menus and splash screens take seconds; a minute there means the way on is blocked (a
         // level that does not load, a control that does nothing).
         if (!inMission && Now() - lastActivity > kIdleTimeout) {
-            out << "autoplay: stuck in " << scene << " for " << kIdleTimeout << " s\n";
+            Say("autoplay: stuck in " + scene + " for " + std::to_string(static_cast<int>(kIdleTimeout)) + " s");
             Finish(true);
             return false;
         }
@@ -189,7 +213,7 @@ struct Autoplay::Impl {
         if (options.environment > 0) {
             Button* b = ButtonCalling("OnEnvSelection", options.environment);
             if (!b && Now() >= nextTap) {
-                out << "autoplay: environment " << options.environment << " is not open\n";
+                Say("autoplay: environment " + std::to_string(options.environment) + " is not open");
                 Finish(true);
                 return;
             }
@@ -278,7 +302,7 @@ struct Autoplay::Impl {
         }
         if (Tap("/MenuCanvas/Armoury/Shop/BtnBuy")) return;
         if (world.prefs().GetInt(keys::EW) == buying) {
-            out << "autoplay: bought and equipped weapon " << buying << ", cash " << Cash() << "\n";
+            Say("autoplay: bought and equipped weapon " + std::to_string(buying) + ", cash " + std::to_string(Cash()));
             shopped = true;
             return;
         }
@@ -307,6 +331,7 @@ struct Autoplay::Impl {
             } else {
                 Tap("/MainCanvas/Tutorial/BtnOk");
                 pilot.Drive();
+                Progress();
                 return;
             }
         }
@@ -328,7 +353,7 @@ struct Autoplay::Impl {
             !Tap("/MainCanvas/PausePanel/BtnMenu"))
             Tap("/MainCanvas/HUD/BtnPause");
         if (Now() - lastActivity > kIdleTimeout) {
-            out << "autoplay: the mission's end screen offers no way back to the menu\n";
+            Say("autoplay: the mission's end screen offers no way back to the menu");
             Finish(true);
         }
     }

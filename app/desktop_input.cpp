@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/fps/fps_input.h"
@@ -66,8 +67,9 @@ bool DesktopInput::playing() const {
     auto* ui = world_.GetService<UiSystem>();
     if (!control || !control->IsInteractable() || !rect || !ui) return false;
     // Any panel opened over the HUD (pause, weapons, end screens) takes the pause control's place.
+    // Nothing there is the keyboard player's HUD, where the touch buttons are not shown.
     Graphic* top = ui->Raycast(rect->ScreenRect().center());
-    return top && IsSelfOrAncestor(pause, &top->gameObject());
+    return !top || IsSelfOrAncestor(pause, &top->gameObject());
 }
 
 bool DesktopInput::TapControl(std::string_view path) {
@@ -78,7 +80,33 @@ bool DesktopInput::TapControl(std::string_view path) {
     return ui && control && ui->Click(*control);
 }
 
+void DesktopInput::UseScheme(InputScheme scheme, const SDL_Event& why) {
+    auto* ui = world_.GetService<UiSystem>();
+    if (!ui || ui->inputScheme() == scheme) return;
+    ui->SetInputScheme(scheme);
+    // Which event switched it, for a layout that changes when nobody touched anything.
+    world_.log().Info(std::string(scheme == InputScheme::Touch ? "touch layout" : "mouse and keyboard layout") +
+                      " after SDL event " + std::to_string(why.type) + " (motion " + std::to_string(why.motion.xrel) +
+                      ", " + std::to_string(why.motion.yrel) + ")");
+}
+
 void DesktopInput::Handle(const SDL_Event& e) {
+    // The touch buttons are for fingers: the first touch shows them, a key or the mouse hides them.
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEWHEEL:
+            UseScheme(InputScheme::KeyboardMouse, e);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+            if (e.button.which != SDL_TOUCH_MOUSEID) UseScheme(InputScheme::KeyboardMouse, e);
+            break;
+        case SDL_FINGERDOWN:
+            UseScheme(InputScheme::Touch, e);
+            break;
+        default:
+            break;
+    }
     switch (e.type) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) HandleKey(e.key, true);
@@ -98,6 +126,16 @@ void DesktopInput::Handle(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             HandleFinger(e.tfinger);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0 && playing()) {
+                World::Scope scope(world_);
+                GameObject* o = world_.Find(kScopeControl);
+                auto* slider = o ? o->GetComponent<Slider>() : nullptr;
+                const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                if (slider && slider->IsInteractable())
+                    slider->SetValue(slider->value() - dir * static_cast<float>(e.wheel.y) * kWheelZoomStep);
+            }
             break;
         case SDL_WINDOWEVENT:
             // Keys let go while another window has the focus never arrive here.
@@ -121,7 +159,7 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, bool down) {
         if (playing())
             TapControl(kPauseControl);
         else
-            TapControl(kResumeControl);  // Esc again leaves the pause panel
+            Back();  // one panel back in the menus; Esc again leaves the pause panel
         return;
     }
     if (!playing()) return;
@@ -147,6 +185,27 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key, bool down) {
         default:
             break;
     }
+}
+
+bool DesktopInput::Back() {
+    World::Scope scope(world_);
+    auto* ui = world_.GetService<UiSystem>();
+    if (!ui) return false;
+    const std::vector<UiDrawItem> items = ui->DrawList();
+    // From the top down, so a dialog's cancel goes before the Back button of the panel under it.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        GameObject& o = it->graphic->gameObject();
+        const std::string underParent = o.parent() ? o.parent()->name + "/" + o.name : o.name;
+        auto named = [&](std::string_view n) { return n == o.name || n == underParent; };
+        if (std::none_of(std::begin(kBackControlNames), std::end(kBackControlNames), named)) continue;
+        auto* control = o.GetComponent<Selectable>();
+        auto* rect = o.GetComponent<RectTransform>();
+        if (!control || !rect || !control->IsInteractable()) continue;
+        // Only what a finger could tap: not a button left under a panel that covers it.
+        if (ui->ControlAt(rect->ScreenRect().center()) != control) continue;
+        return ui->Click(*control);
+    }
+    return false;
 }
 
 void DesktopInput::Use(bool down) {

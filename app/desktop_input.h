@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/ui/control_scheme.h"
 
 namespace ss {
 
@@ -22,16 +23,24 @@ class DesktopInput {
     static constexpr int kFirstFingerPointerId = 1;
     // The HUD controls the keys tap, so the game's own bindings run.
     static constexpr std::string_view kPauseControl = "/MainCanvas/HUD/BtnPause";
-    static constexpr std::string_view kResumeControl = "/MainCanvas/PausePanel/BtnResume";
     static constexpr std::string_view kGrenadeControl = "/MainCanvas/HUD/BtnGrenade";
     static constexpr std::string_view kPreviousWeaponControl = "/MainCanvas/HUD/WeaponBar/BtnPrev";
     static constexpr std::string_view kNextWeaponControl = "/MainCanvas/HUD/WeaponBar/BtnNext";
     static constexpr std::string_view kSlot1Control = "/MainCanvas/HUD/WeaponBar/BtnSlot1";
     static constexpr std::string_view kSlot2Control = "/MainCanvas/HUD/WeaponBar/BtnSlot2";
+    // The scope's zoom slider (a field of view), which the mouse wheel moves: up narrows the view.
+    static constexpr std::string_view kScopeControl = "/MainCanvas/HUD/Scope";
+    static constexpr float kWheelZoomStep = 3;
     // The level's own controls F works, by name: a bomb site's plant button (held) and the
     // detonator (tapped). Only the one on screen is reached.
     static constexpr std::string_view kPlantControlName = "BtnPlant";
     static constexpr std::string_view kDetonateControlName = "Detonate";
+    // Outside play Esc goes back as these controls do, the topmost one a finger could tap: the
+    // menus' Back buttons, the close and cancel buttons of dialogs, the pause panel's resume. A
+    // control is named alone or under its parent's name; the consent dialog's "no" is not among
+    // them, so Esc never answers it.
+    static constexpr std::string_view kBackControlNames[] = {"BtnBack",   "BtnClose", "ExitPanel/BtnNo", "BtnLater",
+                                                             "BtnResume", "BtnQuit",  "BtnOk"};
     // The pointer id the held plant button gets, clear of the mouse and the fingers.
     static constexpr int kUsePointerId = 1000;
 
@@ -56,6 +65,7 @@ class DesktopInput {
     bool stickHeld() const { return stickFinger_.has_value(); }
 
   private:
+    void UseScheme(InputScheme scheme, const SDL_Event& why);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
     void HandleMouseMotion(const SDL_MouseMotionEvent& motion);
@@ -63,6 +73,8 @@ class DesktopInput {
     void ReleaseAll();
     // Taps a control as the UI would; false when it is missing, hidden or not interactable.
     bool TapControl(std::string_view path);
+    // Esc outside play: taps the topmost back control on screen; false when there is none.
+    bool Back();
     // F: holds the shown plant button down (until F comes up) or taps the shown detonator.
     void Use(bool down);
 

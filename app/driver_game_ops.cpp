@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
@@ -42,6 +43,18 @@ Vector2 CentreOf(Selectable& control) {
     if (!rt) throw DriverError("the control at " + control.path() + " has no RectTransform");
     Rect r = rt->ScreenRect();
     return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+Rect ScreenRectOf(const GameObject& o) {
+    auto* rt = o.GetComponent<RectTransform>();
+    if (!rt || !rt->canvas()) throw DriverError(o.path() + " is not a UI element (no RectTransform under a canvas)");
+    return rt->ScreenRect();
+}
+
+bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
 }
 
 void RequireUsable(Selectable& control) {
@@ -144,6 +157,40 @@ void AddGameOps(Driver& driver, World& world) {
         hit.distance = Vector3::Distance(from, hit.point);
         weapon->Strike(hit, damage->get<float>());
         return Json(nullptr);
+    });
+    // A finger's tap: down and up at one screen point, routed by the UI's hit test in the next
+    // frame's input phase. On a target it aims at the centre of its rectangle and is refused when
+    // something else lies on top there, so a covered control cannot be reached this way.
+    driver.AddOp("tap", [w, &driver](const Json& c) {
+        UiSystem* ui = w->GetService<UiSystem>();
+        if (!ui) throw DriverError("there is no UI");
+        ui->SetInputScheme(InputScheme::Touch);  // as a finger's first touch brings the touch layout back
+        Vector2 at;
+        if (c.contains("x") || c.contains("y")) {
+            auto x = c.find("x"), y = c.find("y");
+            if (x == c.end() || y == c.end() || !x->is_number() || !y->is_number())
+                throw DriverError("\"x\" and \"y\" must both be numbers (screen pixels from the bottom-left)");
+            at = {x->get<float>(), y->get<float>()};
+        } else {
+            GameObject& o = driver.TargetObject(c);
+            if (!o.activeInHierarchy()) throw DriverError(o.path() + " is not active in the hierarchy");
+            at = ScreenRectOf(o).center();
+            Graphic* top = ui->Raycast(at);
+            Selectable* reached = ui->ControlAt(at);
+            Selectable* own = o.GetComponentInParent<Selectable>();
+            bool onTarget = top && IsSelfOrAncestor(&o, &top->gameObject());
+            if (!onTarget && !(own && reached == own))
+                throw DriverError("the centre of " + o.path() + " is covered by " +
+                                  (top ? top->gameObject().path() : std::string("nothing")));
+        }
+        Selectable* reached = ui->ControlAt(at);
+        if (reached && !reached->IsInteractable()) throw DriverError(reached->path() + " is not interactable");
+        ui->Tap(at);
+        return Json{{"x", at.x}, {"y", at.y}, {"control", reached ? Json(reached->path()) : Json(nullptr)}};
+    });
+    driver.AddOp("rect", [&driver](const Json& c) {
+        Rect r = ScreenRectOf(driver.TargetObject(c));
+        return Json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
     });
     auto trail = std::make_shared<EventTrail>();
     driver.AddOp("events", [w, trail](const Json& c) {

@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
+#include "engine/ui/ui_system.h"
 
 namespace ss {
 
@@ -36,6 +39,19 @@ std::filesystem::path DefaultProfilePath() {
         base = std::filesystem::current_path();
     }
     return base / "sector-strike" / "profile.db";
+}
+
+std::filesystem::path DefaultLogPath() {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    std::filesystem::path base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        base = std::filesystem::current_path();
+    }
+    return base / "sector-strike" / "sector-strike.log";
 }
 
 std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
@@ -73,6 +89,26 @@ bool CommitProfile(World& world) {
 
 int RunGame(const AppOptions& requested) {
     AppOptions options = requested;
+    // The game's diagnostic lines go to a file, so a terminal shows the run's own output (mission
+    // lines, warnings, errors); --verbose puts them on standard error as well.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, &std::fclose);
+    if (!options.logFile.empty()) {
+        logFile.reset(std::fopen(options.logFile.c_str(), "w"));
+        if (!logFile) {
+            std::fprintf(stderr, "sector-strike: cannot write the log file %s\n", options.logFile.c_str());
+            return 2;
+        }
+    } else if (!options.validate) {  // checking content writes no log
+        const std::filesystem::path path = DefaultLogPath();
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        logFile.reset(std::fopen(path.c_str(), "w"));
+        if (logFile)
+            std::fprintf(stderr, "sector-strike: the log is in %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "sector-strike: cannot write the log file %s; the log goes to standard error\n",
+                         path.c_str());
+    }
     // A window opens unless asked not to, or there is no display to open it on.
     std::unique_ptr<GameWindow> window;
     if (!options.headless && !options.validate) {
@@ -88,16 +124,7 @@ int RunGame(const AppOptions& requested) {
         return 2;
     }
     options.windowed = window != nullptr;
-    std::FILE* logOut = stderr;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, &std::fclose);
-    if (!options.logFile.empty()) {
-        logFile.reset(std::fopen(options.logFile.c_str(), "w"));
-        if (!logFile) {
-            std::fprintf(stderr, "sector-strike: cannot write the log file %s\n", options.logFile.c_str());
-            return 2;
-        }
-        logOut = logFile.get();
-    }
+    options.progressLine = options.autoplay && isatty(STDOUT_FILENO);
     std::unique_ptr<World> world;
     try {
         world = CreateGameWorld(options);
@@ -118,12 +145,21 @@ int RunGame(const AppOptions& requested) {
                     world->sceneManager().buildScenes().size(), world->sceneManager().buildScenes().size() == 1 ? "" : "s");
         return problems.empty() ? 0 : 1;
     }
-    // Under the driver, standard output carries replies only; the log goes to standard error or --log.
-    Log::Sink sink = StreamSink(logOut);
+    // Standard output carries the run's own output only (the driver's replies, autoplay's lines).
+    std::vector<std::pair<Log::Sink, LogLevel>> sinks;
+    if (logFile) sinks.emplace_back(StreamSink(logFile.get()), LogLevel::Info);
+    const bool everythingOnTerminal = options.verbose || !logFile;
+    sinks.emplace_back(StreamSink(stderr), everythingOnTerminal ? LogLevel::Info : LogLevel::Warning);
     // Warnings from setting the world up (no audio device...) came before there was a sink.
     for (const LogLine& line : world->log().history())
-        if (line.level >= LogLevel::Warning) sink(line);
-    world->log().AddSink(sink, LogLevel::Info);
+        if (line.level >= LogLevel::Warning)
+            for (auto& [sink, level] : sinks) sink(line);
+    for (auto& [sink, level] : sinks) world->log().AddSink(sink, level);
+    // Without a window the UI keeps its own size unless one is asked for, so layouts can be
+    // checked headless at any window shape.
+    if (!window && options.windowSizeGiven)
+        if (auto* ui = world->GetService<UiSystem>())
+            ui->SetScreenSize(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight));
     const auto& build = world->sceneManager().buildScenes();
     if (build.empty() || !world->sceneManager().LoadSceneNow(build.front())) {
         std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");

@@ -19,9 +19,12 @@ struct AppOptions {
     bool windowed = false;        // set by RunGame once a window is open: sound and links go to the desktop
     int windowWidth = 1280;
     int windowHeight = 720;
+    bool windowSizeGiven = false;  // --window: a headless run lays its UI out for that size too
     bool fullscreen = false;
     std::filesystem::path screenshot;  // saved (PNG) after --frames frames in a window, then exit
-    std::filesystem::path logFile;
+    std::filesystem::path logFile;  // empty: DefaultLogPath()
+    bool verbose = false;           // the log's lines on standard error too
+    bool progressLine = false;      // autoplay rewrites a line in place while a mission plays (a terminal)
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
     bool drive = false;     // automation commands on standard input
     bool validate = false;  // check all content and exit
@@ -33,6 +36,10 @@ struct AppOptions {
 // Where the profile lives unless --profile says otherwise: $XDG_DATA_HOME/sector-strike/profile.db
 // or ~/.local/share/sector-strike/profile.db.
 std::filesystem::path DefaultProfilePath();
+
+// Where the log goes unless --log says otherwise: $XDG_STATE_HOME/sector-strike/sector-strike.log or
+// ~/.local/state/sector-strike/sector-strike.log.
+std::filesystem::path DefaultLogPath();
 
 // A world with every module installed, the content root set and the build's scene list read.
 // Throws ContentError or ProfileError.

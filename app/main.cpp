@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                    ->check(CLI::Range(0.0001, 1.0));
     cli.add_flag("--headless", options.headless, "no window, no audio device (the default without a display)");
     std::string windowSize;
-    cli.add_option("--window", windowSize, "the window's size, WxH (default 1280x720)")
+    cli.add_option("--window", windowSize, "the window's size, WxH (default 1280x720); headless, the size the UI lays out for")
         ->check([](const std::string& v) -> std::string {
             int w = 0, h = 0;
             return ParseWindowSize(v, w, h) ? "" : "expected WxH, for example 1280x720 (each 64 to 16384)";
@@ -44,14 +44,17 @@ int main(int argc, char** argv) {
     cli.add_option("--missions", options.missions, "missions autoplay plays")->check(CLI::PositiveNumber);
     cli.add_option("--env", options.environment, "environment autoplay plays (1 to 3)")->check(CLI::Range(1, 3));
     cli.add_option("--events", options.eventsFile, "write every advertising and analytics call to this file (JSON lines)");
-    cli.add_option("--log", options.logFile, "write the engine log to this file instead of standard error");
+    cli.add_option("--log", options.logFile, "write the game's log to this file (default: " +
+                                                 ss::DefaultLogPath().string() + ")");
+    cli.add_flag("--verbose", options.verbose, "show the game's log on standard error too");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
     options.fixedFrameTime = dt->count() > 0;
-    if (!windowSize.empty()) ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
+    if (!windowSize.empty())
+        options.windowSizeGiven = ParseWindowSize(windowSize, options.windowWidth, options.windowHeight);
     if (!options.screenshot.empty() && options.frames <= 0) {
         std::fprintf(stderr, "sector-strike: --screenshot needs --frames N\n");
         return 2;

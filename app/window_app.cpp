@@ -89,7 +89,10 @@ void GameWindow::Swap() { SDL_GL_SwapWindow(window_); }
 // ------------------------------------------------------------------ the game in it
 
 WindowedGame::WindowedGame(GameWindow& window, World& world, const AppOptions& options)
-    : window_(window), world_(world), options_(options), renderer_(gl::DefaultFontPath(options.contentDir)), input_(world) {}
+    : window_(window), world_(world), options_(options), renderer_(gl::DefaultFontPath(options.contentDir)), input_(world) {
+    // A desktop window is played with the mouse and keyboard until the first touch.
+    if (auto* ui = world_.GetService<UiSystem>()) ui->SetInputScheme(InputScheme::KeyboardMouse);
+}
 
 bool WindowedGame::PumpEvents() {
     SDL_Event e;

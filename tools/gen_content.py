@@ -222,7 +222,7 @@ def panel(name, children, active=False, color=(0.05, 0.07, 0.1, 0.85), anchor="f
 
 
 def canvas_root(name, children, tag=None, comps=(), order=0):
-    return O(name, [C("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5, sortingOrder=order)]
+    return O(name, [C("Canvas", referenceResolution=[1920, 1080], screenMatchMode="expand", sortingOrder=order)]
              + list(comps), children, tag=tag)
 
 
@@ -1066,12 +1066,13 @@ def level_hud(features, env, n):
     kids = []
     if "bomb1" in features or "bomb2" in features:
         for k in range(1, bombs_of(features) + 1):
-            kids.append(UI("PlantPanel%d" % k, "bc", (0, 230), (560, 200), [IMG("btn_panel", [0, 0, 0, 0.6])], [
-                label("Caption", "PLANT BOMB", "tc", (0, -10), (520, 50), 34),
+            # Left of the crouch button and below the crosshair, over the weapon bar's left half.
+            kids.append(UI("PlantPanel%d" % k, "bc", (-260, 230), (460, 200), [IMG("btn_panel", [0, 0, 0, 0.6])], [
+                label("Caption", "PLANT BOMB", "tc", (0, -10), (420, 50), 34),
                 BTN("BtnPlant", "HOLD", anchor="mc", pos=(0, 5), size=(220, 70), sprite="btn_round",
                     press=[bind("../../../BombSite%d" % k, "OnButtonDown")],
                     release=[bind("../../../BombSite%d" % k, "OnButtonUp")]),
-                UI("BarFrame", "bc", (0, 20), (480, 26), [dict(IMG("progress_bar", [1, 1, 1, 0.5]), enabled=False)], [
+                UI("BarFrame", "bc", (0, 20), (420, 26), [dict(IMG("progress_bar", [1, 1, 1, 0.5]), enabled=False)], [
                     UI("Bar", "full", (0, 0), (-6, -6), [IMG("white", [1, 0.75, 0.1, 1], filled="horizontal",
                                                              fill=0)])])], active=False))
         kids.append(UI("Countdown", "tc", (0, -200), (260, 150), [IMG("btn_round", [0, 0, 0, 0.6]),
@@ -1085,9 +1086,9 @@ def level_hud(features, env, n):
         kids.append(BTN("Detonate", "DETONATE", [bind("../../Detonator", "OnBombTrigger", ".")], "br",
                         (-420, 420), (300, 110), "white", ACCENT, active=False))
     if "door" in features:
-        kids.append(UI("DoorPanel", "bc", (0, 230), (560, 120), [IMG("btn_panel", [0, 0, 0, 0.6])], [
-            label("Caption", "OPENING DOOR", "tc", (0, -8), (520, 50), 32),
-            UI("BarFrame", "bc", (0, 18), (480, 26), [IMG("progress_bar", [1, 1, 1, 0.5])], [
+        kids.append(UI("DoorPanel", "bc", (-260, 230), (460, 120), [IMG("btn_panel", [0, 0, 0, 0.6], raycast=False)], [
+            label("Caption", "OPENING DOOR", "tc", (0, -8), (420, 50), 32),
+            UI("BarFrame", "bc", (0, 18), (420, 26), [IMG("progress_bar", [1, 1, 1, 0.5])], [
                 UI("Bar", "full", (0, 0), (-6, -6), [IMG("white", [0.3, 0.8, 1, 1], filled="horizontal", fill=1)])])],
             active=False))
         kids.append(label("DoorDistance", "", "tr", (-40, -330), (260, 50), 30, align="middleRight"))
@@ -1344,7 +1345,25 @@ SW = "/WeaponSwitcher"
 
 
 def hud_button(name, text, anchor, pos, size=(150, 150), sprite="btn_round", **kw):
-    return BTN(name, text, anchor=anchor, pos=pos, size=size, sprite=sprite, fsize=28, **kw)
+    # Shown to fingers only: with a mouse and keyboard the keys do their work (see KEY_HINTS).
+    return BTN(name, text, anchor=anchor, pos=pos, size=size, sprite=sprite, fsize=28,
+               extra=[C("ControlScheme", scheme="touch")], **kw)
+
+
+# What a mouse and keyboard player sees in place of the touch buttons.
+KEY_HINTS = "\n".join([
+    "Mouse look, left button fire, right aim",
+    "WASD move, Shift run, Space jump, C crouch",
+    "R reload, G grenade, Q/E weapon, 1/2 slot",
+    "Wheel zoom, F objective, Esc pause",
+])
+
+
+def key_hints():
+    # Right of the weapon bar; room for the longer lines of other languages to wrap.
+    return UI("KeyHints", "br", (-20, 30), (620, 200), [IMG("btn_panel", [0, 0, 0, 0.4], raycast=False),
+                                                        C("ControlScheme", scheme="keyboardMouse")], [
+        label("Text", KEY_HINTS, "full", (0, 0), (-30, -20), 22, [1, 1, 1, 0.85], align="middleLeft")])
 
 
 def weapon_panel():
@@ -1455,7 +1474,7 @@ def hud(bomb_table):
                    press=[bind(inp, "FireStart")], release=[bind(inp, "FireStop")]),
         hud_button("BtnAim", "AIM", "br", (-420, 230), clicks=[bind(LM, "ISZoom")]),
         hud_button("BtnReload", "RELOAD", "br", (-150, 420), clicks=[bind(LM, "IsWeaponReload")]),
-        hud_button("BtnJump", "JUMP", "br", (-390, 60), press=[bind(inp, "StartJump", True)],
+        hud_button("BtnJump", "JUMP", "br", (-15, 50), press=[bind(inp, "StartJump", True)],
                    release=[bind(inp, "StartJump", False)]),
         # Above the weapon bar, which spans the bottom centre.
         hud_button("BtnCrouch", "CROUCH", "br", (-800, 250), clicks=[bind(LM, "IsCrouchPlayer")]),
@@ -1484,16 +1503,19 @@ def hud(bomb_table):
                        clicks=[bind(SW, "BtnOnWeapon1EquipClick")]),
             hud_button("BtnSlot2", "2", "tr", (110, 0), (100, 80), "btn_panel",
                        clicks=[bind(SW, "BtnOnWeapon2EquipClick")])]),
-        UI("Scope", "ml", (40, 0), (60, 420), [C("Slider", minValue=9, maxValue=60, value=15, direction="bottomToTop",
+        UI("Scope", "ml", (40, 0), (60, 420), [C("ControlScheme", scheme="touch"), C("Slider", minValue=9, maxValue=60, value=15, direction="bottomToTop",
                                                   onValueChanged=[{"target": ".", "method": "ScopeZoomAdjuster",
                                                                    "dynamic": True}]),
                                                 C("SniperScript", zoomAdjuster=".")], [
             UI("Track", "full", (0, 0), (-30, 0), [IMG("progress_bar", [1, 1, 1, 0.3])])]),
+        key_hints(),
         UI("BombHolder", "tl", (40, -200), (300, 90), [C("BombIconHolderScript", bombIcons=["./Bomb1", "./Bomb2"],
                                                          bombPlantationInLevel=bomb_table, messagepannel="./Message")], [
             UI("Bomb1", "ml", (0, 0), (80, 80), [IMG("bomb_icon")], active=False),
             UI("Bomb2", "ml", (100, 0), (80, 80), [IMG("bomb_icon")], active=False),
-            UI("Message", "tl", (0, -100), (700, 80), [IMG("btn_panel", [0, 0, 0, 0.6]), C("AutoDisabler", time=5)],
+            # Right of the scope's slider, and no pointer stops at it.
+            UI("Message", "tl", (80, -100), (700, 80), [IMG("btn_panel", [0, 0, 0, 0.6], raycast=False),
+                                                         C("AutoDisabler", time=5)],
                [label("Text", "PLANT THE BOMBS, THEN CLEAR THE AREA", "full", (0, 0), (0, 0), 30)], active=False)],
            tag="BombHolder"),
     ])
@@ -1764,9 +1786,11 @@ def armoury_panel():
             UI("GrenadeTag", "tr", (-40, -440), (300, 60), [IMG("btn_panel", [0, 0, 0, 0.5])], [
                 label("Caption", "OWNED", "ml", (10, 0), (140, 60), 28, align="middleLeft"),
                 label("Count", "3", "mr", (-10, 0), (120, 60), 36, align="middleRight")], active=False),
-            panel("NoCash", [label("Text", "NOT ENOUGH CASH", "mc", (0, 50), (800, 80), 52),
-                             BTN("BtnOk", "OK", [click(), bind("..", "DisableCanvs")], "bc", (0, 50))],
-                  comps=[closer(".")], anchor="mc", size=(900, 380))])
+            panel("NoCash", [UI("Box", "mc", (0, 0), (900, 380), [IMG("btn_panel", [0.05, 0.07, 0.1, 0.95],
+                                                                          raycast=False)]),
+                             label("Text", "NOT ENOUGH CASH", "mc", (0, 50), (800, 80), 52),
+                             BTN("BtnOk", "OK", [click(), bind("..", "DisableCanvs")], "mc", (0, -95))],
+                  comps=[closer(".")], color=(0, 0, 0, 0.6))])
     slots = [BTN("Slot%d" % k, None, [click(), bind("../..", "SelectedWeaponSlot", k)], "tl",
                  (30 + (k - 1) * 300, -100), (280, 110), "white", color=[0.2, 0.7, 0.3, 1],
                  children=[label("Name", ("2Pistol", "3Shotgun")[k - 1], "full", (0, 0), (0, 0), 30)])
@@ -1782,7 +1806,8 @@ def armoury_panel():
                            (25 + (i % 5) * 125, -240 - (i // 5) * 130), (120, 120), "btn_panel",
                            children=[label("Name", name, "bc", (0, 2), (120, 30), 17),
                                      UI("Picture", "mc", (0, 14), (100, 60), [IMG(picture, raycast=False)])]))
-    loadout = UI("Loadout", "bl", (0, 0), (660, 520), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
+    # Below the shop's last row of entries.
+    loadout = UI("Loadout", "bl", (0, 0), (660, 495), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
         eqiupWeaponOneText="./Slots/Slot1/Name", eqiupWeaponTwoText="./Slots/Slot2/Name",
         weapon1Slot="./Slots/Slot1", weapon2Slot="./Slots/Slot2",
         weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)],
@@ -1804,9 +1829,9 @@ def settings_panel():
         label("AutoFireCaption", "AUTO FIRE", "mc", (-120, 80), (300, 80), 40, align="middleRight"),
         menu_button("BtnAutoFire", None, [bind(MM, "BtnOnAutoFireClick")], "mc", (100, 80), (110, 110), "btn_round"),
         label("SensitivityCaption", "LOOK SENSITIVITY", "mc", (0, 20), (600, 60), 36)] + sens + [
-        menu_button("BtnLanguage", "LANGUAGE", [], "mc", (0, -180), to="/MenuCanvas/Language",
+        menu_button("BtnLanguage", "LANGUAGE", [], "mc", (0, -160), to="/MenuCanvas/Language",
                     frm="/MenuCanvas/Settings"),
-        menu_button("BtnClose", "CLOSE", [bind("..", "DisableCanvs")], "bc", (0, 60))],
+        menu_button("BtnClose", "CLOSE", [bind("..", "DisableCanvs")], "bc", (0, 40))],
         comps=[closer(".")], anchor="mc", size=(1200, 800))
 
 

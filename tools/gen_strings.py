@@ -125,6 +125,17 @@ ROWS = [
     ("PLANT THE BOMB HERE", "PLANT THE BOMB HERE", "BOMBE HIER LEGEN", "PON LA BOMBA AQUÍ", "POSEZ LA BOMBE ICI"),
     ("TAKE THE KEY", "TAKE THE KEY", "NIMM DEN SCHLÜSSEL", "COGE LA LLAVE", "PRENEZ LA CLÉ"),
     ("GO HERE", "GO HERE", "HIERHIN", "VE AQUÍ", "ALLEZ ICI"),
+    # the key hints shown in place of the touch buttons (the keys by their place, as on a US keyboard)
+    ("Mouse look, left button fire, right aim\nWASD move, Shift run, Space jump, C crouch\n"
+     "R reload, G grenade, Q/E weapon, 1/2 slot\nWheel zoom, F objective, Esc pause",
+     "Mouse look, left button fire, right aim\nWASD move, Shift run, Space jump, C crouch\n"
+     "R reload, G grenade, Q/E weapon, 1/2 slot\nWheel zoom, F objective, Esc pause",
+     "Maus umsehen, linke Taste feuern, rechte zielen\nWASD gehen, Shift rennen, Leertaste springen, C ducken\n"
+     "R nachladen, G Granate, Q/E Waffe, 1/2 Platz\nRad Zoom, F Ziel, Esc Pause",
+     "Ratón mirar, botón izquierdo disparar, derecho apuntar\nWASD mover, Shift correr, Espacio saltar, "
+     "C agacharse\nR recargar, G granada, Q/E arma, 1/2 ranura\nRueda zoom, F objetivo, Esc pausa",
+     "Souris regarder, clic gauche tirer, clic droit viser\nWASD avancer, Maj courir, Espace sauter, "
+     "C s'accroupir\nR recharger, G grenade, Q/E arme, 1/2 emplacement\nMolette zoom, F objectif, Échap pause"),
     ("OPEN THE DOOR", "OPEN THE DOOR", "ÖFFNE DIE TÜR", "ABRE LA PUERTA", "OUVREZ LA PORTE"),
     ("CHOOSE WEAPON", "CHOOSE WEAPON", "WAFFE WÄHLEN", "ELIGE ARMA", "CHOISIR UNE ARME"),
     ("Knif", "Knife", "Messer", "Cuchillo", "Couteau"),

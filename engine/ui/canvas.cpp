@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -12,6 +13,8 @@ float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logW, logH));
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(logW, logH));
     float m = Mathf::Clamp01(matchWidthOrHeight);
     return std::exp2(logW + (logH - logW) * m);
 }
@@ -28,6 +31,7 @@ void Canvas::LoadMatch(float v) {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Property("referenceResolution", &Canvas::GetReferenceResolution, &Canvas::LoadReferenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Property("matchWidthOrHeight", &Canvas::GetMatch, &Canvas::LoadMatch)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/control_scheme.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
@@ -22,6 +23,7 @@ void InstallUi(World& world) {
     r.Register<Image, Graphic>("Image");
     r.Register<Text, Graphic>("Text");
     r.Register<Mask>("Mask");
+    r.Register<ControlScheme>("ControlScheme");
     r.Register<Selectable>("Selectable");
     r.Register<Button, Selectable>("Button");
     r.Register<Toggle, Selectable>("Toggle");

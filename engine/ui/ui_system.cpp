@@ -13,9 +13,11 @@ namespace ss {
 namespace {
 
 void Walk(GameObject& o, const LayoutFrame& frame, const std::optional<Rect>& clip, const Canvas* canvas,
-          bool isRoot, std::vector<UiDrawItem>& out) {
+          bool isRoot, InputScheme scheme, std::vector<UiDrawItem>& out) {
     if (!isRoot)
         if (Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    if (ControlScheme* only = o.GetComponent<ControlScheme>(); only && only->enabled() && only->scheme != scheme)
+        return;
     Rect r = frame.ScreenRect();
     for (Graphic* g : o.GetComponents<Graphic>())
         if (g->enabled()) out.push_back({g, canvas, r, clip, frame.scale, frame.origin, frame.axisX, frame.axisY});
@@ -23,7 +25,7 @@ void Walk(GameObject& o, const LayoutFrame& frame, const std::optional<Rect>& cl
     if (Mask* m = o.GetComponent<Mask>(); m && m->enabled()) childClip = clip ? Rect::Intersect(*clip, r) : r;
     for (GameObject* child : o.children())
         if (child->activeInHierarchy())
-            Walk(*child, ChildFrame(frame, *child), childClip, canvas, false, out);
+            Walk(*child, ChildFrame(frame, *child), childClip, canvas, false, scheme, out);
 }
 
 Selectable* ControlFor(const Graphic* g) {
@@ -72,7 +74,7 @@ std::vector<UiDrawItem> UiSystem::DrawList() const {
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UiDrawItem> out;
-    for (Canvas* c : roots) Walk(c->gameObject(), CanvasFrame(*c, screen_), std::nullopt, c, true, out);
+    for (Canvas* c : roots) Walk(c->gameObject(), CanvasFrame(*c, screen_), std::nullopt, c, true, scheme_, out);
     return out;
 }
 

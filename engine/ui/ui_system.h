@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/ui/control_scheme.h"
 #include "engine/ui/rect.h"
 
 namespace ss {
@@ -57,6 +58,10 @@ class UiSystem : public WorldService {
     void SetScreenSize(float width, float height);
     Vector2 screenSize() const { return screen_; }
 
+    // Which elements under a ControlScheme are shown (touch until the platform says otherwise).
+    void SetInputScheme(InputScheme scheme) { scheme_ = scheme; }
+    InputScheme inputScheme() const { return scheme_; }
+
     void PointerDown(int id, Vector2 screenPos);
     void PointerMove(int id, Vector2 screenPos);
     void PointerUp(int id, Vector2 screenPos);
@@ -77,6 +82,9 @@ class UiSystem : public WorldService {
     std::vector<UiDrawItem> DrawList() const;
     // The topmost raycast-target graphic at a screen point, or null.
     Graphic* Raycast(Vector2 screenPos) const;
+    // The nearest enabled control on the topmost graphic's object or above it, or null: what a
+    // pointer there reaches. It may be one that cannot be operated: then it swallows the event.
+    Selectable* ControlAt(Vector2 screenPos) const;
 
     // Texts as the player reads them, in the chosen language: a text that is a key of the table
     // is shown as its entry, any other (a number, "3-Left") as it is. The game's own texts stay
@@ -103,12 +111,10 @@ class UiSystem : public WorldService {
     PointerState* Find(int id);
     void Handle(const Event& e);
     void Release(PointerState& p, Vector2 position, bool allowClick);
-    // The nearest enabled control on the topmost graphic's object or above it, or null. It may be
-    // one that cannot be operated: then it swallows the event.
-    Selectable* ControlAt(Vector2 screenPos) const;
 
     World& world_;
     Vector2 screen_{1920, 1080};
+    InputScheme scheme_ = InputScheme::Touch;
     std::vector<Event> queue_;
     std::vector<PointerState> pointers_;
     std::map<std::string, std::string, std::less<>> translations_;

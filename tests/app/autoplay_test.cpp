@@ -2,6 +2,7 @@
 // the same seed, shops in the armoury when it can afford better, and reports a lost run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -125,6 +126,31 @@ TEST(Autoplay, LostMissionFailsTheRun) {
     EXPECT_EQ(bot.exitCode(), 1);
     EXPECT_NE(out.str().find("mission 1: environment 1 level 1 lost in "), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("autoplay: 0 of 1 missions won"), std::string::npos) << out.str();
+}
+
+// On a terminal a line tells how the mission goes, rewritten in place, and each line of the run's
+// own output first clears it.
+TEST(Autoplay, OnATerminalAProgressLineShowsTheMissionAsItPlays) {
+    test::TempDir dir;
+    AppOptions o;
+    o.profilePath = dir / "profile.db";
+    o.autoplay = true;
+    o.missions = 1;
+    o.progressLine = true;
+    auto world = CreateGameWorld(o);
+    ASSERT_TRUE(world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front()));
+    std::ostringstream out;
+    Autoplay bot(*world, o, out);
+    for (int frame = 0; frame < 60 * 300 && bot.BeforeFrame(); ++frame) world->Step(o.frameTime);
+    ASSERT_EQ(bot.exitCode(), 0) << out.str();
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind("\rmission 1: environment 1 level 1, 0 s, 0 kills\033[K", 0), 0u) << text;
+    EXPECT_NE(text.find("\rmission 1: environment 1 level 1, 5 s, "), std::string::npos) << text;
+    // What is left once a terminal has drawn it: the mission line and the summary.
+    const size_t end = text.find("\r\033[Kmission 1: environment 1 level 1 won in ");
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), text.find('\n', end)) << "no line ends before the progress line is cleared";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
 }
 
 }  // namespace

@@ -9,7 +9,14 @@
 #include "engine/engine_module.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
+#include "game/profile/profile_keys.h"
+#include "engine/store/profile_store.h"
 #include "framework/framework_module.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "tests/app/game_world.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace ss::test {
@@ -293,6 +300,157 @@ TEST_F(DesktopInputTest, FingersTapControlsTurnTheViewOnTheRightAndMoveWithTheSt
     Frames(2);
     EXPECT_TRUE(ui().ActivePointers().empty());
     EXPECT_EQ(Said(), Calls{});
+}
+
+// Esc in the game's own menu goes back one panel at a time, as the Back buttons do, and closes
+// the dialog on top first.
+class DesktopMenuTest : public GameWorldFixture {
+  protected:
+    DesktopMenuTest() {
+        Enter("MainMenu");
+        ui().SetScreenSize(1280, 720);
+        input.SetWindowSize(1280, 720, 1280, 720);
+    }
+    void Esc() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        input.Handle(e);
+        e.type = SDL_KEYUP;
+        input.Handle(e);
+        input.BeforeFrame();
+        Frames(1);
+    }
+    void Tap(const std::string& path) {
+        ASSERT_TRUE(ui().Click(Comp<Selectable>("/MenuCanvas/" + path))) << path;
+        Frames(1);
+    }
+    // The menu's panels that are open, in a fixed order.
+    std::string Open() {
+        std::string out;
+        for (const char* p : {"Language", "MMPanel", "ExitPanel", "EnvPanel", "LevelPanel", "Armoury", "Settings"})
+            if (Obj(std::string("/MenuCanvas/") + p).activeSelf()) out += std::string(out.empty() ? "" : " ") + p;
+        return out;
+    }
+    DesktopInput input{world()};
+};
+
+TEST_F(DesktopMenuTest, EscLeavesTheConsentQuestionToThePlayer) {
+    world().prefs().SetInt(keys::IsFirstTime, 0);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
+    Frames(2);
+    ASSERT_TRUE(Obj("/ConsentCanvas/Consent/Dialog").activeInHierarchy());
+    Esc();
+    Frames(30);
+    EXPECT_TRUE(Obj("/ConsentCanvas/Consent/Dialog").activeInHierarchy()) << "neither yes nor no";
+}
+
+TEST_F(DesktopMenuTest, EscGoesBackOnePanel) {
+    ASSERT_EQ(Open(), "Language MMPanel") << "a fresh profile starts on the language chooser";
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel") << "the chooser is confirmed and closed";
+    Esc();
+    EXPECT_EQ(Open(), "ExitPanel") << "back on the main panel asks to quit";
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel") << "and back again says no";
+    Tap("MMPanel/BtnPlay");
+    Tap("EnvPanel/Env1");
+    ASSERT_EQ(Open(), "LevelPanel");
+    Esc();
+    EXPECT_EQ(Open(), "EnvPanel");
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel");
+    Tap("MMPanel/BtnArmoury");
+    ASSERT_EQ(Open(), "Armoury");
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel");
+    Tap("TopBar/BtnSettings");
+    ASSERT_EQ(Open(), "MMPanel Settings");
+    Esc();
+    EXPECT_EQ(Open(), "MMPanel") << "the settings close, the menu under them stays";
+}
+
+// In a level of the game's own content: with a mouse and keyboard the touch buttons give way to
+// a key-hint strip, and the first touch brings them back.
+class DesktopLevelTest : public GameWorldFixture {
+  protected:
+    DesktopLevelTest() {
+        Enter("1_scifi1", 1, 2);
+        UntilPlayerHasControl();
+        ui().SetScreenSize(1280, 720);
+        input.SetWindowSize(1280, 720, 1280, 720);
+    }
+    bool Drawn(std::string_view path) {
+        for (const UiDrawItem& item : ui().DrawList())
+            if (item.graphic->gameObject().path() == path) return true;
+        return false;
+    }
+    // What a pointer at the centre of a HUD control reaches.
+    std::string HitAt(std::string_view path) {
+        Graphic* g = ui().Raycast(Comp<RectTransform>(path).ScreenRect().center());
+        return g ? g->gameObject().path() : "nothing";
+    }
+    void Send(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_KEYDOWN || type == SDL_KEYUP) e.key.keysym.scancode = SDL_SCANCODE_W;
+        if (type == SDL_FINGERDOWN || type == SDL_FINGERUP) {
+            e.tfinger.type = type;
+            e.tfinger.x = e.tfinger.y = 0.5f;
+        }
+        input.Handle(e);
+        input.BeforeFrame();
+        Frames(1);
+    }
+    DesktopInput input{world()};
+};
+
+TEST_F(DesktopLevelTest, KeysAndMouseHideTheTouchButtonsAndATouchBringsThemBack) {
+    const std::vector<std::string> touchOnly = {"/MainCanvas/HUD/BtnReload", "/MainCanvas/HUD/BtnCrouch",
+                                                "/MainCanvas/HUD/BtnFire", "/MainCanvas/HUD/BtnPause",
+                                                "/MainCanvas/HUD/WeaponBar/BtnNext"};
+    const std::string hints = "/MainCanvas/HUD/KeyHints/Text";
+    for (const std::string& b : touchOnly) EXPECT_TRUE(Drawn(b)) << b << " is shown before any key";
+    EXPECT_FALSE(Drawn(hints));
+
+    struct Step {
+        Uint32 event;
+        bool touch;
+    };
+    for (Step step : {Step{SDL_MOUSEMOTION, false}, Step{SDL_FINGERDOWN, true}, Step{SDL_FINGERUP, true},
+                      Step{SDL_KEYDOWN, false}, Step{SDL_KEYUP, false}}) {
+        SCOPED_TRACE(step.event);
+        Send(step.event);
+        for (const std::string& b : touchOnly) {
+            EXPECT_EQ(Drawn(b), step.touch) << b;
+            EXPECT_EQ(HitAt(b) == b, step.touch) << b << " takes pointers only while shown: " << HitAt(b);
+        }
+        EXPECT_EQ(Drawn(hints), !step.touch);
+        EXPECT_TRUE(input.playing()) << "the level is played in either layout";
+    }
+
+    // The mouse wheel moves the hidden scope slider: up narrows the view.
+    auto& scope = Comp<Slider>("/MainCanvas/HUD/Scope");
+    const float zoom = scope.value();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    input.Handle(wheel);
+    EXPECT_FLOAT_EQ(scope.value(), zoom - DesktopInput::kWheelZoomStep);
+    EXPECT_FALSE(Drawn("/MainCanvas/HUD/Scope/Track"));
+
+    // The keys still work the hidden controls: Esc pauses and resumes.
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    input.Handle(esc);
+    Frames(1);
+    EXPECT_TRUE(Obj("/MainCanvas/PausePanel").activeInHierarchy());
+    EXPECT_FALSE(input.playing());
+    input.Handle(esc);
+    Frames(1);
+    EXPECT_FALSE(Obj("/MainCanvas/PausePanel").activeInHierarchy());
+    EXPECT_TRUE(input.playing());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/reflection.h"
 #include "support/run_game.h"
 #include "support/world_fixture.h"
@@ -122,12 +125,92 @@ TEST_F(DriverTest, HostileLinesGetOneErrorReplyEachAndTheSessionGoesOn) {
     EXPECT_EQ(last.exitCode, 0);
 }
 
+// A button, a second one half under a picture, laid out for a 960x540 headless screen (half the
+// canvas's reference size): rect reports what the UI lays out, tap reaches only what a finger would.
+TEST_F(DriverTest, TapGoesThroughTheHitTestAndRectIsTheLaidOutRectangle) {
+    auto element = [](const std::string& name, float x, const std::string& comps) {
+        return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+            "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100], "anchoredPosition": [)" +
+               std::to_string(x) + R"(, 100]}, {"type": "Image"})" + comps + "]}";
+    };
+    auto opens = [](const std::string& flag) {
+        return R"(, {"type": "Button", "onClick": [{"target": "/)" + flag + R"(", "method": "SetActive", "arg": true}]})";
+    };
+    content.Write("scenes/Start.json", R"({"objects": [{"name": "Opened", "active": false},
+        {"name": "Reached", "active": false},
+        {"name": "UI", "components": [{"type": "Canvas", "screenMatchMode": "expand"}], "children": [)" +
+                                           element("Open", 100, opens("Opened")) + "," +
+                                           element("Covered", 400, opens("Reached")) + "," +
+                                           element("Cover", 450, "") + "]}]}");
+    const std::vector<std::string> args = {"--headless", "--drive", "--window", "960x540", "--content",
+                                           content.path().string(), "--profile", (profileDir / "p.db").string()};
+    last = test::RunGame(args, R"({"op": "rect", "path": "/UI/Open"}
+{"op": "tap", "path": "/UI/Covered"}
+{"op": "tap", "path": "/UI/Open"}
+{"op": "frames", "n": 1}
+{"op": "get", "path": "/Opened", "field": "active"}
+{"op": "get", "path": "/Reached", "field": "active"}
+{"op": "tap", "x": 210, "y": 75}
+{"op": "frames", "n": 1}
+{"op": "get", "path": "/Reached", "field": "active"}
+{"op": "tap", "x": 900, "y": 500}
+{"op": "tap", "x": 900}
+{"op": "rect", "path": "/Opened"}
+)");
+    std::vector<Json> r;
+    for (const auto& l : last.lines()) r.push_back(Json::parse(l));
+    ASSERT_EQ(r.size(), 12u) << last.out << last.err;
+    EXPECT_EQ(r[0]["value"], (Json{{"x", 50.0}, {"y", 50.0}, {"width", 100.0}, {"height", 50.0}}));
+    EXPECT_EQ(r[1]["error"], "the centre of /UI/Covered is covered by /UI/Cover");
+    EXPECT_EQ(r[2]["value"], (Json{{"x", 100.0}, {"y", 75.0}, {"control", "/UI/Open"}}));
+    EXPECT_EQ(r[4]["value"], true) << "the tap clicked at the next frame";
+    EXPECT_EQ(r[5]["value"], false) << "the refused tap did nothing";
+    EXPECT_EQ(r[6]["value"]["control"], "/UI/Covered") << "its uncovered edge is reached";
+    EXPECT_EQ(r[8]["value"], true);
+    EXPECT_EQ(r[9]["value"]["control"], nullptr) << "a tap on nothing is still a tap";
+    EXPECT_FALSE(r[10]["ok"].get<bool>());
+    EXPECT_EQ(r[11]["error"], "/Opened is not a UI element (no RectTransform under a canvas)");
+}
+
 TEST_F(DriverTest, ValidateReportsEveryBrokenSceneWithFileAndPlace) {
     // The game's own content passing is checked with the content; here a broken scene must be named.
     content.Write("scenes/Next.json", R"({"objects": [{"name": "Other", "components": [{"type": "Nope"}]}]})");
     auto bad = test::RunGame({"--validate", "--content", content.path().string()});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.out.find("scenes/Next.json: /Other: unknown component type \"Nope\""), std::string::npos) << bad.out;
+}
+
+// A terminal shows the run's own output; the game's diagnostic lines go to the log file, which the
+// first line names, or to the terminal as well with --verbose.
+TEST(GameCommandLine, DiagnosticLinesGoToTheLogFileUnlessVerbose) {
+    test::TempDir dir;
+    const std::string profile = (dir / "profile.db").string();
+    auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+
+    // The headless demo, as scripts/play runs it without a display.
+    const std::vector<std::string> demo = {"--headless", "--autoplay", "--missions", "1", "--profile", profile};
+    test::GameRun quiet = test::RunGame(demo);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.lines().size(), 2u) << "a mission line and the summary, no progress line off a terminal:\n"
+                                         << quiet.out;
+    EXPECT_EQ(firstLine(quiet.err), "sector-strike: the log is in " + quiet.defaultLogPath);
+    EXPECT_EQ(quiet.err.find("[info]"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.defaultLog.find("[info]"), std::string::npos) << quiet.defaultLog;
+
+    std::vector<std::string> args = demo;
+    args.push_back("--verbose");
+    test::GameRun verbose = test::RunGame(args);
+    EXPECT_NE(verbose.err.find("[info]"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.defaultLog.find("[info]"), std::string::npos);
+
+    args = demo;
+    args.insert(args.end(), {"--log", (dir / "game.log").string()});
+    test::GameRun named = test::RunGame(args);
+    EXPECT_EQ(named.err, "") << "nothing to say when the log is where it was asked to go";
+    EXPECT_EQ(named.defaultLog, "");
+    std::ifstream log(dir / "game.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[info]"), std::string::npos);
 }
 
 TEST(GameCommandLine, UnreadableProfileAndBadArgumentsExitWithTwo) {

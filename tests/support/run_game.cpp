@@ -41,6 +41,8 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& input) 
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        // The game's default log goes to this run's own folder, not the user's.
+        setenv("XDG_STATE_HOME", io.path().c_str(), 1);
         std::vector<char*> argv;
         std::string exe = SS_GAME_BINARY;
         argv.push_back(exe.data());
@@ -56,6 +58,8 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& input) 
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = Slurp(io / "out");
     r.err = Slurp(io / "err");
+    r.defaultLog = Slurp(io / "sector-strike" / "sector-strike.log");
+    r.defaultLogPath = (io / "sector-strike" / "sector-strike.log").string();
     return r;
 }
 

@@ -2,6 +2,7 @@
 // driver's screenshots and compared with where the content's layout puts things.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -144,7 +145,10 @@ TEST(WindowTest, ALevelShowsALitSceneUnderTheHud) {
                               // The opening episode plays, then hands the level to the player.
                               R"({"op": "until", "path": "/Player", "active": true, "timeout": 30})",
                               R"({"op": "frames", "n": 30})",
-                              R"({"op": "screenshot", "file": ")" + (dir / "level.png").string() + "\"}"});
+                              R"({"op": "screenshot", "file": ")" + (dir / "level.png").string() + "\"}",
+                              // A finger's touch brings the touch buttons back.
+                              R"({"op": "tap", "x": 640, "y": 360})", R"({"op": "frames", "n": 2})",
+                              R"({"op": "screenshot", "file": ")" + (dir / "touch.png").string() + "\"}"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectAllOk(run);
     auto shot = LoadTextureFile(dir / "level.png", "level.png");
@@ -167,12 +171,25 @@ TEST(WindowTest, ALevelShowsALitSceneUnderTheHud) {
     Color health = At(*shot, bar.x + bar.width * 0.1f, bar.y + bar.height * 0.5f);
     EXPECT_GT(health.r, 0.6f);
     EXPECT_LT(health.g, 0.4f);
-    // The fire control differs from the view around it.
+    // A window is played with the mouse and keyboard: the key-hint strip's light text is shown.
+    Rect hints = layout.Of("/MainCanvas/HUD/KeyHints/Text");
+    ASSERT_GT(hints.width, 20);
+    float brightest = 0;
+    for (float y = hints.y; y < hints.y + hints.height; y += 1)
+        for (float x = hints.x; x < hints.x + hints.width; x += 1) {
+            Color c = At(*shot, x, y);
+            brightest = std::max(brightest, std::min({c.r, c.g, c.b}));
+        }
+    EXPECT_GT(brightest, 0.7f);
+    // After the touch, the fire control differs from the view around it.
+    auto touched = LoadTextureFile(dir / "touch.png", "touch.png");
     Rect fire = layout.Of("/MainCanvas/HUD/BtnFire");
     ASSERT_GT(fire.width, 20);
-    Color centre = At(*shot, fire.x + fire.width * 0.5f, fire.y + fire.height * 0.5f);
-    Color left = At(*shot, fire.x - 8, fire.y + fire.height * 0.5f);
-    EXPECT_GT(Distance(centre, left), 0.08f);
+    Color centre = At(*touched, fire.x + fire.width * 0.5f, fire.y + fire.height * 0.5f);
+    Color left = At(*touched, fire.x - 8, fire.y + fire.height * 0.5f);
+    EXPECT_GT(Distance(centre, left), 0.08f) << run.defaultLog;
+    Color before = At(*shot, fire.x + fire.width * 0.5f, fire.y + fire.height * 0.5f);
+    EXPECT_GT(Distance(centre, before), 0.08f) << "the fire control was not drawn before the touch";
 }
 
 TEST(WindowTest, ScreenshotsNeedAWindow) {

@@ -83,6 +83,39 @@ TEST_F(UiInputTest, TapGoesToTheTopmostControlUnderThePoint) {
     for (const Case& c : cases) EXPECT_EQ(TapAt(c.at), c.want) << c.what;
 }
 
+// Elements for one input scheme: the other scheme's are neither drawn nor hit, and a click from
+// code (a key bound to a control) still works them.
+TEST_F(UiInputTest, ControlSchemeShowsOnlyThatSchemesElements) {
+    // The scheme's component on a group hides the whole group.
+    auto only = [](const char* scheme, const std::string& child) {
+        return std::string(R"({"name": "Group", "components": [{"type": "ControlScheme", "scheme": ")") + scheme +
+               R"("}], "children": [)" + child + "]}";
+    };
+    LoadScene(R"({"objects": [{"name": "Handler", "components": [{"type": "Recorder"}]},
+        {"name": "Main", "components": [{"type": "Canvas"}], "children": [)" +
+              NamedButton("Under", 0, 0, 200, 200) + "," + only("touch", NamedButton("Touch", 0, 0, 200, 200)) + "]},"
+              R"({"name": "Second", "components": [{"type": "Canvas"}], "children": [)" +
+              only("keyboardMouse", NamedButton("Keys", 400, 0, 200, 200)) + "]}]}");
+    auto drawn = [&](const std::string& name) {
+        for (const UiDrawItem& item : ui().DrawList())
+            if (item.graphic->gameObject().name == name) return true;
+        return false;
+    };
+    EXPECT_EQ(ui().inputScheme(), InputScheme::Touch) << "a phone game starts for fingers";
+    EXPECT_TRUE(drawn("Touch"));
+    EXPECT_FALSE(drawn("Keys"));
+    EXPECT_EQ(TapAt({100, 100}), Calls{"Say:Touch"});
+    EXPECT_EQ(TapAt({500, 100}), Calls{});
+
+    ui().SetInputScheme(InputScheme::KeyboardMouse);
+    EXPECT_FALSE(drawn("Touch"));
+    EXPECT_TRUE(drawn("Keys"));
+    EXPECT_EQ(TapAt({100, 100}), Calls{"Say:Under"}) << "a hidden control lets the pointer through";
+    EXPECT_EQ(TapAt({500, 100}), Calls{"Say:Keys"});
+    EXPECT_TRUE(ui().Click(Comp<Button>("/Main/Group/Touch")));
+    EXPECT_EQ(recorder().Take(), Calls{"Say:Touch"});
+}
+
 class UiButtonTest : public UiFixture {
   protected:
     void SetUp() override {

@@ -102,6 +102,25 @@ TEST_F(UiLayoutTest, MatchBlendsWidthAndHeightLogarithmically) {
     EXPECT_NEAR(Comp<Canvas>("/Hud").scaleFactor(), std::sqrt(2.0f), 1e-4f);
 }
 
+// Expand keeps the whole reference area on screen at any shape: upright it follows the width,
+// on a wide screen the height; shrink does the opposite and fills the screen with it.
+TEST_F(UiLayoutTest, ExpandAndShrinkFollowTheShorterOrLongerSide) {
+    struct Case {
+        const char* mode;
+        float width, height, scale;
+    };
+    const Case cases[] = {
+        {"expand", 720, 1280, 0.375f}, {"expand", 2400, 1080, 1},    {"expand", 3840, 2160, 2},
+        {"shrink", 720, 1280, 1280.0f / 1080}, {"shrink", 2400, 1080, 1.25f},
+    };
+    for (const Case& c : cases) {
+        LoadScene(std::string(R"({"objects": [{"name": "Hud", "components": [{"type": "RectTransform"},
+            {"type": "Canvas", "matchWidthOrHeight": 0.5, "screenMatchMode": ")") + c.mode + R"("}]}]})");
+        ui().SetScreenSize(c.width, c.height);
+        EXPECT_NEAR(Comp<Canvas>("/Hud").scaleFactor(), c.scale, 1e-4f) << c.mode << " " << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(UiLayoutTest, ElementOutsideACanvasHasNoScreenRect) {
     LoadScene(R"({"objects": [{"name": "Loose", "components": [{"type": "RectTransform"}]}]})");
     EXPECT_EQ(Comp<RectTransform>("/Loose").ScreenRect(), Rect());

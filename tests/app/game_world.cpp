@@ -1,0 +1,41 @@
+#include "tests/app/game_world.h"
+
+#include "app/game_app.h"
+#include "engine/store/profile_store.h"
+#include "game/profile/profile_keys.h"
+#include "game/profile/user_stats_holder.h"
+
+namespace ss::test {
+
+GameWorldFixture::GameWorldFixture() {
+    AppOptions o;
+    o.contentDir = SS_CONTENT_DIR;
+    o.profilePath = profileDir.path() / "profile.db";
+    logs_.reset();
+    world_ = CreateGameWorld(o);
+    logs_ = std::make_unique<LogCapture>(world_->log());
+}
+
+GameWorldFixture::~GameWorldFixture() {
+    logs_.reset();
+    world_.reset();
+}
+
+void GameWorldFixture::Enter(const std::string& scene, int env, int level) {
+    world().prefs().SetInt(keys::IsFirstTime, 1);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
+    UserStatsHolder* record = UserStatsHolder::Instance.Get();
+    ASSERT_NE(record, nullptr);
+    record->selectedEnvID = env;
+    record->selectedLevelID = level;
+    world().prefs().SetInt(keys::ClickedLevel, level);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow(scene));
+    Frames(2);
+}
+
+void GameWorldFixture::UntilPlayerHasControl() {
+    for (int i = 0; i < 60 * 10 && !Obj("/Player").activeInHierarchy(); ++i) Frames(1);
+    ASSERT_TRUE(Obj("/Player").activeInHierarchy());
+}
+
+}  // namespace ss::test
