@@ -45,6 +45,16 @@ int main(int argc, char** argv) {
     cli.add_option("--env", options.environment, "environment autoplay plays (1 to 3)")->check(CLI::Range(1, 3));
     cli.add_option("--events", options.eventsFile, "write every advertising and analytics call to this file (JSON lines)");
     cli.add_option("--log", options.logFile, "write the engine log to this file instead of standard error");
+    auto* record = cli.add_option("--record", options.record,
+                                  "write every input the session receives to this file (JSON lines)");
+    auto* replay = cli.add_option("--replay", options.replay,
+                                  "play a recording back headless and compare its end state")
+                       ->check(CLI::ExistingFile);
+    // The recording brings its seed, frame times and profile; a replay takes no input of its own.
+    for (const char* other : {"--seed", "--dt", "--frames", "--profile", "--drive", "--autoplay", "--missions",
+                              "--env", "--validate", "--window", "--fullscreen", "--screenshot"})
+        replay->excludes(cli.get_option(other));
+    record->excludes(replay)->excludes(cli.get_option("--validate"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,16 @@ struct UiPointer {
     bool released = false;  // came up this frame; gone at the next one
 };
 
+// One input that reached the UI from outside the frame, as it arrived (an input recording keeps
+// these): a screen size, a pointer event, or a control operated with Click.
+struct UiInput {
+    enum class Kind { ScreenSize, Down, Move, Up, Click };
+    Kind kind = Kind::ScreenSize;
+    int id = 0;
+    Vector2 position;                // the pointer's, or the new screen size
+    Selectable* control = nullptr;   // Click
+};
+
 // The UI's screen and pointers. Pointer events are queued by the platform (or a test, or the
 // automation driver) and handled in the input phase of the next frame, in order: each goes to
 // the topmost raycast-target graphic under it (canvases by sortingOrder, then hierarchy order,
@@ -77,7 +88,14 @@ class UiSystem : public WorldService {
 
     void OnInput(World& world) override;
 
+    // Told of every screen size set, pointer event queued and Click asked for, before it takes
+    // effect; an empty function stops it.
+    void SetInputListener(std::function<void(const UiInput&)> listener) { listener_ = std::move(listener); }
+
   private:
+    void Tell(UiInput::Kind kind, int id, Vector2 position, Selectable* control = nullptr) {
+        if (listener_) listener_(UiInput{kind, id, position, control});
+    }
     enum class Kind { Down, Move, Up };
     struct Event {
         Kind kind;
@@ -99,6 +117,7 @@ class UiSystem : public WorldService {
     Vector2 screen_{1920, 1080};
     std::vector<Event> queue_;
     std::vector<PointerState> pointers_;
+    std::function<void(const UiInput&)> listener_;
 };
 
 }  // namespace ss
