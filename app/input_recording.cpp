@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kMagic = "sector-strike input";
 constexpr int kVersion = 1;
+// How often the state is written along the way, in frames: a replay that goes another way says
+// from which second on.
+constexpr int64_t kCheckEvery = 60;
 // Deeper lines than this are refused: nothing the game records nests more than a few levels.
 constexpr int kMaxDepth = 64;
 
@@ -324,6 +327,12 @@ void InputRecorder::Step(double dt) {
     world_.Step(dt);
     inStep_ = false;
     lastFps_ = FpsJson(fps);
+    if (world_.time().frameCount % kCheckEvery == 0) {
+        const EndState s = EndStateOf(world_);
+        Json check = Line();
+        check["check"] = {{"profile", Hex(s.profile)}, {"scene", Hex(s.scene)}};
+        Write(check);
+    }
 }
 
 void InputRecorder::DriverCommand(const Json& command, bool done) {
@@ -417,14 +426,20 @@ Recording Recording::Read(const std::filesystem::path& file) {
             if (!j["sync"].is_number_unsigned()) at.Fail("\"sync\" must be a collider's serial (0: all)");
         } else if (j.contains("driver")) {
             if (!j["driver"].is_object()) at.Fail("\"driver\" must be a command object");
-        } else if (j.contains("end")) {
-            const Json& e = j["end"];
-            if (!e.is_object() || !ParseHex(at.Member(e, "profile"), r.end.profile) ||
-                !ParseHex(at.Member(e, "scene"), r.end.scene))
-                at.Fail("\"end\" needs \"profile\" and \"scene\" hashes (16 hex digits)");
-            r.end.frame = steps;
-            r.hasEnd = true;
-            continue;
+        } else if (j.contains("end") || j.contains("check")) {
+            const char* kind = j.contains("end") ? "end" : "check";
+            const Json& e = j[kind];
+            EndState state;
+            if (!e.is_object() || !ParseHex(at.Member(e, "profile"), state.profile) ||
+                !ParseHex(at.Member(e, "scene"), state.scene))
+                at.Fail(std::string("\"") + kind +
+                        "\" needs \"profile\" and \"scene\" hashes (16 hex digits)");
+            state.frame = steps;
+            if (j.contains("end")) {
+                r.end = state;
+                r.hasEnd = true;
+                continue;
+            }
         } else {
             at.Fail("unknown input " +
                     Dump(j.begin().key() == "frame" ? std::next(j.begin()).key() : j.begin().key()));
@@ -455,7 +470,9 @@ int PlayBack(World& world, const Recording& recording, std::ostream& out, std::o
     FpsInputState& fps = FpsInputState::Of(world);
     Physics* physics = world.GetService<Physics>();
     std::unique_ptr<Driver> driver;
-    int astray = 0;  // inputs that found nothing to reach: the replay went another way
+    int astray = 0;          // inputs that found nothing to reach: the replay went another way
+    int divergedAt = 0;      // the line of the first check that did not hold
+    int64_t divergedBy = 0;  // and its frame
     auto stray = [&](int line, const std::string& what) {
         if (astray++ < 10) err << recording.file.string() << ":" << line << ": " << what << "\n";
     };
@@ -463,6 +480,16 @@ int PlayBack(World& world, const Recording& recording, std::ostream& out, std::o
         const Json& j = line.value;
         if (j.contains("step")) {
             world.Step(j["step"].get<double>());
+        } else if (j.contains("check")) {
+            if (divergedAt) continue;
+            const EndState now = EndStateOf(world);
+            uint64_t profile = 0, scene = 0;
+            ParseHex(j["check"]["profile"], profile);
+            ParseHex(j["check"]["scene"], scene);
+            if (now.profile != profile || now.scene != scene) {
+                divergedAt = line.number;
+                divergedBy = now.frame;
+            }
         } else if (j.contains("fps")) {
             ApplyFps(j["fps"], fps);
         } else if (j.contains("sync")) {
@@ -500,6 +527,11 @@ int PlayBack(World& world, const Recording& recording, std::ostream& out, std::o
     const EndState now = EndStateOf(world);
     out << "replay: " << Describe(now) << "\n";
     if (astray) err << "replay: " << astray << " input" << (astray == 1 ? "" : "s") << " reached nothing\n";
+    if (divergedAt) {
+        out << "replay: went another way than the recording by frame " << divergedBy << " (the check at "
+            << recording.file.string() << ":" << divergedAt << ")\n";
+        return 1;
+    }
     if (!recording.hasEnd) {
         out << "replay: the recording has no end state (the session stopped during frame " << now.frame
             << ")\n";

@@ -3,7 +3,8 @@
 // between frames with the frame number it arrived at: each frame's time, the UI's screen size,
 // pointer events and controls tapped, the FPS input the frame starts with, the driver's commands
 // that change the game, and when the physics world was brought up to date between frames by a
-// query or a read of a collider's bounds (the simulation depends on when that happens). The first line holds
+// query or a read of a collider's bounds (the simulation depends on when that happens). Every 60
+// frames a check line holds the state so far. The first line holds
 // the seed and the profile as the session found it, the last the end state. `--replay FILE` plays it back
 // headless on an in-memory copy of that profile, so the same game runs again without the window, the bot or
 // the driver.
@@ -97,7 +98,8 @@ struct Recording {
 
 // Plays the recording's inputs into a world set up as the recorded one was (seed, profile, first
 // scene loaded). Prints the end state to `out` and whether it matches; returns the exit code:
-// 0 the same end state (or the recording has none to compare), 1 a different one, 2 a bad line.
+// 0 the same end state (or the recording has none to compare), 1 a different one or a check on
+// the way that did not hold.
 int PlayBack(World& world, const Recording& recording, std::ostream& out, std::ostream& err);
 
 }  // namespace ss

@@ -178,7 +178,7 @@ TEST(InputRecording, AWindowedSessionReplaysToTheSameEndStateEveryTime) {
     std::ifstream in(dir / "session.jsonl");
     std::stringstream text;
     text << in.rdbuf();
-    for (const char* kind : {"\"step\"", "\"screen\"", "\"pointer\"", "\"click\"", "\"fps\""})
+    for (const char* kind : {"\"step\"", "\"screen\"", "\"pointer\"", "\"click\"", "\"fps\"", "\"check\""})
         EXPECT_NE(text.str().find(kind), std::string::npos) << "the session has " << kind << " lines";
 
     Replayed first = Replay(dir / "session.jsonl");
@@ -190,7 +190,7 @@ TEST(InputRecording, AWindowedSessionReplaysToTheSameEndStateEveryTime) {
     EXPECT_EQ(second.code, 0);
 }
 
-// The comparison sees a changed input: the same file with one frame's look movement altered.
+// The comparison sees a changed input: the same file without the consent's tap.
 TEST(InputRecording, AReplayOfAlteredInputSaysItDiffers) {
     test::TempDir dir;
     {
@@ -215,7 +215,8 @@ TEST(InputRecording, AReplayOfAlteredInputSaysItDiffers) {
     dir.Write("altered.jsonl", altered);
     Replayed r = Replay(dir / "altered.jsonl");
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("this replay differs"), std::string::npos) << r.out;
+    // The tap came at frame 20: the first check after it, at frame 60, no longer holds.
+    EXPECT_NE(r.out.find("went another way than the recording by frame 60 "), std::string::npos) << r.out;
 }
 
 // A recording that is not one fails with the file and line; a cut-off one (the session crashed)
@@ -285,7 +286,7 @@ TEST(InputRecording, DriverAndAutoplaySessionsReplayFromTheCommandLine) {
         "\n");
     ASSERT_EQ(driven.exitCode, 0) << driven.err;
     test::GameRun played =
-        test::RunGame({"--headless", "--autoplay", "--missions", "1", "--seed", "4", "--profile", profile,
+        test::RunGame({"--headless", "--autoplay", "--missions", "1", "--seed", "1", "--profile", profile,
                        "--log", (dir / "log").string(), "--record", (dir / "autoplay.jsonl").string()});
     ASSERT_EQ(played.exitCode, 0) << played.out << played.err;
     const auto stamp = std::filesystem::last_write_time(profile);
