@@ -241,7 +241,7 @@ InputRecorder::InputRecorder(World& world, uint64_t seed, const std::filesystem:
     Write({{"recording", kMagic}, {"version", kVersion}, {"seed", seed}, {"profile", profile}});
     std::fflush(out_.get());
     if (failed_) throw RecordingError("cannot write the recording " + file.string());
-    lastFps_ = FpsJson(FpsInputState::Of(world));
+    lastFps_ = FpsJson(world.Service<FpsInputState>());
     if (auto* ui = world.GetService<UiSystem>()) {
         const Vector2 size = ui->screenSize();
         screen_[0] = size.x;
@@ -312,7 +312,7 @@ void InputRecorder::OnSync(uint64_t serial) {
 }
 
 void InputRecorder::Step(double dt) {
-    FpsInputState& fps = FpsInputState::Of(world_);
+    FpsInputState& fps = world_.Service<FpsInputState>();
     Json now = FpsJson(fps);
     if (now != lastFps_) {
         Json line = Line();
@@ -467,7 +467,7 @@ void Recording::LoadProfile(World& world) const {
 int PlayBack(World& world, const Recording& recording, std::ostream& out, std::ostream& err) {
     World::Scope scope(world);
     UiSystem* ui = world.GetService<UiSystem>();
-    FpsInputState& fps = FpsInputState::Of(world);
+    FpsInputState& fps = world.Service<FpsInputState>();
     Physics* physics = world.GetService<Physics>();
     std::unique_ptr<Driver> driver;
     int astray = 0;          // inputs that found nothing to reach: the replay went another way
