@@ -152,9 +152,12 @@ TEST(InputRecording, AWindowedSessionReplaysToTheSameEndStateEveryTime) {
         s.Frames(30);
         ASSERT_TRUE(s.Click(s.ButtonCalling("GetClickLevelID", 1)));
         ASSERT_TRUE(s.Reach("1_scifi1"));
-        s.Frames(120);
-        s.Click("/MainCanvas/Tutorial/BtnOk");
-        s.Frames(10);
+        // The how-to-play card holds the level until it is closed.
+        for (int i = 0; i < 60 && !s.input->playing(); ++i) {
+            s.Click("/MainCanvas/Tutorial/BtnOk");
+            s.Frames(10);
+        }
+        ASSERT_TRUE(s.input->playing());
         // Walk and turn, fire a burst, pause and go on, at another window size.
         s.Key(SDL_SCANCODE_W, true);
         for (int i = 0; i < 40; ++i) {
