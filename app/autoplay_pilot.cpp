@@ -95,7 +95,8 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& ey
         if (body && body->enabled()) out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true});
     }
     for (Enemy& e : out) e.distance = Vector3::Distance(eye, AimPoint(e));
-    std::sort(out.begin(), out.end(), [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
+    // Equally far enemies stay in hierarchy order, whichever standard library sorts them.
+    std::stable_sort(out.begin(), out.end(), [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
     return out;
 }
 

@@ -365,7 +365,10 @@ void Driver::AddOp(std::string name, Op op) { ops_[std::move(name)] = std::move(
 
 void Driver::StepFrames(int n) {
     for (int i = 0; i < n && !quit_; ++i) {
-        world_.Step(frameTime_);
+        if (frameStep_)
+            frameStep_(frameTime_);
+        else
+            world_.Step(frameTime_);
         if (afterFrame_ && !afterFrame_()) quit_ = true;
     }
 }
@@ -443,6 +446,14 @@ Json Driver::Handle(const Json& command) {
         std::string op = RequireString(command, "op");
         auto it = ops_.find(op);
         if (it == ops_.end()) throw DriverError("unknown op " + op);
+        struct Hook {
+            const std::function<void(const Json&, bool)>& fn;
+            const Json& command;
+            ~Hook() {
+                if (fn) fn(command, true);
+            }
+        } hook{commandHook_, command};
+        if (commandHook_) commandHook_(command, false);
         return Json{{"ok", true}, {"value", it->second(command)}};
     } catch (const DriverError& e) {
         return Json{{"ok", false}, {"error", e.what()}};

@@ -41,6 +41,10 @@ public:
     // Runs after every frame the driver steps (a window draws it and takes its events); returning
     // false ends the session, as "quit" does.
     void SetAfterFrame(std::function<bool()> hook) { afterFrame_ = std::move(hook); }
+    // Steps the world by one frame in place of World::Step (an input recording notes each frame).
+    void SetFrameStep(std::function<void(double dt)> step) { frameStep_ = std::move(step); }
+    // Called as a command reaches its op (done false) and once the op is through (done true).
+    void SetCommandHook(std::function<void(const Json& command, bool done)> hook) { commandHook_ = std::move(hook); }
 
 private:
     Component* FindComponent(const Json& command, bool required);
@@ -50,6 +54,8 @@ private:
     std::map<std::string, Op, std::less<>> ops_;
     bool quit_ = false;
     std::function<bool()> afterFrame_;
+    std::function<void(double)> frameStep_;
+    std::function<void(const Json&, bool)> commandHook_;
 };
 
 class DriverError : public std::runtime_error {

@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 #include <iostream>
+#include <optional>
 
 #include "app/autoplay.h"
 #include "app/content_rules.h"
 #include "app/driver.h"
 #include "app/driver_game_ops.h"
 #include "app/driver_render_ops.h"
+#include "app/input_recording.h"
 #include "app/validate.h"
 #include "app/window_app.h"
 #include "engine/core/world.h"
@@ -56,8 +58,8 @@ std::filesystem::path DefaultLogPath() {
 
 std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     auto world = std::make_unique<World>(options.seed);
-    // Checking content never touches the player's profile.
-    if (!options.validate)
+    // Checking content never touches the player's profile, nor does a replay (it brings its own).
+    if (!options.validate && options.replay.empty())
         world->SetProfile(ProfileStore::Open(
             options.profilePath.empty() ? DefaultProfilePath() : options.profilePath, keys::Schema()));
     InstallEngine(*world, {.audioDevice = options.windowed});
@@ -109,6 +111,18 @@ int RunGame(const AppOptions& requested) {
             std::fprintf(stderr, "sector-strike: cannot write the log file %s; the log goes to standard error\n",
                          path.c_str());
     }
+    // A replay runs headless with the recorded seed; its profile is the recording's, in memory.
+    std::optional<Recording> recording;
+    if (!options.replay.empty()) {
+        try {
+            recording = Recording::Read(options.replay);
+        } catch (const RecordingError& e) {
+            std::fprintf(stderr, "sector-strike: %s\n", e.what());
+            return 2;
+        }
+        options.seed = recording->seed;
+        options.headless = true;
+    }
     // A window opens unless asked not to, or there is no display to open it on.
     std::unique_ptr<GameWindow> window;
     if (!options.headless && !options.validate) {
@@ -134,6 +148,17 @@ int RunGame(const AppOptions& requested) {
     } catch (const ContentError& e) {
         std::fprintf(stderr, "sector-strike: %s\n", e.what());
         return 1;
+    }
+    if (recording) recording->LoadProfile(*world);
+    // Declared after the world, so it is gone before the world is.
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.record.empty() && !options.validate) {
+        try {
+            recorder = std::make_unique<InputRecorder>(*world, options.seed, options.record);
+        } catch (const RecordingError& e) {
+            std::fprintf(stderr, "sector-strike: %s\n", e.what());
+            return 2;
+        }
     }
     if (options.validate) {
         ContentValidator validator;
@@ -165,6 +190,18 @@ int RunGame(const AppOptions& requested) {
         std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");
         return 1;
     }
+    if (recording) return PlayBack(*world, *recording, std::cout, std::cerr);
+    // The end of a recorded session: its end state is the recording's last line.
+    auto finishRecording = [&] {
+        if (!recorder) return true;
+        try {
+            recorder->Finish();
+            return true;
+        } catch (const RecordingError& e) {
+            std::fprintf(stderr, "sector-strike: %s\n", e.what());
+            return false;
+        }
+    };
     // Drawing starts before the first frame; the renderers go before the window's context.
     std::unique_ptr<WindowedGame> windowed;
     if (window) {
@@ -182,24 +219,34 @@ int RunGame(const AppOptions& requested) {
             windowed->Attach(driver);
         else
             AddRenderOps(driver, nullptr);
+        if (recorder) {
+            driver.SetFrameStep([&](double dt) { recorder->Step(dt); });
+            driver.SetCommandHook([&](const Json& command, bool done) { recorder->DriverCommand(command, done); });
+        }
         driver.Run(std::cin, std::cout);
-        return CommitProfile(*world) ? 0 : 1;
+        const bool recorded = finishRecording();
+        return CommitProfile(*world) && recorded ? 0 : 1;
     }
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay) bot = std::make_unique<Autoplay>(*world, options, std::cout);
     int code = 0;
     if (windowed) {
+        if (recorder) windowed->SetFrameStep([&](double dt) { recorder->Step(dt); });
         code = windowed->Run(bot.get());
     } else {
         auto* app = world->GetService<Application>();
         for (int64_t frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
             if (bot && !bot->BeforeFrame()) break;
-            world->Step(options.frameTime);
+            if (recorder)
+                recorder->Step(options.frameTime);
+            else
+                world->Step(options.frameTime);
             if (app->quitRequested()) break;
         }
         code = bot ? bot->exitCode() : 0;
     }
-    return CommitProfile(*world) && code == 0 ? 0 : (code ? code : 1);
+    const bool recorded = finishRecording();
+    return CommitProfile(*world) && recorded && code == 0 ? 0 : (code ? code : 1);
 }
 
 }  // namespace ss

@@ -26,6 +26,8 @@ struct AppOptions {
     bool verbose = false;           // the log's lines on standard error too
     bool progressLine = false;      // autoplay rewrites a line in place while a mission plays (a terminal)
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
+    std::filesystem::path record;      // every input the session receives (JSON lines)
+    std::filesystem::path replay;      // a recording to play back headless, on its own profile in memory
     bool drive = false;     // automation commands on standard input
     bool validate = false;  // check all content and exit
     bool autoplay = false;  // the built-in player plays missions

@@ -47,6 +47,16 @@ int main(int argc, char** argv) {
     cli.add_option("--log", options.logFile, "write the game's log to this file (default: " +
                                                  ss::DefaultLogPath().string() + ")");
     cli.add_flag("--verbose", options.verbose, "show the game's log on standard error too");
+    auto* record = cli.add_option("--record", options.record,
+                                  "write every input the session receives to this file (JSON lines)");
+    auto* replay = cli.add_option("--replay", options.replay,
+                                  "play a recording back headless and compare its end state")
+                       ->check(CLI::ExistingFile);
+    // The recording brings its seed, frame times and profile; a replay takes no input of its own.
+    for (const char* other : {"--seed", "--dt", "--frames", "--profile", "--drive", "--autoplay", "--missions",
+                              "--env", "--validate", "--window", "--fullscreen", "--screenshot"})
+        replay->excludes(cli.get_option(other));
+    record->excludes(replay)->excludes(cli.get_option("--validate"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -183,7 +183,11 @@ int WindowedGame::Run(Autoplay* bot) {
         } else {
             input_.BeforeFrame();
         }
-        world_.Step(fixed ? options_.frameTime : std::clamp(frameTime, 0.0, kMaxFrameTime));
+        const double dt = fixed ? options_.frameTime : std::clamp(frameTime, 0.0, kMaxFrameTime);
+        if (frameStep_)
+            frameStep_(dt);
+        else
+            world_.Step(dt);
         if (auto* app = world_.GetService<Application>(); app && app->quitRequested()) break;
         Draw();
         window_.Swap();

@@ -3,6 +3,7 @@
 // pace, desktop input, the screen-sleep setting and screenshots.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,8 @@ class WindowedGame {
     int Run(Autoplay* bot);
     // Draws and shows every frame the driver steps, and takes the window's events in between.
     void Attach(Driver& driver);
+    // Steps the world by one frame in place of World::Step (an input recording notes each frame).
+    void SetFrameStep(std::function<void(double dt)> step) { frameStep_ = std::move(step); }
 
     // Handles waiting events; false once the window was closed.
     bool PumpEvents();
@@ -89,6 +92,7 @@ class WindowedGame {
     int screenSaverState_ = -1;  // unknown, off (0) or on (1)
     bool closed_ = false;
     int fastFrames_ = 0;  // frames the swap plainly did not wait for the display
+    std::function<void(double)> frameStep_;
 };
 
 }  // namespace ss

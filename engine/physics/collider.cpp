@@ -97,7 +97,7 @@ Collider::Pose Collider::CurrentPose() const {
 void Collider::EnsurePose() const {
     auto* self = const_cast<Collider*>(this);
     if (physics_) {
-        physics_->Sync(*self, false);
+        physics_->SyncForRead(*self);
     } else {
         self->pose_ = CurrentPose();
         self->Refresh();

@@ -263,7 +263,26 @@ void Physics::SyncAll() {
     syncedStamp_ = world_.transformStamp();
 }
 
+void Physics::SyncForRead(Collider& c) {
+    const Entry& e = colliders_[c.index_];
+    if (syncListener_ && (c.shapeDirty_ || e.transform->changeStamp() != e.stamp)) syncListener_(c.serial_);
+    Sync(c, false);
+}
+
+void Physics::SyncAsTold(uint64_t serial) {
+    if (serial == 0) {
+        PrepareQueries();
+        return;
+    }
+    for (Entry& e : colliders_)
+        if (e.collider->serial_ == serial) {
+            Sync(*e.collider, false);
+            return;
+        }
+}
+
 void Physics::PrepareQueries() {
+    if (syncListener_) syncListener_(0);
     SyncAll();
     // A freshly loaded level inserts its colliders one by one; rebalance the tree once after that.
     if (insertsSinceOptimize_ > 64 && insertsSinceOptimize_ * 4 > colliders_.size()) {

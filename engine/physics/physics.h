@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -96,6 +97,15 @@ class Physics final : public WorldService {
 
     void OnFixedStep(World& world, double dt) override;
 
+    // Brings Bullet's world up to date with the colliders' transforms, as every query does first.
+    void PrepareQueries();
+    // When colliders are brought up to date shapes the simulation (the broadphase keeps its
+    // history), so an input recording is told of it from outside the frame: 0 when a query
+    // prepares every collider, else the serial of one collider whose bounds were read.
+    void SetSyncListener(std::function<void(uint64_t serial)> listener) { syncListener_ = std::move(listener); }
+    // Does again what was told: 0 prepares for queries, else brings that collider up to date.
+    void SyncAsTold(uint64_t serial);
+
     size_t colliderCount() const { return colliders_.size(); }
     size_t bodyCount() const { return bodies_.size(); }
 
@@ -123,7 +133,7 @@ class Physics final : public WorldService {
     void Sync(Collider& c, bool force);
     void SyncShapeAndPose(Collider& c, Vector3 oldMin, Vector3 oldMax);
     void SyncAll();
-    void PrepareQueries();
+    void SyncForRead(Collider& c);  // a bounds read: tells the listener when it changes anything
     int GroupOf(Collider& c) const;
     int MaskOf(int group) const;
     void WakeBodiesNear(const Vector3& mn, const Vector3& mx);
@@ -166,6 +176,7 @@ class Physics final : public WorldService {
     std::vector<std::pair<const btDbvtNode*, float>> stack_;  // for tree walks
     uint64_t nextSerial_ = 0;
     size_t insertsSinceOptimize_ = 0;
+    std::function<void(uint64_t)> syncListener_;
 };
 
 }  // namespace ss

@@ -50,16 +50,20 @@ void UiSystem::SetScreenSize(float width, float height) {
                            std::to_string(screen_.y));
         return;
     }
+    Tell(UiInput::Kind::ScreenSize, 0, {width, height});
     screen_ = {width, height};
 }
 
 void UiSystem::PointerDown(int id, Vector2 p) {
+    Tell(UiInput::Kind::Down, id, p);
     queue_.push_back({Kind::Down, id, p});
 }
 void UiSystem::PointerMove(int id, Vector2 p) {
+    Tell(UiInput::Kind::Move, id, p);
     queue_.push_back({Kind::Move, id, p});
 }
 void UiSystem::PointerUp(int id, Vector2 p) {
+    Tell(UiInput::Kind::Up, id, p);
     queue_.push_back({Kind::Up, id, p});
 }
 void UiSystem::Tap(Vector2 p) {
@@ -176,6 +180,7 @@ void UiSystem::Release(PointerState& p, Vector2 position, bool allowClick) {
 }
 
 bool UiSystem::Click(Selectable& control) {
+    Tell(UiInput::Kind::Click, 0, {}, &control);
     if (!control.gameObject().activeInHierarchy() || !control.IsInteractable()) return false;
     Ref<Selectable> ref(&control);
     Vector2 at = control.GetComponent<RectTransform>()

@@ -44,6 +44,16 @@ struct UiPointer {
     bool released = false;  // came up this frame; gone at the next one
 };
 
+// One input that reached the UI from outside the frame, as it arrived (an input recording keeps
+// these): a screen size, a pointer event, or a control operated with Click.
+struct UiInput {
+    enum class Kind { ScreenSize, Down, Move, Up, Click };
+    Kind kind = Kind::ScreenSize;
+    int id = 0;
+    Vector2 position;                // the pointer's, or the new screen size
+    Selectable* control = nullptr;   // Click
+};
+
 // The UI's screen and pointers. Pointer events are queued by the platform (or a test, or the
 // automation driver) and handled in the input phase of the next frame, in order: each goes to
 // the topmost raycast-target graphic under it (canvases by sortingOrder, then hierarchy order,
@@ -97,7 +107,14 @@ class UiSystem : public WorldService {
 
     void OnInput(World& world) override;
 
+    // Told of every screen size set, pointer event queued and Click asked for, before it takes
+    // effect; an empty function stops it.
+    void SetInputListener(std::function<void(const UiInput&)> listener) { listener_ = std::move(listener); }
+
   private:
+    void Tell(UiInput::Kind kind, int id, Vector2 position, Selectable* control = nullptr) {
+        if (listener_) listener_(UiInput{kind, id, position, control});
+    }
     enum class Kind { Down, Move, Up };
     struct Event {
         Kind kind;
@@ -117,6 +134,7 @@ class UiSystem : public WorldService {
     InputScheme scheme_ = InputScheme::Touch;
     std::vector<Event> queue_;
     std::vector<PointerState> pointers_;
+    std::function<void(const UiInput&)> listener_;
     std::map<std::string, std::string, std::less<>> translations_;
 };
 

@@ -107,9 +107,14 @@ void Weapon::Fire() {
 void Weapon::Hitscan(Vector3 origin, Quaternion aim, int mask) {
     Physics& physics = Physics::Of(world());
     for (int i = 0; i < pellets; ++i) {
-        Quaternion off = spread > 0 ? Quaternion::Euler(random().Range(-spread, spread),
-                                                        random().Range(-spread, spread), 0)
-                                    : Quaternion::identity();
+        Quaternion off = Quaternion::identity();
+        if (spread > 0) {
+            // One draw per statement: the order of a call's arguments differs between compilers.
+            // Yaw first, the order the seeds' documented games were played with.
+            const float yaw = random().Range(-spread, spread);
+            const float pitch = random().Range(-spread, spread);
+            off = Quaternion::Euler(pitch, yaw, 0);
+        }
         RaycastHit hit;
         if (physics.Raycast(origin, aim * off * Vector3::forward(), hit, range, mask)) Strike(hit, damage);
     }

@@ -126,8 +126,12 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
         Vector3 at = box.min + Vector3((cx + 0.5f) * cell.x, (cy + 0.5f) * cell.y, (cz + 0.5f) * cell.z);
         GameObject* piece = world.CreateGameObject("Piece" + std::to_string(i), root);
         piece->layer = settings->pieceLayer;
-        piece->transform().SetPositionAndRotation(
-            at, Quaternion::Euler(rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f)));
+        // One draw per statement: the order of a call's arguments differs between compilers.
+        // Last axis first, the order the seeds' documented games were played with.
+        const float turnZ = rnd.Range(0.0f, 360.0f);
+        const float turnY = rnd.Range(0.0f, 360.0f);
+        const float turnX = rnd.Range(0.0f, 360.0f);
+        piece->transform().SetPositionAndRotation(at, Quaternion::Euler(turnX, turnY, turnZ));
         piece->transform().SetLocalScale(pieceSize);
         if (canDraw) {
             world.AddComponent<MeshFilter>(*piece)->mesh = MeshSource{"cube", RenderMesh::Primitive("cube")};
@@ -140,10 +144,17 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
             body->SetMass(0.2f);
             Vector3 out = (at - centre).normalized();
             if (out.sqrMagnitude() < 0.5f) out = Vector3::up();
-            Vector3 jitter{rnd.Range(-0.3f, 0.3f), rnd.Range(0.0f, 0.5f), rnd.Range(-0.3f, 0.3f)};
-            body->SetVelocity((out + jitter).normalized() * settings->force * rnd.Range(0.7f, 1.3f));
-            body->SetAngularVelocity(
-                {rnd.Range(-6.0f, 6.0f), rnd.Range(-6.0f, 6.0f), rnd.Range(-6.0f, 6.0f)});
+            Vector3 jitter;
+            jitter.x = rnd.Range(-0.3f, 0.3f);
+            jitter.y = rnd.Range(0.0f, 0.5f);
+            jitter.z = rnd.Range(-0.3f, 0.3f);
+            const float speed = settings->force * rnd.Range(0.7f, 1.3f);
+            body->SetVelocity((out + jitter).normalized() * speed);
+            Vector3 spin;
+            spin.x = rnd.Range(-6.0f, 6.0f);
+            spin.y = rnd.Range(-6.0f, 6.0f);
+            spin.z = rnd.Range(-6.0f, 6.0f);
+            body->SetAngularVelocity(spin);
         }
     }
 
