@@ -2,14 +2,10 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_system.h"
+#include "framework/fps/fps_hooks.h"
 #include "game/player/player_links.h"
 
 namespace ss {
-
-namespace {
-// The first touch (or the mouse's main button) and a quick tap.
-constexpr int kPrimaryPointers[2] = {0, UiSystem::kTapPointerId};
-}  // namespace
 
 void ShootScript::Reflect(TypeBuilder<ShootScript>& t) {
     t.Field("tracer", &ShootScript::tracer)
@@ -19,14 +15,15 @@ void ShootScript::Reflect(TypeBuilder<ShootScript>& t) {
 
 bool ShootScript::PrimaryWentDown() {
     auto* ui = world().GetService<UiSystem>();
-    bool down = false;
-    for (int i = 0; i < 2; ++i) {
-        const UiPointer* p = ui ? ui->Pointer(kPrimaryPointers[i]) : nullptr;
-        // A press is new when the pointer was not down last frame, or its last press had ended.
-        if (p && (!seen_[i].present || seen_[i].released)) down = true;
-        seen_[i] = {p != nullptr, p && p->released};
-    }
-    return down;
+    std::vector<int> now = ui ? ui->PointerIds() : std::vector<int>{};
+    // A press is primary when no pointer was held before it; the platform's ids do not matter.
+    bool pressed = held_.empty() && !now.empty();
+    held_.clear();
+    for (int id : now)
+        if (!ui->Pointer(id)->released) held_.push_back(id);
+    pressed = pressed || FpsInputState::Of(world()).primaryPressed;
+    // Presses on a panel that stops the game (pause, weapons, mission failed) are menu clicks.
+    return pressed && time().timeScale > 0;
 }
 
 void ShootScript::Update() {

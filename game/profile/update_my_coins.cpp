@@ -9,6 +9,10 @@
 
 namespace ss {
 
+void UpdateMyCoins::Reflect(TypeBuilder<UpdateMyCoins>& t) {
+    t.ReadOnly("myText", &UpdateMyCoins::myText);
+}
+
 void UpdateMyCoins::OnEnable() {
     myText = GetComponent<Text>();
     if (!myText) {

@@ -11,6 +11,7 @@ class UpdateMyCoins : public Behaviour {
     Ref<Text> myText;  // looked up on each activation
 
     void OnEnable() override;
+    static void Reflect(TypeBuilder<UpdateMyCoins>& t);
 };
 
 }  // namespace ss
