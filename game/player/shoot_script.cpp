@@ -4,6 +4,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_hooks.h"
 #include "game/player/player_links.h"
+#include "game/player/tracer_script.h"
 
 namespace ss {
 
@@ -11,6 +12,12 @@ void ShootScript::Reflect(TypeBuilder<ShootScript>& t) {
     t.Field("tracer", &ShootScript::tracer)
         .Field("tracerSpawnPoint", &ShootScript::tracerSpawnPoint)
         .Field("tracerSpeed", &ShootScript::tracerSpeed);
+    // How long its tracers live: the template's own TracerScript says.
+    t.ReadOnly("despawnTime", [](const ShootScript& c, FieldContext&) {
+        const Rigidbody* body = c.tracer.Get();
+        const auto* script = body ? body->GetComponent<TracerScript>() : nullptr;
+        return script ? Json(script->despawnTime) : Json(nullptr);
+    });
 }
 
 bool ShootScript::PrimaryWentDown() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "support/run_game.h"
 #include "support/world_fixture.h"
 
 namespace ss::test {
@@ -86,6 +87,33 @@ TEST(DesignFields, EveryListedFieldAndOperationIsReachableByName) {
         }
     }
     EXPECT_EQ(missing, "");
+}
+
+// Through the driver: a field the component finds itself reads, a write to it is refused with its
+// name, and a routine named by the design starts by name.
+TEST(DesignFields, TheDriverReadsSetUpFieldsRefusesWritingThemAndCallsRoutinesByName) {
+    TempDir content, profile;
+    content.Write("build.json", R"({"scenes": ["Start"]})");
+    content.Write("scenes/Start.json", R"({"objects": [
+        {"name": "Voices", "components": [{"type": "AudioSource"}, {"type": "VoiceOverHandler"}]},
+        {"name": "Splash", "components": [{"type": "StartNextScene", "mPlaySceneInSeconds": 100}]}]})");
+    GameRun run = RunGame({"--headless", "--drive", "--content", content.path().string(), "--profile",
+                           (profile / "profile.db").string()},
+                          R"({"op": "frames", "n": 1}
+{"op": "get", "path": "/Voices", "type": "VoiceOverHandler", "field": "source"}
+{"op": "get", "path": "/Voices", "type": "VoiceOverHandler", "field": "lastPlayedR"}
+{"op": "set", "path": "/Voices", "type": "VoiceOverHandler", "field": "lastPlayedR", "value": 3}
+{"op": "call", "path": "/Splash", "type": "StartNextScene", "method": "PlayScene"}
+)");
+    std::vector<Json> r;
+    for (const std::string& l : run.lines()) r.push_back(Json::parse(l));
+    ASSERT_EQ(r.size(), 5u) << run.out << run.err;
+    EXPECT_EQ(r[1]["value"], "/Voices#AudioSource");
+    EXPECT_EQ(r[2]["value"], -1);
+    EXPECT_FALSE(r[3]["ok"].get<bool>());
+    EXPECT_NE(r[3]["error"].get<std::string>().find("lastPlayedR is read-only"), std::string::npos)
+        << r[3].dump();
+    EXPECT_TRUE(r[4]["ok"].get<bool>()) << r[4].dump();
 }
 
 }  // namespace
