@@ -29,8 +29,11 @@ bool ShootScript::PrimaryWentDown() {
     for (int id : now)
         if (!ui->Pointer(id)->released) held_.push_back(id);
     pressed = pressed || FpsInputState::Of(world()).primaryPressed;
-    // Presses on a panel that stops the game (pause, weapons, mission failed) are menu clicks.
-    return pressed && time().timeScale > 0;
+    if (!pressed) return false;
+    // Presses on a panel are menu clicks: one that stops the game (pause, weapons, mission failed),
+    // or one over the middle of the view (the end screens, the tutorial), where the HUD has nothing.
+    if (time().timeScale <= 0) return false;
+    return !ui || !ui->Raycast(ui->screenSize() * 0.5f);
 }
 
 void ShootScript::Update() {

@@ -151,11 +151,22 @@ TEST_F(LevelCombatTest, APressOfTheFirstFingerOrTheMouseMakesOneTracerAlongTheAi
     Frames(1);
     EXPECT_EQ(tracers().size(), 2u);
 
+    Obj("/MainCanvas/MissionComplete").SetActive(true);  // an end screen, over the running game
+    Frames(1);
+    ui.Tap({960, 300});
+    Frames(2);
+    EXPECT_EQ(tracers().size(), 2u) << "clicks on the mission-complete screen make none";
+    Obj("/MainCanvas/MissionComplete").SetActive(false);
+    Frames(1);
+    ui.Tap({1300, 800});
+    Frames(1);
+    EXPECT_EQ(tracers().size(), 3u);
+
     LevelManagerScript::instance.Get()->RevertTime();  // the pause panel is open
     Frames(1);
     ui.Tap({960, 300});
     Frames(2);
-    EXPECT_EQ(tracers().size(), 2u) << "clicks on a menu panel make none";
+    EXPECT_EQ(tracers().size(), 3u) << "clicks on the pause panel make none";
 }
 
 TEST_F(LevelCombatTest, TheHeadshotLogoStaysItsWholeTime) {
