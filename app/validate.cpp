@@ -21,7 +21,7 @@ constexpr std::string_view kContentErrorPrefix = "content error: ";
 
 // Reads every field of a component only to learn which objects its references point at.
 class ReferenceCollector : public FieldContext {
-  public:
+public:
     GameObject* ResolveObject(std::string_view) override { throw FieldError("not resolving"); }
     std::shared_ptr<Asset> LoadAsset(std::string_view, std::type_index) override {
         throw FieldError("not loading");
@@ -61,13 +61,16 @@ void CollectPrefabs(World& world, const GameObject& root, std::map<std::string, 
 
 }  // namespace
 
-void ContentValidator::AddRule(std::string name, ContentRule rule) { rules_.emplace_back(std::move(name), std::move(rule)); }
+void ContentValidator::AddRule(std::string name, ContentRule rule) {
+    rules_.emplace_back(std::move(name), std::move(rule));
+}
 
 // What a run checks only when an object comes alive (a weapon drawn for the first time, a prefab
 // copied in): a copy of it is woken in a scene of trial copies and every content error it logs is
 // a problem of the file it came from.
 void ContentValidator::TryCopies(World& world, Scene& trials, const Scene& scene,
-                                 std::set<std::string>& triedPrefabs, std::vector<ValidationProblem>& problems) const {
+                                 std::set<std::string>& triedPrefabs,
+                                 std::vector<ValidationProblem>& problems) const {
     std::vector<std::pair<const GameObject*, std::string>> originals;  // and the file to report in
     std::map<std::string, const GameObject*> prefabs;
     for (const GameObject* r : scene.roots()) {
@@ -82,7 +85,8 @@ void ContentValidator::TryCopies(World& world, Scene& trials, const Scene& scene
         std::vector<std::string> errors;
         int sink = world.log().AddSink(
             [&](const LogLine& line) {
-                if (line.text.rfind(kContentErrorPrefix, 0) == 0) errors.push_back(line.text.substr(kContentErrorPrefix.size()));
+                if (line.text.rfind(kContentErrorPrefix, 0) == 0)
+                    errors.push_back(line.text.substr(kContentErrorPrefix.size()));
             },
             LogLevel::Error);
         // An explosion goes off as it wakes; the level's sound rule for it needs the level.
@@ -98,12 +102,14 @@ void ContentValidator::TryCopies(World& world, Scene& trials, const Scene& scene
         for (std::string& e : errors) {
             // Only faults of the copy itself: a prefab woken outside its level misses what the
             // level gives it (a level manager, a player), and that is no fault of the prefab.
-            if (e.rfind(own, 0) != 0 || (e.size() > own.size() && e[own.size()] != ' ' && e[own.size()] != '/' &&
-                                         e[own.size()] != ':'))
+            if (e.rfind(own, 0) != 0 || (e.size() > own.size() && e[own.size()] != ' ' &&
+                                         e[own.size()] != '/' && e[own.size()] != ':'))
                 continue;
             std::string what = e.substr(own.size());
-            if (!what.empty() && what.front() == '/') what = original->path() + what;  // a child of the copy
-            else if (!what.empty() && what.front() == ' ') what.erase(0, 1);
+            if (!what.empty() && what.front() == '/')
+                what = original->path() + what;  // a child of the copy
+            else if (!what.empty() && what.front() == ' ')
+                what.erase(0, 1);
             problems.push_back({file, where, what});
         }
     }
