@@ -90,7 +90,7 @@ void ContentValidator::TryCopies(World& world, Scene& trials, const Scene& scene
             },
             LogLevel::Error);
         // An explosion goes off as it wakes; the level's sound rule for it needs the level.
-        auto& explosionRule = FpsHooks::Of(world).explosion;
+        auto& explosionRule = world.Service<FpsHooks>().explosion;
         auto rule = std::exchange(explosionRule, nullptr);
         GameObject* copy = world.InstantiateIn(trials, *original, nullptr);
         copy->SetActive(true);

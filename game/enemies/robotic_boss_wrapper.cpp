@@ -20,7 +20,7 @@ void RoboticBossWrapper::Start() {
     enemyHealthScript = enemyController ? enemyController->GetComponent<AiHealth>() : nullptr;
     watching_ = static_cast<bool>(enemyHealthScript);
     if (!watching_)
-        log().ContentError(enemies::Where(*this), "enemyController must be an object with an AiHealth");
+        log().ContentError(Where(*this), "enemyController must be an object with an AiHealth");
 }
 
 void RoboticBossWrapper::Update() {
@@ -34,7 +34,7 @@ void RoboticBossWrapper::Update() {
         animator->SetEnabled(true);
         animator->SetTrigger("Die");
     } else {
-        log().ContentError(enemies::Where(*this), "no Animator on the object to play the death");
+        log().ContentError(Where(*this), "no Animator on the object to play the death");
     }
     isOnce = true;
 }

@@ -28,7 +28,7 @@ bool ShootScript::PrimaryWentDown() {
     held_.clear();
     for (int id : now)
         if (!ui->Pointer(id)->released) held_.push_back(id);
-    pressed = pressed || FpsInputState::Of(world()).primaryPressed;
+    pressed = pressed || world().Service<FpsInputState>().primaryPressed;
     if (!pressed) return false;
     // Presses on a panel are menu clicks: one that stops the game (pause, weapons, mission failed),
     // or one over the middle of the view (the end screens, the tutorial), where the HUD has nothing.
@@ -38,8 +38,8 @@ bool ShootScript::PrimaryWentDown() {
 
 void ShootScript::Update() {
     if (!PrimaryWentDown()) return;
-    Rigidbody* original = player::Need(*this, tracer, "tracer");
-    Transform* spawn = player::Need(*this, tracerSpawnPoint, "tracerSpawnPoint");
+    Rigidbody* original = Required(*this, tracer, "tracer");
+    Transform* spawn = Required(*this, tracerSpawnPoint, "tracerSpawnPoint");
     if (!original || !spawn) return;
     GameObject* copy = world().Instantiate(original->gameObject(), spawn->position(), spawn->rotation());
     if (auto* body = copy ? copy->GetComponent<Rigidbody>() : nullptr)

@@ -147,7 +147,7 @@ TEST_F(LevelCombatTest, APressOfTheFirstFingerOrTheMouseMakesOneTracerAlongTheAi
     ui.PointerUp(1, {1300, 800});
     Frames(1);
 
-    FpsInputState::Of(world()).primaryPressed = true;  // the mouse's fire button in the level
+    world().Service<FpsInputState>().primaryPressed = true;  // the mouse's fire button in the level
     Frames(1);
     EXPECT_EQ(tracers().size(), 2u);
 
