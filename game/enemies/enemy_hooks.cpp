@@ -13,6 +13,7 @@
 #include "game/common/reports.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_links.h"
+#include "game/enemies/robotic_boss_wrapper.h"
 #include "game/player/game_play_sound_handler.h"
 #include "game/player/level_manager_script.h"
 #include "game/player/voice_over_handler.h"
@@ -55,7 +56,15 @@ void DeathCheck(AiHealth& receiver, OnceReports& reports) {
     // The kill step acts once, while the behaviour is still enabled: that is what counts a death
     // once however many damage calls reach the agent in its last frame. It lowers the mission
     // counter before the receiver goes off, so the removal below sees the new count.
-    if (AiBehaviour* behaviour = receiver.behaviour()) behaviour->KillStep();
+    if (AiBehaviour* behaviour = receiver.behaviour()) {
+        // The kill step takes the agent's object away at the end of this frame; a body that plays
+        // its own death (the robot's fall and dissolve) leaves it first.
+        if (behaviour->enabled())
+            for (RoboticBossWrapper* body :
+                 behaviour->gameObject().GetComponentsInChildren<RoboticBossWrapper>(true))
+                body->OutliveAgent(behaviour->gameObject());
+        behaviour->KillStep();
+    }
     receiver.SetEnabled(false);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "framework/ai/ai_behaviour.h"
 #include "framework/ai/ai_health.h"
+#include "game/level/level_handler.h"
 #include "game/level/level_links.h"
 #include "game/level/level_placement_manager.h"
 
@@ -25,6 +26,22 @@ void EnemyGenerator::Reflect(TypeBuilder<EnemyGenerator>& t) {
 
 void EnemyGenerator::Awake() {
     LPM = world().FindObjectOfType<LevelPlacementManager>();
+}
+
+// Each spawn point counts its own enemies, so two of them both make "goon_trooper1": a suffix keeps
+// every name the level hands out its own, and a path names one enemy.
+std::string EnemyGenerator::UniqueName(const std::string& wanted, const GameObject& enemy) {
+    LevelHandler* level = LevelHandler::instance.Get();
+    auto taken = [&](const std::string& name) {
+        if (level && level->spawnedNames().count(name)) return true;
+        // The new enemy is the last root object of its scene; any other of that name comes first.
+        GameObject* other = world().Find("/" + name);
+        return other && other != &enemy;
+    };
+    std::string name = wanted;
+    for (int k = 2; taken(name); ++k) name = wanted + "_" + std::to_string(k);
+    if (level) level->spawnedNames().insert(name);
+    return name;
 }
 
 GameObject* EnemyGenerator::SpawnEnemyPrefab() {
@@ -57,7 +74,7 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
 
     GameObject* enemy = world().Instantiate(*original, point->transform().position(), Quaternion::identity());
     ++nameCounter;
-    enemy->name += std::to_string(nameCounter);
+    enemy->name = UniqueName(enemy->name + std::to_string(nameCounter), *enemy);
     EnemyInstantiated = enemy;
 
     // The body mesh sits at child 0 / child 1 of every soldier and boss model.
