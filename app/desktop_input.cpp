@@ -345,6 +345,7 @@ void DesktopInput::BeforeFrame() {
     // A tap between two frames still counts for one frame; a requested reload stays until it starts.
     if (pressed_.count(SDL_SCANCODE_R)) state.reload = true;
     state.fire = fireHeld_ || fireTapped_;
+    if (fireTapped_) state.primaryPressed = true;
     state.aim = aimHeld_ || aimTapped_;
     pressed_.clear();
     fireTapped_ = aimTapped_ = false;

@@ -1,11 +1,19 @@
 #include "app/validate.h"
 
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "game/profile/build_settings.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/content_loader.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "framework/fps/fps_hooks.h"
+#include "framework/fps/weapon.h"
 
 namespace ss {
 
@@ -18,6 +26,49 @@ bool IsSignature(const std::string& s) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
 }
+
+constexpr std::string_view kContentErrorPrefix = "content error: ";
+
+// Reads every field of a component only to learn which objects its references point at.
+class ReferenceCollector : public FieldContext {
+public:
+    GameObject* ResolveObject(std::string_view) override { throw FieldError("not resolving"); }
+    std::shared_ptr<Asset> LoadAsset(std::string_view, std::type_index) override {
+        throw FieldError("not loading");
+    }
+    std::string PathOf(const GameObject& o) override {
+        found.push_back(&o);
+        return {};
+    }
+    std::vector<const GameObject*> found;
+};
+
+void VisitTree(const GameObject& o, const std::function<void(const GameObject&)>& f) {
+    f(o);
+    for (const GameObject* c : o.children()) VisitTree(*c, f);
+}
+
+// The prefabs (by content path) that the components of a tree point at.
+void CollectPrefabs(World& world, const GameObject& root, std::map<std::string, const GameObject*>& out) {
+    VisitTree(root, [&](const GameObject& o) {
+        for (const Component* c : o.components()) {
+            ReferenceCollector refs;
+            for (const FieldInfo& f : c->type().fields()) {
+                try {
+                    f.toJson(*c, refs);
+                } catch (const std::exception&) {
+                }
+            }
+            for (const GameObject* target : refs.found) {
+                const GameObject* top = target;
+                while (top->parent()) top = top->parent();
+                std::string path = world.assets().PrefabPathOf(*top);
+                if (!path.empty() && out.emplace(path, top).second) CollectPrefabs(world, *top, out);
+            }
+        }
+    });
+}
+
 }  // namespace
 
 std::vector<ValidationProblem> CheckSettingsFile(World& world) {
@@ -58,10 +109,65 @@ std::vector<ValidationProblem> CheckSettingsFile(World& world) {
     return problems;
 }
 
-void ContentValidator::AddRule(std::string name, ContentRule rule) { rules_.emplace_back(std::move(name), std::move(rule)); }
+void ContentValidator::AddRule(std::string name, ContentRule rule) {
+    rules_.emplace_back(std::move(name), std::move(rule));
+}
+
+// What a run checks only when an object comes alive (a weapon drawn for the first time, a prefab
+// copied in): a copy of it is woken in a scene of trial copies and every content error it logs is
+// a problem of the file it came from.
+void ContentValidator::TryCopies(World& world, Scene& trials, const Scene& scene,
+                                 std::set<std::string>& triedPrefabs,
+                                 std::vector<ValidationProblem>& problems) const {
+    std::vector<std::pair<const GameObject*, std::string>> originals;  // and the file to report in
+    std::map<std::string, const GameObject*> prefabs;
+    for (const GameObject* r : scene.roots()) {
+        VisitTree(*r, [&](const GameObject& o) {
+            if (o.GetComponent<Weapon>()) originals.emplace_back(&o, scene.file);
+        });
+        CollectPrefabs(world, *r, prefabs);
+    }
+    for (const auto& [path, root] : prefabs)
+        if (triedPrefabs.insert(path).second) originals.emplace_back(root, path);
+    for (const auto& [original, file] : originals) {
+        std::vector<std::string> errors;
+        int sink = world.log().AddSink(
+            [&](const LogLine& line) {
+                if (line.text.rfind(kContentErrorPrefix, 0) == 0)
+                    errors.push_back(line.text.substr(kContentErrorPrefix.size()));
+            },
+            LogLevel::Error);
+        // An explosion goes off as it wakes; the level's sound rule for it needs the level.
+        auto& explosionRule = world.Service<FpsHooks>().explosion;
+        auto rule = std::exchange(explosionRule, nullptr);
+        GameObject* copy = world.InstantiateIn(trials, *original, nullptr);
+        copy->SetActive(true);
+        copy->SetActive(false);
+        explosionRule = std::move(rule);
+        world.log().RemoveSink(sink);
+        const std::string where = file == scene.file ? original->path() : std::string();
+        const std::string own = copy->path();
+        for (std::string& e : errors) {
+            // Only faults of the copy itself: a prefab woken outside its level misses what the
+            // level gives it (a level manager, a player), and that is no fault of the prefab.
+            if (e.rfind(own, 0) != 0 || (e.size() > own.size() && e[own.size()] != ' ' &&
+                                         e[own.size()] != '/' && e[own.size()] != ':'))
+                continue;
+            std::string what = e.substr(own.size());
+            if (!what.empty() && what.front() == '/')
+                what = original->path() + what;  // a child of the copy
+            else if (!what.empty() && what.front() == ' ')
+                what.erase(0, 1);
+            problems.push_back({file, where, what});
+        }
+    }
+}
 
 std::vector<ValidationProblem> ContentValidator::Run(World& world) const {
     std::vector<ValidationProblem> problems = CheckSettingsFile(world);
+    world.ActivateScene(world.NewStagingScene("validation"));
+    Scene& trials = *world.activeScene();
+    std::set<std::string> triedPrefabs;
     for (const std::string& name : world.sceneManager().buildScenes()) {
         std::string file = "scenes/" + name + ".json";
         std::unique_ptr<Scene> scene;
@@ -81,10 +187,13 @@ std::vector<ValidationProblem> ContentValidator::Run(World& world) const {
                 problems.push_back({file, "", "rule " + ruleName + " failed: " + e.what()});
             }
         }
+        TryCopies(world, trials, *scene, triedPrefabs, problems);
         for (auto& p : problems)
             if (p.file.empty()) p.file = file;
         world.DiscardStagingScene(std::move(scene));
     }
+    // The trial copies go with their scene.
+    world.ActivateScene(world.NewStagingScene("validated"));
     return problems;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // `sector-strike --validate`: loads every scene of the build and checks the content rules.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,14 @@ class ContentValidator {
 public:
     void AddRule(std::string name, ContentRule rule);
     // Every problem of the settings file and of every scene of the build; an empty list means the
-    // content is sound.
+    // content is sound. Besides the rules, every weapon of a scene and every prefab its components
+    // point at is copied and woken as a run would, and the content errors that logs are problems too.
+    // The world is left with an empty active scene.
     std::vector<ValidationProblem> Run(World& world) const;
 
 private:
+    void TryCopies(World& world, Scene& trials, const Scene& scene, std::set<std::string>& triedPrefabs,
+                   std::vector<ValidationProblem>& problems) const;
     std::vector<std::pair<std::string, ContentRule>> rules_;
 };
 

@@ -283,7 +283,7 @@ WEAPONS = [
     ("4AssaultRifle", 2, 3, "weapon_rifle", "assault-Rifle",
      dict(fireRate=9, damage=14, pellets=1, spread=1.5, range=120, magazine=30, reloadTime=1.8), "rifle_shot"),
     ("5GrenadeThrow", None, None, "weapon_grenade", "Grenade",
-     dict(fireRate=1, damage=0, pellets=1, spread=0, range=0, magazine=0, automatic=False,
+     dict(fireRate=1, damage=0, pellets=1, spread=0, range=30, magazine=0, automatic=False,
           projectile="prefabs/fx/grenade.json", projectileSpeed=14), "knife_swing"),
     ("6HeavyMachineGun", 6, 6, "weapon_hmg", "HMG",
      dict(fireRate=10, damage=20, pellets=1, spread=2.5, range=120, magazine=80, reloadTime=3), "rifle_shot"),
@@ -297,7 +297,7 @@ WEAPONS = [
     ("10AK47", 4, 5, "weapon_ak47", "AK47",
      dict(fireRate=8, damage=22, pellets=1, spread=1.8, range=150, magazine=30, reloadTime=2), "rifle_shot"),
     ("11GrenadeLauncherGun123", None, 9, "weapon_launcher", "Launcher",
-     dict(fireRate=1, damage=0, pellets=1, spread=0, range=0, magazine=6, reloadTime=2.5, automatic=False,
+     dict(fireRate=1, damage=0, pellets=1, spread=0, range=120, magazine=6, reloadTime=2.5, automatic=False,
           projectile="prefabs/fx/launcher_shell.json", projectileSpeed=30), "launcher_shot"),
     ("12CombatShotgun", 5, 10, "weapon_shotgun", "Combat Shotgun",
      dict(fireRate=1.8, damage=14, pellets=9, spread=5, range=40, magazine=10, reloadTime=2.0, automatic=False),
@@ -594,7 +594,8 @@ def controllers(out):
     out.put("controllers/clips/mm_soldier_reload.json",
             clip("reload", 1.6, False, curves=[curve("Model/Weapon", "rotation.z", [(0, 0), (0.8, 40), (1.6, 0)])]))
     out.put("controllers/clips/headshot_pop.json",
-            clip("headshot_pop", 0.75, False, events=[(0.75, "HeadShotDisabler_", None)],
+            # No event: the level manager hides the logo 0.8 s after the headshot.
+            clip("headshot_pop", 0.75, False,
                  curves=[curve("", "scale", [(0, [0.5, 0.5, 1]), (0.15, [1.2, 1.2, 1]), (0.3, [1, 1, 1])])]))
     out.put("controllers/clips/grenade_throw.json",
             clip("throw", 1.0, False, events=[(0.5, "ThrowGrenadeEffect", None)],
@@ -604,16 +605,38 @@ def controllers(out):
     out.put("controllers/clips/intro_camera.json",
             clip("intro_camera", 4.0, False, curves=[curve("", "position", [(0, [ex + 6, 4, ez - 4]),
                                                                          (4.0, [ex + 2, 2.2, ez - 1])])]))
-    for name, events in (("rifle_reload", [(0.2, "Up"), (0.6, "BulletsOut"), (1.0, "BulletsIn"), (1.4, "down"),
-                                           (1.7, "Ready")]),
-                         ("gatling_reload", [(0.3, "Open"), (1.0, "BulletsOut"), (2.0, "BulletsIn"), (3.0, "Lock"),
-                                             (3.6, "Ready")]),
-                         ("launcher_reload", [(0.2, "Open"), (0.8, "BulletsOut"), (1.4, "BulletsIn"), (2.0, "Close"),
-                                              (2.3, "Ready")])):
-        length = events[-1][0] + 0.2
+    # Each reloading weapon's clip lasts its reload, so the steps sound as the reload runs and
+    # "Ready" comes just before the weapon is ready again.
+    for w in WEAPONS:
+        kind = RELOAD_KIND.get(w[0])
+        if kind is None:
+            continue
+        length = w[5]["reloadTime"]
+        scale = length / RELOAD_STEPS_LENGTH
+        name = reload_clip_name(w[0])
         out.put("controllers/clips/%s.json" % name,
-                clip(name, length, False, events=[(t, f, None) for t, f in events],
+                clip(name, length, False, events=[(round(t * scale, 3), f, None) for t, f in RELOAD_STEPS[kind]],
                      curves=[curve("Model", "rotation.z", [(0, 0), (length / 2, 30), (length, 0)])]))
+
+
+# The reload steps by kind of weapon, on a clip of RELOAD_STEPS_LENGTH seconds (scaled to each
+# weapon's reloadTime); the method names are those of the weapon's reload-sound component.
+RELOAD_STEPS_LENGTH = 1.0
+RELOAD_STEPS = {
+    "MachineGunReloadingEffect": [(0.1, "Up"), (0.3, "BulletsOut"), (0.5, "BulletsIn"), (0.7, "down"),
+                                  (0.9, "Ready")],
+    "GatlingReloadingEffect": [(0.08, "Open"), (0.26, "BulletsOut"), (0.52, "BulletsIn"), (0.78, "Lock"),
+                               (0.92, "Ready")],
+    "GreanadeLauncherReloadEffect": [(0.08, "Open"), (0.32, "BulletsOut"), (0.56, "BulletsIn"), (0.8, "Close"),
+                                     (0.92, "Ready")],
+}
+RELOAD_KIND = {"9MP5": "MachineGunReloadingEffect", "10AK47": "MachineGunReloadingEffect",
+               "6HeavyMachineGun": "MachineGunReloadingEffect", "4AssaultRifle": "MachineGunReloadingEffect",
+               "7GatlingGun": "GatlingReloadingEffect", "11GrenadeLauncherGun123": "GreanadeLauncherReloadEffect"}
+
+
+def reload_clip_name(weapon):
+    return "reload_" + weapon
 
 
 # ============================================================================ prefabs
@@ -659,18 +682,20 @@ def weapon_object(w):
         # The throw animation plays whenever the grenade is drawn; its event plays the throw sound.
         comps += [C("Animation", clip="controllers/clips/grenade_throw.json", playAutomatically=True),
                   C("GrenadeSoundHandler")]
-    elif name in ("9MP5", "10AK47", "6HeavyMachineGun", "4AssaultRifle"):
-        comps += [C("Animation", clips=["controllers/clips/rifle_reload.json"], playAutomatically=False),
-                  C("MachineGunReloadingEffect", magzineUp=snd("reload"), bulletOut=snd("empty_click"),
-                    bulletIn=snd("reload"), magzineDown=snd("empty_click"), ready=snd("hit_marker"))]
-    elif name == "7GatlingGun":
-        comps += [C("Animation", clips=["controllers/clips/gatling_reload.json"], playAutomatically=False),
-                  C("GatlingReloadingEffect", open=snd("empty_click"), bulletOut=snd("reload"),
-                    bulletIn=snd("reload"), lock_=snd("empty_click"), ready=snd("hit_marker"))]
-    elif name == "11GrenadeLauncherGun123":
-        comps += [C("Animation", clips=["controllers/clips/launcher_reload.json"], playAutomatically=False),
-                  C("GreanadeLauncherReloadEffect", open=snd("empty_click"), bulletOut=snd("reload"),
-                    bulletIn=snd("reload"), close=snd("empty_click"), ready=snd("hit_marker"))]
+    elif name in RELOAD_KIND:
+        sounds = {
+            "MachineGunReloadingEffect": dict(magzineUp=snd("reload"), bulletOut=snd("empty_click"),
+                                              bulletIn=snd("reload"), magzineDown=snd("empty_click"),
+                                              ready=snd("hit_marker")),
+            "GatlingReloadingEffect": dict(open=snd("empty_click"), bulletOut=snd("reload"), bulletIn=snd("reload"),
+                                           lock_=snd("empty_click"), ready=snd("hit_marker")),
+            "GreanadeLauncherReloadEffect": dict(open=snd("empty_click"), bulletOut=snd("reload"),
+                                                 bulletIn=snd("reload"), close=snd("empty_click"),
+                                                 ready=snd("hit_marker")),
+        }[RELOAD_KIND[name]]
+        comps[0]["reloadAnimation"] = reload_clip_name(name)
+        comps += [C("Animation", clips=["controllers/clips/%s.json" % reload_clip_name(name)], playAutomatically=False),
+                  C(RELOAD_KIND[name], **sounds)]
     if name not in ("1Knife", "5GrenadeThrow"):
         children.append(muzzle_flash("MuzzleFlash", size[2] + 0.05))
     return O(name, comps, children, pos=(0.28, -0.25, 0.45), active=False)
@@ -682,6 +707,9 @@ def player_prefab():
                           C("Crosshair", trackingRadius=0.35), C("AudioSource", playOnAwake=False)],
                [O("WeaponAudio", [C("AudioSource", playOnAwake=False)], tag="WeaponSource"),
                 O("CrossHair3D", MESH("quad", MAT("fx/crosshair")), pos=(0, 0, 2), scale=(0.08, 0.08, 1)),
+                # Tracers fly along the shooter's right-hand axis: turned a quarter left, that axis is the aim.
+                O("TracerAim", [C("ShootScript", tracer="prefabs/fx/tracer.json#Rigidbody",
+                                  tracerSpawnPoint="../CrossHair3D", tracerSpeed=60)], rot=(0, -90, 0)),
                 O("Bob", [C("Headbobber", midpoint=0, bobbingAmount=0.02,
                              footsteps=[snd("footstep_1"), snd("footstep_2")]), C("AudioSource", playOnAwake=False)])]
                + [weapon_object(w) for w in WEAPONS], pos=(0, 0.7, 0))
@@ -692,8 +720,6 @@ def player_prefab():
         C("PlayerDamageHandler", health=100, maxHealth=100, deathSound=snd("player_hurt")),
         C("PainHud", fadeTime=0.5), C("FpsHud"), C("Inventory"), C("AudioSource", playOnAwake=False),
         C("PlayerManager"), C("ToGetActiveWeaponStatus"), C("AssignWeaponHandlerScript"),
-        C("ShootScript", tracer="prefabs/fx/tracer.json#Rigidbody", tracerSpawnPoint="./Camera/CrossHair3D",
-          tracerSpeed=60),
     ], [camera, prop("Body", (0, 0, 0), (0.7, 1.8, 0.7), MAT("menu/soldier"), shape="capsule")],
         tag="Player", layer=8)
 

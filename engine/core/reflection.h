@@ -353,6 +353,28 @@ public:
         return *this;
     }
 
+    // A field the component sets itself (found at set-up, derived, or from the build's settings):
+    // readable by name, but content and the driver cannot write it and a copy finds its own.
+    template <class V>
+    TypeBuilder& ReadOnly(std::string name, V T::*member) {
+        return ReadOnly(std::move(name), [member](const T& c, FieldContext& ctx) {
+            return FieldTraits<V>::ToJson(c.*member, ctx);
+        });
+    }
+    TypeBuilder& ReadOnly(std::string name, std::function<Json(const T&, FieldContext&)> read) {
+        FieldInfo f;
+        f.name = name;
+        f.fromJson = [name](Component&, const Json&, FieldContext&) {
+            throw FieldError(name + " is read-only: the component sets it itself");
+        };
+        f.toJson = [read = std::move(read)](const Component& c, FieldContext& ctx) {
+            return read(static_cast<const T&>(c), ctx);
+        };
+        f.copy = [](Component&, const Component&, CopyContext&) {};
+        Add(std::move(f));
+        return *this;
+    }
+
     template <class R, class Owner>
     TypeBuilder& Method(std::string name, R (Owner::*fn)()) {
         MethodInfo m;

@@ -111,4 +111,10 @@ GameObject* AssetDatabase::LoadPrefab(std::string_view contentPath) {
     return root;
 }
 
+std::string AssetDatabase::PrefabPathOf(const GameObject& root) const {
+    for (const auto& [path, ref] : prefabs_)
+        if (ref.Get() == &root) return path;
+    return {};
+}
+
 }  // namespace ss

@@ -54,6 +54,8 @@ public:
     }
     // A prefab's template tree (kept in the world's asset scene). Throws ContentError.
     GameObject* LoadPrefab(std::string_view contentPath);
+    // The content path of a loaded prefab's template root, or "" for any other object.
+    std::string PrefabPathOf(const GameObject& root) const;
 
     // The file on disk for a content path; throws ContentError if it would leave the content root.
     std::filesystem::path Resolve(std::string_view contentPath) const;

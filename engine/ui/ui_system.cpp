@@ -100,6 +100,12 @@ UiSystem::PointerState* UiSystem::Find(int id) {
     return nullptr;
 }
 
+std::vector<int> UiSystem::PointerIds() const {
+    std::vector<int> ids;
+    for (const PointerState& p : pointers_) ids.push_back(p.info.id);
+    return ids;
+}
+
 const UiPointer* UiSystem::Pointer(int id) const {
     for (const PointerState& p : pointers_)
         if (p.info.id == id) return &p.info;

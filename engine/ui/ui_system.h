@@ -87,6 +87,8 @@ class UiSystem : public WorldService {
     // How far a look drag moved during this frame (zero for other pointers).
     Vector2 DragDelta(int id) const;
     const UiPointer* Pointer(int id) const;
+    // Every pointer that is down or came up this frame, in the order they went down.
+    std::vector<int> PointerIds() const;
 
     // Every visible graphic in drawing order, the last on top.
     std::vector<UiDrawItem> DrawList() const;

@@ -57,19 +57,41 @@ void Crosshair::Update() {
     Physics& physics = Physics::Of(world());
     Vector3 origin = cam->transform().position();
     Vector3 dir = cam->transform().forward();
+    DamageHandler* own = cam->GetComponentInParent<DamageHandler>();
     // Nothing is tracked through a wall.
     int walls = ~enemyLayers & ~LayerBit(2);
-    if (int own = cam->transform().parent() ? cam->transform().parent()->gameObject().layer : 0; own != 0)
-        walls &= ~LayerBit(own);
+    if (int layer = cam->transform().parent() ? cam->transform().parent()->gameObject().layer : 0; layer != 0)
+        walls &= ~LayerBit(layer);
     RaycastHit wall;
-    if (physics.Raycast(origin, dir, wall, reach, walls)) reach = wall.distance;
-    auto hits = physics.SphereCastAll(origin, trackingRadius, dir, reach, enemyLayers);
-    if (hits.empty()) return;
+    GameObject* found = nullptr;
+    if (physics.Raycast(origin, dir, wall, reach, walls)) {
+        reach = wall.distance;
+        // A hand-placed soldier or boss has no hit boxes: the body its shots strike is the target.
+        if (IsLivingTarget(wall.collider->gameObject(), own)) found = &wall.collider->gameObject();
+    }
+    if (!found) {
+        auto hits = physics.SphereCastAll(origin, trackingRadius, dir, reach, enemyLayers);
+        if (!hits.empty()) found = hits.front().gameObject();
+    }
+    if (!found) {
+        // The sphere also finds such a body beside the view line, as long as no wall is nearer.
+        for (const RaycastHit& hit : physics.SphereCastAll(origin, trackingRadius, dir, reach, walls))
+            if (IsLivingTarget(hit.collider->gameObject(), own)) {
+                found = &hit.collider->gameObject();
+                break;
+            }
+    }
+    if (!found) return;
     tracking_ = true;
-    target_ = hits.front().gameObject();
+    target_ = found;
     if (autoFiring()) {
         if (FpsInput* input = FpsInput::Instance.Get()) input->FireStart();
     }
+}
+
+bool Crosshair::IsLivingTarget(GameObject& object, const DamageHandler* own) {
+    auto* health = object.GetComponent<DamageHandler>();
+    return health && health != own && health->isActiveAndEnabled() && !health->isDead();
 }
 
 void Crosshair::LateUpdate() {

@@ -3,12 +3,15 @@
 
 namespace ss {
 
+class DamageHandler;
 class FpsCamera;
 
 // Tracks the enemy under the crosshair while the player is alive: a sphere of `trackingRadius` swept
 // from the camera along the view, as far as the held weapon reaches (1.25 for the knife, nowhere
-// for the grenade throw, without limit otherwise) and no further than the first wall. While
-// auto-fire is in force, tracking asks the input for fire and a frame without it asks for a stop.
+// for the grenade throw, without limit otherwise) and no further than the first wall. The enemies
+// are the hit boxes on `enemyLayers` and any other character with a living DamageHandler on the
+// collider's object (hand-placed soldiers and bosses). While auto-fire is in force, tracking asks
+// the input for fire and a frame without it asks for a stop.
 class Crosshair : public Behaviour {
   public:
     float trackingRadius = 0.3f;
@@ -27,6 +30,7 @@ class Crosshair : public Behaviour {
   private:
     FpsCamera* camera();
     bool playerAlive();
+    static bool IsLivingTarget(GameObject& object, const DamageHandler* own);
     bool autoFiring() const;
     std::string heldWeaponName();
     bool tracking_ = false;

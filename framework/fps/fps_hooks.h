@@ -64,8 +64,14 @@ class FpsInputState final : public WorldService {
     bool reload = false;  // cleared once a reload starts
     bool jump = false;
     bool run = false;
+    // The primary pointer went down this frame without going to the UI: the desktop's fire button
+    // in a level. Used up at the end of the frame, like the look movement.
+    bool primaryPressed = false;
 
-    void OnEndFrame(World&) override { look = {}; }
+    void OnEndFrame(World&) override {
+        look = {};
+        primaryPressed = false;
+    }
 };
 
 }  // namespace ss

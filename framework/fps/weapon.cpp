@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
 #include "framework/fps/fps_hooks.h"
@@ -25,6 +26,7 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
         .Field("magazine", &Weapon::magazine)
         .Field("ammo", &Weapon::ammo)
         .Field("reloadTime", &Weapon::reloadTime)
+        .Field("reloadAnimation", &Weapon::reloadAnimation)
         .Field("automatic", &Weapon::automatic)
         .Field("damageMessage", &Weapon::damageMessage)
         .Field("projectile", &Weapon::projectile)
@@ -51,6 +53,12 @@ void Weapon::Awake() {
     check(!damageMessage.empty(), "damageMessage", "must name a message", std::string("Damage"),
           damageMessage);
     if (ammo < 0 || ammo > magazine) ammo = magazine;
+    if (!reloadAnimation.empty()) {
+        auto* anim = GetComponent<Animation>();
+        if (!anim || !anim->GetClip(reloadAnimation))
+            log().ContentError(where, "reloadAnimation names \"" + reloadAnimation +
+                                          "\", which is no clip of an Animation on this object");
+    }
 }
 
 WeaponHandler* Weapon::handler() const {
@@ -84,6 +92,8 @@ bool Weapon::StartReload() {
     if (!isActiveAndEnabled()) return false;
     reloading_ = true;
     reloadEnds_ = time().time + reloadTime;
+    if (!reloadAnimation.empty())
+        if (auto* anim = GetComponent<Animation>()) anim->Play(reloadAnimation, AnimationWrapMode::Once);
     return true;
 }
 

@@ -22,6 +22,9 @@ class Weapon : public Behaviour {
     int magazine = 0;  // rounds; 0 never needs reloading
     int ammo = -1;     // rounds in the magazine; starts full when not set
     float reloadTime = 1.5f;
+    // A clip of the weapon's own Animation played when a reload starts (its events sound the steps);
+    // empty plays nothing.
+    std::string reloadAnimation;
     bool automatic = true;  // keeps firing while the attack is held
     std::string damageMessage = "Damage";
     Ref<GameObject> projectile;

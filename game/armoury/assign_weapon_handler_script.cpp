@@ -10,6 +10,7 @@ void AssignWeaponHandlerScript::Reflect(TypeBuilder<AssignWeaponHandlerScript>& 
     t.Field("weaponOne", &AssignWeaponHandlerScript::weaponOne)
         .Field("weaponTwo", &AssignWeaponHandlerScript::weaponTwo)
         .Method("AddWeapon", &AssignWeaponHandlerScript::AddWeapon);
+    t.ReadOnly("m_Inventory", &AssignWeaponHandlerScript::m_Inventory);
 }
 
 void AssignWeaponHandlerScript::Awake() {

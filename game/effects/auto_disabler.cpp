@@ -3,7 +3,7 @@
 namespace ss {
 
 void AutoDisabler::Reflect(TypeBuilder<AutoDisabler>& t) {
-    t.Field("time", &AutoDisabler::time);
+    t.Field("time", &AutoDisabler::time).Method("Disbaler", &AutoDisabler::StartDisbaler);
 }
 
 void AutoDisabler::OnEnable() {

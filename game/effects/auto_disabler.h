@@ -11,6 +11,7 @@ public:
 
     // The timed routine started on each activation.
     Routine Disbaler();
+    void StartDisbaler() { StartCoroutine(Disbaler()); }
 
     void OnEnable() override;
     static void Reflect(TypeBuilder<AutoDisabler>& t);

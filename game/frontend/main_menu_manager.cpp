@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/application.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -83,6 +84,11 @@ void MainMenuManager::Reflect(TypeBuilder<MainMenuManager>& t) {
         .Method("OnGameQuit", &MainMenuManager::OnGameQuit)
         .Method("BtnRateUs", &MainMenuManager::BtnRateUs)
         .Method("BtnMoreGame", &MainMenuManager::BtnMoreGame);
+    t.ReadOnly("asyncLoadLevel", [](const MainMenuManager& c, FieldContext&) {
+        const auto& op = c.asyncLoadLevel;
+        return op ? Json{{"scene", op->sceneName()}, {"progress", op->progress()}, {"isDone", op->isDone()}}
+                  : Json(nullptr);
+    });
 }
 
 void MainMenuManager::Awake() {

@@ -15,6 +15,7 @@ void MMEnemyHandlerScript::Reflect(TypeBuilder<MMEnemyHandlerScript>& t) {
         .Field("speed", &MMEnemyHandlerScript::speed)
         .Method("IsTriggerFire", &MMEnemyHandlerScript::IsTriggerFire)
         .Method("TriggerEnemyBulletSFX", &MMEnemyHandlerScript::TriggerEnemyBulletSFX);
+    t.ReadOnly("anim", &MMEnemyHandlerScript::anim);
 }
 
 void MMEnemyHandlerScript::Awake() {

@@ -16,6 +16,7 @@ void MMSoundHandler::Reflect(TypeBuilder<MMSoundHandler>& t) {
         .Method("TriggerGSSound", &MMSoundHandler::TriggerGSSound)
         .Method("TriggerClickSoundEffect", &MMSoundHandler::TriggerClickSoundEffect)
         .Method("SetAllAudioSource", &MMSoundHandler::SetAllAudioSource);
+    t.ReadOnly("source", &MMSoundHandler::source);
 }
 
 void MMSoundHandler::Awake() {

@@ -8,6 +8,7 @@ namespace ss {
 void MMWeaponSoundHandlerScript::Reflect(TypeBuilder<MMWeaponSoundHandlerScript>& t) {
     t.Field("clips", &MMWeaponSoundHandlerScript::clips)
         .Method("FireShot", &MMWeaponSoundHandlerScript::FireShot);
+    t.ReadOnly("source", &MMWeaponSoundHandlerScript::source);
 }
 
 void MMWeaponSoundHandlerScript::Awake() {

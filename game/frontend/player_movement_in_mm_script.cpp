@@ -9,6 +9,7 @@ void PlayerMOvementInMMScript::Reflect(TypeBuilder<PlayerMOvementInMMScript>& t)
     t.Field("points", &PlayerMOvementInMMScript::points)
         .Field("destPoint", &PlayerMOvementInMMScript::destPoint)
         .Method("GotoNextPoint", &PlayerMOvementInMMScript::GotoNextPoint);
+    t.ReadOnly("agent", &PlayerMOvementInMMScript::agent);
 }
 
 void PlayerMOvementInMMScript::Start() {

@@ -33,6 +33,8 @@ void LevelHandler::Reflect(TypeBuilder<LevelHandler>& t) {
         .Method("AddEnemyToList", &LevelHandler::AddEnemyToList)
         .Method("AddEnemyToLists", &LevelHandler::AddEnemyToLists)
         .Method("RemoveEnemyFromList", &LevelHandler::RemoveEnemyFromList);
+    // The chosen generator's object, for the driver.
+    t.Method("GetRandomSpawn", &LevelHandler::GetRandomSpawnObject);
 }
 
 void LevelHandler::Awake() {
@@ -139,6 +141,11 @@ bool LevelHandler::SpawnOne() {
     SpawnEnemies.emplace_back(enemy);
     --CurrentEnemiesCounter;
     return true;
+}
+
+GameObject* LevelHandler::GetRandomSpawnObject() {
+    EnemyGenerator* g = GetRandomSpawn();
+    return g ? &g->gameObject() : nullptr;
 }
 
 }  // namespace ss

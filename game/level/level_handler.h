@@ -44,6 +44,7 @@ public:
     void AddEnemyToList();
     // A spawn point's generator, uniformly from spawnpointsForThisLevel; null when there is none.
     EnemyGenerator* GetRandomSpawn();
+    GameObject* GetRandomSpawnObject();
     // One replacement, while there is room and quota.
     void AddEnemyToLists();
     // After a dead enemy has left SpawnEnemies.

@@ -31,6 +31,7 @@ void GamePlaySoundHandler::Reflect(TypeBuilder<GamePlaySoundHandler>& t) {
         .Method("PlayRandomCoinEffect", &GamePlaySoundHandler::PlayRandomCoinEffect)
         .Method("TriggerMissionFailedSoundEffect", &GamePlaySoundHandler::TriggerMissionFailedSoundEffect)
         .Method("TriggerThrowEffectGrenade", &GamePlaySoundHandler::TriggerThrowEffectGrenade);
+    t.ReadOnly("source", &GamePlaySoundHandler::source);
 }
 
 GamePlaySoundHandler* GamePlaySoundHandler::Find(const Component& who) {

@@ -16,6 +16,7 @@ void GatlingReloadingEffect::Reflect(TypeBuilder<GatlingReloadingEffect>& t) {
         .Method("BulletsIn", &GatlingReloadingEffect::BulletsIn)
         .Method("Lock", &GatlingReloadingEffect::Lock)
         .Method("Ready", &GatlingReloadingEffect::Ready);
+    t.ReadOnly("source", &GatlingReloadingEffect::source);
 }
 
 void GatlingReloadingEffect::Start() {

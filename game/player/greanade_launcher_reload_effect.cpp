@@ -16,6 +16,7 @@ void GreanadeLauncherReloadEffect::Reflect(TypeBuilder<GreanadeLauncherReloadEff
         .Method("BulletsIn", &GreanadeLauncherReloadEffect::BulletsIn)
         .Method("Close", &GreanadeLauncherReloadEffect::Close)
         .Method("Ready", &GreanadeLauncherReloadEffect::Ready);
+    t.ReadOnly("source", &GreanadeLauncherReloadEffect::source);
 }
 
 void GreanadeLauncherReloadEffect::Start() {

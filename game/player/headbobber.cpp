@@ -15,6 +15,7 @@ void Headbobber::Reflect(TypeBuilder<Headbobber>& t) {
         .Field("h", &Headbobber::h)
         .Field("v", &Headbobber::v)
         .Field("footsteps", &Headbobber::footsteps);
+    t.ReadOnly("source", &Headbobber::source);
 }
 
 void Headbobber::Awake() {

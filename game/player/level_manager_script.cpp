@@ -70,6 +70,12 @@ void LevelManagerScript::Reflect(TypeBuilder<LevelManagerScript>& t) {
         .Method("TriggerAds", &LevelManagerScript::TriggerAds)
         .Method("EnablingWeaponPickUp", &LevelManagerScript::EnablingWeaponPickUp)
         .Method("LoadSceneWithName", &LevelManagerScript::LoadSceneWithName);
+    t.ReadOnly("asyncLoadLevel", [](const LevelManagerScript& c, FieldContext&) {
+        const auto& op = c.asyncLoadLevel;
+        return op ? Json{{"scene", op->sceneName()}, {"progress", op->progress()}, {"isDone", op->isDone()}}
+                  : Json(nullptr);
+    });
+    t.Method("LoadLevel", &LevelManagerScript::StartLoadLevel);
 }
 
 void LevelManagerScript::Awake() {

@@ -90,6 +90,7 @@ public:
     // The level loader; the empty name reloads the scene now open.
     void LoadSceneWithName(std::string name);
     Routine LoadLevel(std::string name);
+    void StartLoadLevel(std::string name) { StartCoroutine(LoadLevel(std::move(name))); }
 
     static void Reflect(TypeBuilder<LevelManagerScript>& t);
 

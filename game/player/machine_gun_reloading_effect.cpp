@@ -16,6 +16,7 @@ void MachineGunReloadingEffect::Reflect(TypeBuilder<MachineGunReloadingEffect>& 
         .Method("BulletsIn", &MachineGunReloadingEffect::BulletsIn)
         .Method("down", &MachineGunReloadingEffect::down)
         .Method("Ready", &MachineGunReloadingEffect::Ready);
+    t.ReadOnly("source", &MachineGunReloadingEffect::source);
 }
 
 void MachineGunReloadingEffect::Start() {

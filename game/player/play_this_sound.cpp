@@ -9,6 +9,7 @@ void PlayThisSound::Reflect(TypeBuilder<PlayThisSound>& t) {
     t.Field("duratin", &PlayThisSound::duratin)
         .Field("repeatTime", &PlayThisSound::repeatTime)
         .Method("SoundDelay", &PlayThisSound::SoundDelay);
+    t.ReadOnly("audioSource", &PlayThisSound::audioSource);
 }
 
 void PlayThisSound::Awake() {

@@ -2,31 +2,38 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_system.h"
+#include "framework/fps/fps_hooks.h"
 #include "game/player/player_links.h"
+#include "game/player/tracer_script.h"
 
 namespace ss {
-
-namespace {
-// The first touch (or the mouse's main button) and a quick tap.
-constexpr int kPrimaryPointers[2] = {0, UiSystem::kTapPointerId};
-}  // namespace
 
 void ShootScript::Reflect(TypeBuilder<ShootScript>& t) {
     t.Field("tracer", &ShootScript::tracer)
         .Field("tracerSpawnPoint", &ShootScript::tracerSpawnPoint)
         .Field("tracerSpeed", &ShootScript::tracerSpeed);
+    // How long its tracers live: the template's own TracerScript says.
+    t.ReadOnly("despawnTime", [](const ShootScript& c, FieldContext&) {
+        const Rigidbody* body = c.tracer.Get();
+        const auto* script = body ? body->GetComponent<TracerScript>() : nullptr;
+        return script ? Json(script->despawnTime) : Json(nullptr);
+    });
 }
 
 bool ShootScript::PrimaryWentDown() {
     auto* ui = world().GetService<UiSystem>();
-    bool down = false;
-    for (int i = 0; i < 2; ++i) {
-        const UiPointer* p = ui ? ui->Pointer(kPrimaryPointers[i]) : nullptr;
-        // A press is new when the pointer was not down last frame, or its last press had ended.
-        if (p && (!seen_[i].present || seen_[i].released)) down = true;
-        seen_[i] = {p != nullptr, p && p->released};
-    }
-    return down;
+    std::vector<int> now = ui ? ui->PointerIds() : std::vector<int>{};
+    // A press is primary when no pointer was held before it; the platform's ids do not matter.
+    bool pressed = held_.empty() && !now.empty();
+    held_.clear();
+    for (int id : now)
+        if (!ui->Pointer(id)->released) held_.push_back(id);
+    pressed = pressed || world().Service<FpsInputState>().primaryPressed;
+    if (!pressed) return false;
+    // Presses on a panel are menu clicks: one that stops the game (pause, weapons, mission failed),
+    // or one over the middle of the view (the end screens, the tutorial), where the HUD has nothing.
+    if (time().timeScale <= 0) return false;
+    return !ui || !ui->Raycast(ui->screenSize() * 0.5f);
 }
 
 void ShootScript::Update() {

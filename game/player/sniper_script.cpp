@@ -15,6 +15,9 @@ void SniperScript::Reflect(TypeBuilder<SniperScript>& t) {
         .Field("tempFOV", &SniperScript::tempFOV)
         .Field("zoomAdjuster", &SniperScript::zoomAdjuster)
         .Method("ScopeZoomAdjuster", &SniperScript::ScopeZoomAdjuster);
+    t.ReadOnly("m_Player", &SniperScript::m_Player)
+        .ReadOnly("m_camera", &SniperScript::m_camera)
+        .ReadOnly("myCamera", &SniperScript::myCamera);
 }
 
 void SniperScript::Awake() {

@@ -16,6 +16,7 @@ void soundplay::Reflect(TypeBuilder<soundplay>& t) {
         .Method("Count3", &soundplay::Count3)
         .Method("Count2", &soundplay::Count2)
         .Method("Count1", &soundplay::Count1);
+    t.ReadOnly("Audio", &soundplay::Audio);
 }
 
 void soundplay::Awake() {

@@ -8,6 +8,11 @@ namespace ss {
 void ToGetActiveWeaponStatus::Reflect(TypeBuilder<ToGetActiveWeaponStatus>& t) {
     t.Field("activeWeaponName", &ToGetActiveWeaponStatus::activeWeaponName)
         .Field("currentWeapon", &ToGetActiveWeaponStatus::currentWeapon);
+    // The player's event handler, shared by the class.
+    t.ReadOnly("m_Player", [](const ToGetActiveWeaponStatus&, FieldContext& ctx) {
+        PlayerEventHandler* p = m_Player.Get();
+        return p ? Json(ctx.PathOf(p->gameObject()) + "#PlayerEventHandler") : Json(nullptr);
+    });
 }
 
 void ToGetActiveWeaponStatus::Awake() {

@@ -12,6 +12,9 @@ void VoiceOverHandler::Reflect(TypeBuilder<VoiceOverHandler>& t) {
     // would keep the draw below from ending.
     t.Field("voiceOvers", &VoiceOverHandler::voiceOvers)
         .Method("PlayRandomVoiceOver", &VoiceOverHandler::PlayRandomVoiceOver);
+    t.ReadOnly("source", &VoiceOverHandler::source)
+        .ReadOnly("lastPlayedR", &VoiceOverHandler::lastPlayedR)
+        .ReadOnly("previous", &VoiceOverHandler::previous);
 }
 
 void VoiceOverHandler::Awake() {

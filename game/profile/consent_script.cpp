@@ -16,6 +16,11 @@ void ConsentScript::Reflect(TypeBuilder<ConsentScript>& t) {
         .Method("No", &ConsentScript::No)
         .Method("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy)
         .Method("openTermPolicy", &ConsentScript::openTermPolicy);
+    // From the build's settings and the object's first child.
+    t.ReadOnly("PrivacyPolicyLink", &ConsentScript::PrivacyPolicyLink)
+        .ReadOnly("TermConditionsLink", &ConsentScript::TermConditionsLink)
+        .ReadOnly("dialog", &ConsentScript::dialog)
+        .ReadOnly("devMode", &ConsentScript::devMode);
 }
 
 void ConsentScript::Start() {

@@ -11,6 +11,7 @@ namespace ss {
 
 void StartNextScene::Reflect(TypeBuilder<StartNextScene>& t) {
     t.Field("mPlaySceneInSeconds", &StartNextScene::mPlaySceneInSeconds);
+    t.Method("PlayScene", &StartNextScene::StartPlayScene);
 }
 
 void StartNextScene::Start() {

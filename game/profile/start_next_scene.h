@@ -12,6 +12,7 @@ class StartNextScene : public Behaviour {
     void Start() override;
     // Waits mPlaySceneInSeconds of game time, then loads "MainMenu".
     Routine PlayScene();
+    void StartPlayScene() { StartCoroutine(PlayScene()); }
     static void Reflect(TypeBuilder<StartNextScene>& t);
 };
 

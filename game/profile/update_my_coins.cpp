@@ -10,7 +10,7 @@
 namespace ss {
 
 void UpdateMyCoins::Reflect(TypeBuilder<UpdateMyCoins>& t) {
-    t.Field("followChanges", &UpdateMyCoins::followChanges);
+    t.Field("followChanges", &UpdateMyCoins::followChanges).ReadOnly("myText", &UpdateMyCoins::myText);
 }
 
 void UpdateMyCoins::OnEnable() {

@@ -28,6 +28,8 @@ void AdsManager::Reflect(TypeBuilder<AdsManager>& t) {
         .Method("HideBanner", &AdsManager::HideBanner)
         .Method("onInterstitialAdClosed", &AdsManager::onInterstitialAdClosed)
         .Method("onInterstitialAdFailedToShow", &AdsManager::onInterstitialAdFailedToShow);
+    // The banner made at set-up: its id, 0 while there is none.
+    t.ReadOnly("bannerView", [](const AdsManager& c, FieldContext&) { return Json(c.bannerView.id()); });
 }
 
 void AdsManager::Awake() {

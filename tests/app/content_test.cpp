@@ -247,16 +247,24 @@ const BrokenContent kBroken[] = {
      "scenes/1_scifi1.json", "has no component with a method IsZoom"},
     {"ClipEventWithoutReceiver", "scenes/1_scifi1.json",
      [](Json& d) {
-         Json& comps = ObjectAt(d, "/MainCanvas/HeadshotLogo")["components"];  // its clip calls HeadShotDisabler_
-         comps.erase(std::find_if(comps.begin(), comps.end(), [](const Json& c) { return c["type"] == "HeadShotDisabler"; }));
+         // Its clip calls DisableCanvs at the end of the opening walk.
+         Json& comps = ObjectAt(d, "/LevelPlacementManager/Level_1/PathAnimator")["components"];
+         comps.erase(std::find_if(comps.begin(), comps.end(), [](const Json& c) { return c["type"] == "CanvasDisabler"; }));
      },
-     "scenes/1_scifi1.json", "calls HeadShotDisabler_, which no component of this object has"},
+     "scenes/1_scifi1.json", "calls DisableCanvs, which no component of this object has"},
     {"AgentPlacedInALevel", "scenes/2_scifi2.json",
      [](Json& d) {
          ObjectAt(d, "/LevelPlacementManager/Level_3")["children"].push_back(
              Json{{"name", "Stray"}, {"prefab", "prefabs/enemies/goon_scout.json"}});
      },
      "scenes/2_scifi2.json", "would lower remainingEnemy beyond the quota"},
+    // A weapon is checked when it is first drawn; the validator wakes a copy of every one.
+    {"WeaponRangeZero", "scenes/1_scifi1.json",
+     [](Json& d) {
+         d["objects"].push_back(Json{{"name", "SpareGun"}, {"active", false},
+                                     {"components", {Json{{"type", "Weapon"}, {"range", 0}}}}});
+     },
+     "scenes/1_scifi1.json", "/SpareGun: Weapon: range must be above 0"},
     {"InvisiblePanelOverAControl", "scenes/MainMenu.json",
      [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel"), "Image")["raycastTarget"] = true; },
      "scenes/MainMenu.json",

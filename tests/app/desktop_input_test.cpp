@@ -175,11 +175,13 @@ TEST_F(DesktopInputTest, ATapBetweenTwoFramesCountsForOneFrameAndReloadWaitsToSt
     input.BeforeFrame();
     EXPECT_TRUE(state().jump);
     EXPECT_TRUE(state().fire);
+    EXPECT_TRUE(state().primaryPressed) << "the fire button in a level is the primary pointer's press";
     EXPECT_TRUE(state().reload);
     Frames(1);
     input.BeforeFrame();
     EXPECT_FALSE(state().jump);
     EXPECT_FALSE(state().fire);
+    EXPECT_FALSE(state().primaryPressed);
     EXPECT_TRUE(state().reload) << "no reload could start (no weapon): the request stands, as the HUD's does";
 }
 

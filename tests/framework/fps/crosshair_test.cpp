@@ -85,6 +85,37 @@ TEST_F(FpsCrosshairTest, NothingIsTrackedThroughAWall) {
     EXPECT_FALSE(input().fire);
 }
 
+// A hand-placed soldier has no hit boxes: its own body (layer 0, with its health on it) is the target.
+TEST_F(FpsCrosshairTest, TracksABodyWithHealthOfItsOwnButNotThroughAWallNorOnceDead) {
+    struct Case {
+        const char* name;
+        float wall;
+        float health;
+        float offset;  // sideways from the view line
+        bool tracked;
+    };
+    for (const Case& c : {Case{"in sight", 0, 80, 0, true}, Case{"beside the line", 0, 80, 0.6f, true},
+                          Case{"behind a wall", 5, 80, 0, false}, Case{"dead", 0, 0, 0, false},
+                          Case{"out of the sphere", 0, 80, 1.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        std::string extra =
+            R"({"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "FakeLevelManager"}]},
+            {"name": "Guard", "transform": {"position": [)" + std::to_string(c.offset) + R"(, 0.8, 10]}, "components": [
+                {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+                {"type": "DamageHandler", "health": )" + std::to_string(c.health) + "}]}";
+        if (c.wall > 0)
+            extra += R"(, {"name": "Wall", "transform": {"position": [0, 1.7, )" + std::to_string(c.wall) +
+                     R"(]}, "components": [{"type": "BoxCollider", "size": [4, 4, 0.2]}]})";
+        LoadScene(PlayerScene(R"({"name": "2Pistol", "components": [{"type": "Weapon", "spread": 0}]})", extra));
+        Frames(2);
+        EXPECT_EQ(crosshair().tracking(), c.tracked);
+        EXPECT_EQ(input().fire, c.tracked);
+        if (c.tracked) {
+            EXPECT_EQ(crosshair().target(), &Obj("/Guard"));
+        }
+    }
+}
+
 TEST_F(FpsCrosshairTest, WithoutAutoFireTheCrosshairNeitherStartsNorStopsFire) {
     Load(10);
     Obj("/LevelManager").GetComponent<FakeLevelManager>()->isAutoFiring = false;
