@@ -42,7 +42,7 @@ std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     // Checking content never touches the player's profile.
     if (!options.validate)
         world->SetProfile(ProfileStore::Open(options.profilePath.empty() ? DefaultProfilePath() : options.profilePath));
-    InstallEngine(*world, {.audioDevice = options.windowed});
+    InstallEngine(*world, {.audioDevice = options.windowed, .audioOut = options.audioOut});
     if (!options.windowed) world->GetService<Application>()->SetUrlOpener(Application::RecordOnlyOpener());
     InstallFramework(*world);
     InstallGame(*world);

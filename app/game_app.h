@@ -23,6 +23,7 @@ struct AppOptions {
     std::filesystem::path screenshot;  // saved (PNG) after --frames frames in a window, then exit
     std::filesystem::path logFile;
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
+    std::filesystem::path audioOut;    // the sound mix as a WAV file (instead of the device)
     bool drive = false;     // automation commands on standard input
     bool validate = false;  // check all content and exit
     bool autoplay = false;  // the built-in player plays missions
