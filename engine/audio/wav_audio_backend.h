@@ -14,7 +14,7 @@ class Log;
 // (stereo, 16-bit, 48 kHz) instead of a device: each frame adds exactly the samples of the frame's
 // unscaled time, so the file's clock is the game's. Tests and users measure what a run played.
 class WavAudioBackend : public AudioBackend {
-  public:
+public:
     static constexpr int kRate = 48000;
     // A file that cannot be written is logged and the backend carries on without it.
     WavAudioBackend(const std::filesystem::path& file, Log& log);
@@ -40,7 +40,7 @@ class WavAudioBackend : public AudioBackend {
 
     void Render(double unscaledDeltaTime) override;
 
-  private:
+private:
     void WriteHeader();
     Log& log_;
     std::filesystem::path file_;
