@@ -449,6 +449,14 @@ def tr(frm, to, conds=(), exit_time=None, duration=0.1, to_self=None):
     return t
 
 
+def model_state(name, model, clip_name, loop, events=()):
+    """A state playing a clip of a model from tools/make_models.py; looping and events are the controller's."""
+    s = {"name": name, "clip": "models/%s.glb#%s" % (model, clip_name), "loop": loop}
+    if events:
+        s["events"] = [dict(time=t, function=f, **({"argument": a} if a is not None else {})) for t, f, a in events]
+    return s
+
+
 def controller(params, states, transitions, default):
     return {"parameters": [dict(name=n, type=t) for n, t in params],
             "layers": [{"name": "Base Layer", "defaultState": default, "states": states,
@@ -459,10 +467,8 @@ def controllers(out):
     # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot and Die.
     out.put("controllers/goon.json", controller(
         [("Speed", "float"), ("Shoot", "bool"), ("Die", "trigger")],
-        [state("Idle", clip("idle", 2.0, True, curves=[bob("Body", (1.0, 1.03), 2.0)])),
-         state("Run", clip("run", 0.6, True, curves=[bob("Body", (1.0, 1.12), 0.6)])),
-         state("Shoot", clip("shoot", 0.3, True, curves=[curve("Gun", "rotation.x", [(0, 0), (0.05, -8), (0.3, 0)])])),
-         state("Dead", clip("die", 1.0, False, curves=[curve("", "rotation.x", [(0, 0), (0.6, -85), (1.0, -90)])]))],
+        [model_state("Idle", "soldier", "Idle", True), model_state("Run", "soldier", "Run", True),
+         model_state("Shoot", "soldier", "Shoot", True), model_state("Dead", "soldier", "Death", False)],
         [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
          tr("Idle", "Run", [("Speed", "greater", 0.2)]), tr("Run", "Idle", [("Speed", "less", 0.2)]),
          tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
@@ -702,7 +708,7 @@ def health_bar(y):
 
 
 def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, extra=(), anim_switch=True,
-               children_after=()):
+               children_after=(), model_scale=None):
     fire_rate, accuracy, damage, rng = gun
     comps = [C("NavMeshAgent", speed=speed, radius=0.4, height=1.8 * scale, stoppingDistance=1.0),
              C("Rigidbody", isKinematic=True, useGravity=False),
@@ -715,22 +721,26 @@ def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, e
     if anim_switch:
         comps.append(C("AiAnimationSwitch", animator="./Model"))
     comps += list(extra)
-    return O(name, comps, [O("Model", body_children[0], body_children[1])] + hit_boxes(scale, 1.75 * scale)
+    return O(name, comps, [O("Model", body_children[0], body_children[1], scale=model_scale)] + hit_boxes(scale, 1.75 * scale)
              + [health_bar(2.25 * scale)] + list(children_after))
 
 
 def goon_prefab(name, t):
     s = t["scale"]
+    # The level's goon material goes to child 1's body. The soldier model's skeleton hangs below
+    # Model (made when the body wakes); the gun sits in
+    # the hands of its aiming pose and falls on its own when the soldier dies.
     body = ([C("Animator", controller="controllers/goon.json")],
-            [O("Hips", pos=(0, 0.95 * s, 0)),
-             O("Body", [C("SkinnedMeshRenderer", mesh="capsule", rootBone="../Hips",
-                          materials=[MAT("enemies/goon_grey")])], pos=(0, 1.0 * s, 0), scale=(0.7 * s, 0.9 * s, 0.5 * s)),
-             O("Head", MESH("sphere", MAT("enemies/skin")), pos=(0, 1.75 * s, 0), scale=(0.4 * s,) * 3),
-             O("Gun", MESH("cube", MAT("enemies/gun")) + [C("Rigidbody", isKinematic=True),
-                                                         C("BoxCollider", size=[1, 1, 1], enabled=False)],
-               [O("Muzzle", pos=(0, 0, 0.55), children=[muzzle_flash("MuzzleFlash", 0)])],
-               pos=(0.28 * s, 1.25 * s, 0.35), scale=(0.1, 0.14, 0.7))])
+            [O("Head", pos=(0, 1.72, 0)),
+             O("Body", [C("SkinnedMeshRenderer", mesh="models/soldier.glb#Body",
+                          materials=[MAT("enemies/goon_grey")])]),
+             O("Gun", MESH("models/soldier.glb#Gun", MAT("enemies/gun")) + [
+                 C("Rigidbody", isKinematic=True),
+                 C("BoxCollider", size=[0.07, 0.14, 0.9], center=[0, 0, 0.2], enabled=False)],
+               [O("Muzzle", pos=(0, 0.01, 0.62), children=[muzzle_flash("MuzzleFlash", 0)])],
+               pos=(0.24, 1.33, 0.48))])
     return agent_root(name, body, s, t["speed"], t["gun"], t["shot"], t["sight"], t["preferred"],
+                      model_scale=(s, s, s) if s != 1 else None,
                       extra=[C("EnemyController", enemyWeapon="./Model/Gun", Weapon="./Model/Gun", Enemy="./Model",
                                EnemyMesh="./Model/Body", WeaponDestroyerTime=60)])
 
