@@ -1,5 +1,6 @@
 // What a played run sounds like, measured in the mix written by --audio-out.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <fstream>
@@ -48,14 +49,27 @@ int EventFrame(const std::filesystem::path& events, const std::string& text) {
     return -1;
 }
 
+void SetPref(const std::filesystem::path& db, const char* key, int value) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    const std::string sql = std::string("INSERT INTO prefs(key, value) VALUES('") + key + "', " +
+                            std::to_string(value) + ") ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+}
+
 struct Played {
     Mix mix;
     double menu = 0, level = 0;  // seconds at which the menu and level 1 began
 };
 
-Played PlayLevelOne(const test::TempDir& dir) {
+Played PlayLevelOne(const test::TempDir& dir, bool sound) {
     Played p;
     const auto profile = dir / "p.db", wav = dir / "mix.wav", events = dir / "events.jsonl";
+    // A first frame makes the profile; the menu's first-run sound setting is marked as done.
+    EXPECT_EQ(test::RunGame({"--headless", "--frames", "1", "--profile", profile.string()}).exitCode, 0);
+    SetPref(profile, "SoundInitialize", 1);
+    SetPref(profile, "isSound", sound ? 1 : 0);
     auto run = test::RunGame({"--headless", "--autoplay", "--missions", "1", "--seed", "1", "--profile",
                               profile.string(), "--audio-out", wav.string(), "--events", events.string(),
                               "--log", (dir / "log").string()});
@@ -79,9 +93,9 @@ double Quietest(const Mix& m, double from, double to) {
     return low;
 }
 
-TEST(AudioOutTest, LevelOneSoundsAsPlayed) {
-    test::TempDir on;
-    const Played a = PlayLevelOne(on);
+TEST(AudioOutTest, LevelOneSoundsAsPlayedAndSoundOffKeepsTheMusicOut) {
+    test::TempDir on, off;
+    const Played a = PlayLevelOne(on, true);
     ASSERT_GT(a.menu, 1);
     ASSERT_GT(a.level, a.menu);
     // The consent and splash screens are silent; the menu's music plays without a gap; the
@@ -91,6 +105,12 @@ TEST(AudioOutTest, LevelOneSoundsAsPlayed) {
     const double music = Quietest(a.mix, a.level + 0.5, a.level + 2);
     EXPECT_GT(music, 0.005) << "the level's music from its start";
     EXPECT_GT(Loudest(a.mix, a.level, a.mix.seconds), 3 * music) << "gunfire over the music";
+
+    // "isSound" 0 mutes the sources: no music in the menu or the level.
+    const Played b = PlayLevelOne(off, false);
+    ASSERT_GT(b.level, b.menu);
+    EXPECT_LT(Loudest(b.mix, b.menu + 0.2, b.level - 0.2), 1e-4) << "menu music with the sound off";
+    EXPECT_LT(Quietest(b.mix, b.level + 0.5, b.level + 2), 1e-4) << "level music with the sound off";
 }
 
 }  // namespace
