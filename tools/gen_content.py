@@ -1412,8 +1412,14 @@ def mission_failed_screen():
 
 def hud(bomb_table):
     inp = "/Player"
-    return UI("HUD", "full", (0, 0), (0, 0), [], [
+    return UI("HUD", "full", (0, 0), (0, 0), [C("HudFeedback", hitMarker="./HitMarker", damageArrow="./DamageDir/Arrow",
+                                                 ammoLabel="./Ammo")], [
         UI("Crosshair", "mc", (0, 0), (72, 72), [IMG("crosshair", raycast=False)]),
+        # Hit feedback: a marker over the crosshair, an arrow round it towards whoever shot the player.
+        O("HitMarker", [RT("mc", (0, 0), (60, 60)), IMG("crosshair", raycast=False)], rot=(0, 0, 45)),
+        UI("DamageDir", "mc", (0, 0), (10, 10), [], [
+            UI("Arrow", "mc", (0, 190), (90, 90), [IMG("arrow", [1, 0.25, 0.2, 0.9], raycast=False)])]),
+        label("Ammo", "", "tl", (40, -92), (300, 44), 34, align="middleLeft"),
         UI("HealthFrame", "tl", (40, -40), (420, 44), [IMG("progress_bar", [0, 0, 0, 0.5])], [
             UI("HealthBar", "full", (0, 0), (-8, -8), [IMG("health_bar", [0.9, 0.2, 0.2, 1], filled="horizontal",
                                                            fill=1)]),
@@ -1498,7 +1504,8 @@ def env_scene(env):
            active=False),
         UI("PopupText", "mc", (160, 90), (220, 70), [TXT("0", 44, [1, 0.9, 0.3, 1]),
                                                     C("Animator", controller="controllers/floating_text.json"),
-                                                    C("FloatingText", animator=".", damageText=".")], active=False),
+                                                    C("FloatingText", animator=".", damageText="."),
+                                                    C("FloatingTextSpread", lifeTime=0.9)], active=False),
         panel("Tutorial", [
             label("Title", "HOW TO PLAY", "tc", (0, -80), (900, 100), 64),
             label("Move", "Drag on the left to move, on the right to look", "mc", (0, 120), (1400, 60), 40),
