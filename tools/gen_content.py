@@ -395,6 +395,7 @@ def materials(out):
     m("props/heli", [0.2, 0.24, 0.2, 1])
     m("props/pickup", [1.0, 0.9, 0.3, 0.5], shader="Unlit")
     m("fx/muzzle", [1.0, 0.8, 0.3, 1], shader="Additive")
+    m("weapons/model", [1, 1, 1, 1])  # the model's own palette shows as it is
     m("fx/blood", [0.6, 0.0, 0.0, 1], shader="Additive")
     m("fx/spark", [1.0, 0.9, 0.6, 1], shader="Additive")
     m("fx/fire", [1.0, 0.45, 0.1, 1], shader="Additive")
@@ -638,8 +639,9 @@ def weapon_object(w):
     long = name in ("6HeavyMachineGun", "7GatlingGun", "8AssaultSniper", "10AK47", "4AssaultRifle")
     size = {"1Knife": (0.04, 0.06, 0.35), "2Pistol": (0.07, 0.14, 0.28), "5GrenadeThrow": (0.16, 0.16, 0.16)}.get(
         name, (0.09, 0.14, 0.9 if long else 0.6))
-    children.append(prop("Model", (0, 0, size[2] / 2), size, MAT("weapons/metal"),
-                         shape="sphere" if name == "5GrenadeThrow" else "cube"))
+    # The first-person model from tools/make_models.py (grip at the origin, muzzle along +Z).
+    model = WEAPON_MODELS[name]
+    children.append(O("Model", MESH("models/weapon_%s.glb#%s" % (model, model), MAT("weapons/model"))))
     if name == "5GrenadeThrow":
         # The throw animation plays whenever the grenade is drawn; its event plays the throw sound.
         comps += [C("Animation", clip="controllers/clips/grenade_throw.json", playAutomatically=True),
@@ -658,7 +660,15 @@ def weapon_object(w):
                     bulletIn=snd("reload"), close=snd("empty_click"), ready=snd("hit_marker"))]
     if name not in ("1Knife", "5GrenadeThrow"):
         children.append(muzzle_flash("MuzzleFlash", size[2] + 0.05))
+        comps.append(C("WeaponFeel", muzzleFlash="./MuzzleFlash"))
+    else:
+        comps.append(C("WeaponFeel"))
     return O(name, comps, children, pos=(0.28, -0.25, 0.45), active=False)
+
+
+WEAPON_MODELS = {"1Knife": "knife", "2Pistol": "pistol", "3Shotgun": "shotgun", "4AssaultRifle": "rifle",
+                 "5GrenadeThrow": "grenade", "6HeavyMachineGun": "hmg", "7GatlingGun": "gatling",
+                 "8AssaultSniper": "sniper", "9MP5": "mp5", "10AK47": "ak47", "11GrenadeLauncherGun123": "launcher"}
 
 
 def player_prefab():

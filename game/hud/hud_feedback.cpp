@@ -13,12 +13,14 @@
 #include "framework/fps/weapon.h"
 #include "framework/fps/weapon_handler.h"
 #include "game/hud/floating_text_spread.h"
+#include "game/hud/weapon_feel.h"
 
 namespace ss {
 
 void InstallHudFeedback(World& world) {
     world.registry().Register<HudFeedback>("HudFeedback");
     world.registry().Register<FloatingTextSpread>("FloatingTextSpread");
+    world.registry().Register<WeaponFeel>("WeaponFeel");
     auto* feedback = &world.AddService(std::make_unique<HitFeedback>());
     if (auto* fps = world.GetService<FpsHooks>()) {
         fps->shotHit = [feedback, previous = std::move(fps->shotHit)](ShotHit& hit) {

@@ -1,5 +1,5 @@
 // The HUD's hit feedback in level 1, driven from outside: the hit marker for body hits and kills,
-// the damage arrow after the player is shot, the ammo counter.
+// the damage arrow after the player is shot, the ammo counter, the muzzle flash of every shot.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -48,11 +48,25 @@ protected:
                              (dir / "log").string()};
 };
 
-TEST_F(HudFeedbackTest, MarkersArrowAndAmmo) {
+TEST_F(HudFeedbackTest, MarkersArrowAmmoAndMuzzleFlash) {
     EnterLevelOne();
     EXPECT_FALSE(Marker("enabled").get<bool>());
     const std::string ammo = Get("/MainCanvas/HUD/Ammo", "Text", "text").get<std::string>();
     EXPECT_TRUE(std::regex_match(ammo, std::regex("[0-9]+ / [0-9]+"))) << ammo;
+
+    // Every shot of the held weapon shows its muzzle flash.
+    std::string flash;
+    for (const Json& w : game.Value(Op("find", {{"type", "WeaponFeel"}})))
+        if (w["active"].get<bool>()) flash = w["path"].get<std::string>() + "/MuzzleFlash";
+    ASSERT_FALSE(flash.empty()) << "a held weapon with a flash";
+    EXPECT_FALSE(game.Value(Op("get", {{"path", flash}, {"field", "active"}})).get<bool>());
+    game.Value(Op("press", {{"path", "/MainCanvas/HUD/BtnFire"}}));
+    game.Value(Op("frames", {{"n", 2}}));
+    EXPECT_TRUE(game.Value(Op("get", {{"path", flash}, {"field", "active"}})).get<bool>());
+    game.Value(Op("release", {{"path", "/MainCanvas/HUD/BtnFire"}}));
+    game.Value(Op("frames", {{"n", 30}}));
+    EXPECT_FALSE(game.Value(Op("get", {{"path", flash}, {"field", "active"}})).get<bool>())
+        << "and puts it out";
 
     // Enemies arrive; a body hit shows the plain marker, which goes after a moment.
     Json boxes;
