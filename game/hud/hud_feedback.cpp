@@ -36,7 +36,7 @@ void InstallHudFeedback(World& world) {
             feedback->hurts.push_back({p.world().time().frameCount});
         };
     }
-    if (AiHooks* ai = AiHooks::Of(world)) {
+    if (AiHooks* ai = world.GetService<AiHooks>()) {
         ai->gunShot = [feedback, previous = std::move(ai->gunShot)](AiGun& g) {
             if (previous) previous(g);
             feedback->lastShooter = g.MuzzlePosition();
