@@ -62,7 +62,7 @@ std::unique_ptr<World> CreateGameWorld(const AppOptions& options) {
     if (!options.validate && options.replay.empty())
         world->SetProfile(ProfileStore::Open(
             options.profilePath.empty() ? DefaultProfilePath() : options.profilePath, keys::Schema()));
-    InstallEngine(*world, {.audioDevice = options.windowed});
+    InstallEngine(*world, {.audioDevice = options.windowed, .audioOut = options.audioOut});
     if (!options.windowed) world->GetService<Application>()->SetUrlOpener(Application::RecordOnlyOpener());
     InstallFramework(*world);
     InstallGame(*world);

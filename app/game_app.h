@@ -28,6 +28,7 @@ struct AppOptions {
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
     std::filesystem::path record;      // every input the session receives (JSON lines)
     std::filesystem::path replay;      // a recording to play back headless, on its own profile in memory
+    std::filesystem::path audioOut;    // the sound mix as a WAV file (instead of the device)
     bool drive = false;     // automation commands on standard input
     bool validate = false;  // check all content and exit
     bool autoplay = false;  // the built-in player plays missions

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     cli.add_option("--missions", options.missions, "missions autoplay plays")->check(CLI::PositiveNumber);
     cli.add_option("--env", options.environment, "environment autoplay plays (1 to 3)")->check(CLI::Range(1, 3));
     cli.add_option("--events", options.eventsFile, "write every advertising and analytics call to this file (JSON lines)");
+    cli.add_option("--audio-out", options.audioOut, "mix the sound into this WAV file instead of the audio device");
     cli.add_option("--log", options.logFile, "write the game's log to this file (default: " +
                                                  ss::DefaultLogPath().string() + ")");
     cli.add_flag("--verbose", options.verbose, "show the game's log on standard error too");

@@ -16,7 +16,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     InstallPhysics(world);
     InstallNav(world);
     InstallAnim(world);
-    InstallAudio(world, options.audioDevice);
+    InstallAudio(world, options.audioDevice, options.audioOut);
     InstallRender(world);
     InstallUi(world);
     InstallPlatform(world);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 
 namespace ss {
 
@@ -6,6 +7,7 @@ class World;
 
 struct EngineOptions {
     bool audioDevice = false;  // mix to the sound card (windowed play); otherwise silent, same timing
+    std::filesystem::path audioOut;  // mix into this WAV file instead
 };
 
 // Registers the engine's component types and asset loaders and adds its services to a world.

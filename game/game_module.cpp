@@ -4,6 +4,7 @@
 #include "game/effects/effects_module.h"
 #include "game/enemies/enemies_module.h"
 #include "game/frontend/frontend_module.h"
+#include "game/hud/hud_feedback.h"
 #include "game/level/level_module.h"
 #include "game/objectives/objectives_module.h"
 #include "game/player/player_module.h"
@@ -20,6 +21,7 @@ void InstallGame(World& world) {
     InstallEffects(world);
     InstallFrontend(world);
     InstallArmoury(world);
+    InstallHudFeedback(world);  // after the rules it follows at the same hook points
 }
 
 }  // namespace ss

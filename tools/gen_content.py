@@ -408,6 +408,7 @@ def materials(out):
     m("props/heli", [0.2, 0.24, 0.2, 1])
     m("props/pickup", [1.0, 0.9, 0.3, 0.5], shader="Unlit")
     m("fx/muzzle", [1.0, 0.8, 0.3, 1], shader="Additive")
+    m("weapons/model", [1, 1, 1, 1])  # the model's own palette shows as it is
     m("fx/blood", [0.6, 0.0, 0.0, 1], shader="Additive")
     m("fx/spark", [1.0, 0.9, 0.6, 1], shader="Additive")
     m("fx/fire", [1.0, 0.45, 0.1, 1], shader="Additive")
@@ -462,6 +463,14 @@ def tr(frm, to, conds=(), exit_time=None, duration=0.1, to_self=None):
     return t
 
 
+def model_state(name, model, clip_name, loop, events=()):
+    """A state playing a clip of a model from tools/make_models.py; looping and events are the controller's."""
+    s = {"name": name, "clip": "models/%s.glb#%s" % (model, clip_name), "loop": loop}
+    if events:
+        s["events"] = [dict(time=t, function=f, **({"argument": a} if a is not None else {})) for t, f, a in events]
+    return s
+
+
 def controller(params, states, transitions, default):
     return {"parameters": [dict(name=n, type=t) for n, t in params],
             "layers": [{"name": "Base Layer", "defaultState": default, "states": states,
@@ -476,10 +485,8 @@ def controllers(out):
     # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot and Die.
     out.put("controllers/goon.json", controller(
         [("Speed", "float"), ("Shoot", "bool"), ("Die", "trigger")],
-        [state("Idle", clip("idle", 2.0, True, curves=[bob("Body", (1.0, 1.03), 2.0)])),
-         state("Run", clip("run", 0.6, True, curves=[bob("Body", (1.0, 1.12), 0.6)])),
-         state("Shoot", clip("shoot", 0.3, True, curves=[curve("Gun", "rotation.x", [(0, 0), (0.05, -8), (0.3, 0)])])),
-         state("Dead", clip("die", 1.0, False, curves=[curve("", "rotation.x", [(0, 0), (0.6, -85), (1.0, -90)])]))],
+        [model_state("Idle", "soldier", "Idle", True), model_state("Run", "soldier", "Run", True),
+         model_state("Shoot", "soldier", "Shoot", True), model_state("Dead", "soldier", "Death", False)],
         [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
          tr("Idle", "Run", [("Speed", "greater", 0.2)]), tr("Run", "Idle", [("Speed", "less", 0.2)]),
          tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
@@ -676,8 +683,9 @@ def weapon_object(w):
     long = name in ("6HeavyMachineGun", "7GatlingGun", "8AssaultSniper", "10AK47", "4AssaultRifle")
     size = {"1Knife": (0.04, 0.06, 0.35), "2Pistol": (0.07, 0.14, 0.28), "5GrenadeThrow": (0.16, 0.16, 0.16)}.get(
         name, (0.09, 0.14, 0.9 if long else 0.6))
-    children.append(prop("Model", (0, 0, size[2] / 2), size, MAT("weapons/metal"),
-                         shape="sphere" if name == "5GrenadeThrow" else "cube"))
+    # The first-person model from tools/make_models.py (grip at the origin, muzzle along +Z).
+    model = WEAPON_MODELS[name]
+    children.append(O("Model", MESH("models/weapon_%s.glb#%s" % (model, model), MAT("weapons/model"))))
     if name == "5GrenadeThrow":
         # The throw animation plays whenever the grenade is drawn; its event plays the throw sound.
         comps += [C("Animation", clip="controllers/clips/grenade_throw.json", playAutomatically=True),
@@ -698,7 +706,16 @@ def weapon_object(w):
                   C(RELOAD_KIND[name], **sounds)]
     if name not in ("1Knife", "5GrenadeThrow"):
         children.append(muzzle_flash("MuzzleFlash", size[2] + 0.05))
+        comps.append(C("WeaponFeel", muzzleFlash="./MuzzleFlash"))
+    else:
+        comps.append(C("WeaponFeel"))
     return O(name, comps, children, pos=(0.28, -0.25, 0.45), active=False)
+
+
+WEAPON_MODELS = {"1Knife": "knife", "2Pistol": "pistol", "3Shotgun": "shotgun", "4AssaultRifle": "rifle",
+                 "5GrenadeThrow": "grenade", "6HeavyMachineGun": "hmg", "7GatlingGun": "gatling",
+                 "8AssaultSniper": "sniper", "9MP5": "mp5", "10AK47": "ak47", "11GrenadeLauncherGun123": "launcher",
+                 "12CombatShotgun": "shotgun_combat"}
 
 
 def player_prefab():
@@ -749,7 +766,7 @@ def health_bar(y):
 
 
 def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, extra=(), anim_switch=True,
-               children_after=()):
+               children_after=(), model_scale=None):
     fire_rate, accuracy, damage, rng = gun
     comps = [C("NavMeshAgent", speed=speed, radius=0.4, height=1.8 * scale, stoppingDistance=1.0),
              C("Rigidbody", isKinematic=True, useGravity=False),
@@ -762,22 +779,26 @@ def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, e
     if anim_switch:
         comps.append(C("AiAnimationSwitch", animator="./Model"))
     comps += list(extra)
-    return O(name, comps, [O("Model", body_children[0], body_children[1])] + hit_boxes(scale, 1.75 * scale)
+    return O(name, comps, [O("Model", body_children[0], body_children[1], scale=model_scale)] + hit_boxes(scale, 1.75 * scale)
              + [health_bar(2.25 * scale)] + list(children_after))
 
 
 def goon_prefab(name, t):
     s = t["scale"]
+    # The level's goon material goes to child 1's body. The soldier model's skeleton hangs below
+    # Model (made when the body wakes); the gun sits in
+    # the hands of its aiming pose and falls on its own when the soldier dies.
     body = ([C("Animator", controller="controllers/goon.json")],
-            [O("Hips", pos=(0, 0.95 * s, 0)),
-             O("Body", [C("SkinnedMeshRenderer", mesh="capsule", rootBone="../Hips",
-                          materials=[MAT("enemies/goon_grey")])], pos=(0, 1.0 * s, 0), scale=(0.7 * s, 0.9 * s, 0.5 * s)),
-             O("Head", MESH("sphere", MAT("enemies/skin")), pos=(0, 1.75 * s, 0), scale=(0.4 * s,) * 3),
-             O("Gun", MESH("cube", MAT("enemies/gun")) + [C("Rigidbody", isKinematic=True),
-                                                         C("BoxCollider", size=[1, 1, 1], enabled=False)],
-               [O("Muzzle", pos=(0, 0, 0.55), children=[muzzle_flash("MuzzleFlash", 0)])],
-               pos=(0.28 * s, 1.25 * s, 0.35), scale=(0.1, 0.14, 0.7))])
+            [O("Head", pos=(0, 1.72, 0)),
+             O("Body", [C("SkinnedMeshRenderer", mesh="models/soldier.glb#Body",
+                          materials=[MAT("enemies/goon_grey")])]),
+             O("Gun", MESH("models/soldier.glb#Gun", MAT("enemies/gun")) + [
+                 C("Rigidbody", isKinematic=True),
+                 C("BoxCollider", size=[0.07, 0.14, 0.9], center=[0, 0, 0.2], enabled=False)],
+               [O("Muzzle", pos=(0, 0.01, 0.62), children=[muzzle_flash("MuzzleFlash", 0)])],
+               pos=(0.24, 1.33, 0.48))])
     return agent_root(name, body, s, t["speed"], t["gun"], t["shot"], t["sight"], t["preferred"],
+                      model_scale=(s, s, s) if s != 1 else None,
                       extra=[C("EnemyController", enemyWeapon="./Model/Gun", Weapon="./Model/Gun", Enemy="./Model",
                                EnemyMesh="./Model/Body", WeaponDestroyerTime=60)])
 
@@ -1479,8 +1500,14 @@ def mission_failed_screen():
 
 def hud(bomb_table):
     inp = "/Player"
-    return UI("HUD", "full", (0, 0), (0, 0), [], [
+    return UI("HUD", "full", (0, 0), (0, 0), [C("HudFeedback", hitMarker="./HitMarker", damageArrow="./DamageDir/Arrow",
+                                                 ammoLabel="./Ammo")], [
         UI("Crosshair", "mc", (0, 0), (72, 72), [IMG("crosshair", raycast=False)]),
+        # Hit feedback: a marker over the crosshair, an arrow round it towards whoever shot the player.
+        O("HitMarker", [RT("mc", (0, 0), (60, 60)), IMG("crosshair", raycast=False)], rot=(0, 0, 45)),
+        UI("DamageDir", "mc", (0, 0), (10, 10), [], [
+            UI("Arrow", "mc", (0, 190), (90, 90), [IMG("arrow", [1, 0.25, 0.2, 0.9], raycast=False)])]),
+        label("Ammo", "", "tl", (40, -92), (300, 44), 34, align="middleLeft"),
         # The level's next open objective: a marker over it (or at the screen's edge) with what to do there.
         UI("Objective", "full", (0, 0), (0, 0), [C("ObjectiveSignpost", marker="./Marker", caption="./Marker/Caption",
                                                    distance="./Marker/Distance")], [
@@ -1574,7 +1601,8 @@ def env_scene(env):
            active=False),
         UI("PopupText", "mc", (160, 90), (220, 70), [TXT("0", 44, [1, 0.9, 0.3, 1]),
                                                     C("Animator", controller="controllers/floating_text.json"),
-                                                    C("FloatingText", animator=".", damageText=".")], active=False),
+                                                    C("FloatingText", animator=".", damageText="."),
+                                                    C("FloatingTextSpread", lifeTime=0.9)], active=False),
         panel("Tutorial", [
             label("Title", "HOW TO PLAY", "tc", (0, -80), (900, 100), 64),
             label("Move", "Drag on the left to move, on the right to look", "mc", (0, 120), (1400, 60), 40),

@@ -54,14 +54,17 @@ void ReadProperty(const std::string& text, ClipCurve& curve, const std::string& 
         curve.property = CurveProperty::Rotation;
     else if (base == "scale")
         curve.property = CurveProperty::Scale;
+    else if (base == "orientation" && curve.axis < 0)
+        curve.property = CurveProperty::Orientation;
     else
-        JsonReader::FailAt(place, "unknown property \"" + text + "\" (expected position, rotation or scale)");
+        JsonReader::FailAt(place, "unknown property \"" + text + "\" (expected position, rotation, scale or orientation)");
 }
 
 std::string WriteProperty(const ClipCurve& c) {
-    std::string s = c.property == CurveProperty::Position   ? "position"
-                    : c.property == CurveProperty::Rotation ? "rotation"
-                                                            : "scale";
+    std::string s = c.property == CurveProperty::Position      ? "position"
+                    : c.property == CurveProperty::Rotation    ? "rotation"
+                    : c.property == CurveProperty::Orientation ? "orientation"
+                                                               : "scale";
     if (c.axis >= 0) s += std::string(".") + "xyz"[c.axis];
     return s;
 }
@@ -72,7 +75,13 @@ Keyframe ReadKey(const Json& j, const ClipCurve& curve, const std::string& place
     k.time = static_cast<float>(r.RequiredNumber("time"));
     const Json* v = r.Find("value");
     if (!v) JsonReader::FailAt(r.Sub("value"), "missing");
-    if (curve.axis >= 0) {
+    if (curve.property == CurveProperty::Orientation) {
+        if (!v->is_array() || v->size() != 4 ||
+            !std::all_of(v->begin(), v->end(), [](const Json& e) { return e.is_number(); }))
+            JsonReader::FailAt(r.Sub("value"), "expected [x, y, z, w]");
+        k.rotation = Quaternion{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()}
+                         .normalized();
+    } else if (curve.axis >= 0) {
         if (!v->is_number()) JsonReader::FailAt(r.Sub("value"), "a single-axis curve takes a number");
         k.value.x = v->get<float>();
     } else {
@@ -97,6 +106,18 @@ Vector3 ClipCurve::Sample(float t) const {
     float span = b->time - a->time;
     if (span <= 0) return b->value;
     return Vector3::Lerp(a->value, b->value, (t - a->time) / span);
+}
+
+Quaternion ClipCurve::SampleRotation(float t) const {
+    if (keys.empty()) return Quaternion::identity();
+    if (t <= keys.front().time) return keys.front().rotation;
+    if (t >= keys.back().time) return keys.back().rotation;
+    auto b =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    auto a = b - 1;
+    float span = b->time - a->time;
+    if (span <= 0) return b->rotation;
+    return Quaternion::Slerp(a->rotation, b->rotation, (t - a->time) / span);
 }
 
 float AnimationClip::SampleTime(double playTime, bool looping) const {
@@ -203,7 +224,10 @@ Json AnimationClip::ToJson() const {
         for (const Keyframe& k : c.keys)
             keys.push_back(
                 {{"time", k.time},
-                 {"value", c.axis >= 0 ? Json(k.value.x) : Json::array({k.value.x, k.value.y, k.value.z})}});
+                 {"value", c.property == CurveProperty::Orientation
+                               ? Json::array({k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w})
+                           : c.axis >= 0 ? Json(k.value.x)
+                                         : Json::array({k.value.x, k.value.y, k.value.z})}});
         cv.push_back({{"path", c.path}, {"property", WriteProperty(c)}, {"keys", std::move(keys)}});
     }
     if (!cv.empty()) j["curves"] = std::move(cv);

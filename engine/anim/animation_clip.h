@@ -17,11 +17,14 @@ struct ClipEvent {
     MethodArg argument;
 };
 
-enum class CurveProperty { Position, Rotation, Scale };
+// Rotation is keyed in Euler degrees (hand-written clips); Orientation in quaternions (clips read
+// from models), interpolated along the shorter arc.
+enum class CurveProperty { Position, Rotation, Scale, Orientation };
 
 struct Keyframe {
     float time = 0;
     Vector3 value;  // a single-axis curve keeps its number in x
+    Quaternion rotation;  // Orientation curves
 };
 
 // The local position, rotation (Euler degrees) or scale of the animated object or of an object
@@ -33,6 +36,7 @@ struct ClipCurve {
     std::vector<Keyframe> keys;
 
     Vector3 Sample(float t) const;
+    Quaternion SampleRotation(float t) const;
 };
 
 class AnimationClip : public Asset {
@@ -54,7 +58,8 @@ class AnimationClip : public Asset {
 
     // A clip from its JSON description:
     //   {"name", "length", "loop", "events": [{"time", "function", "argument"}],
-    //    "curves": [{"path", "property": "position"|"rotation"|"scale" (optionally ".x"/".y"/".z"),
+    //    "curves": [{"path", "property": "position"|"rotation"|"scale" (optionally ".x"/".y"/".z")
+    //                or "orientation" (values [x, y, z, w]),
     //                "keys": [{"time", "value": [x, y, z] or a number}]}]}
     // `place` starts every message; `defaultName` is used when the description has no name.
     // Throws ContentError.

@@ -99,6 +99,20 @@ AnimatorState ReadState(const Json& j, const std::string& place, AssetDatabase* 
         JsonReader::FailAt(r.Sub("clip"),
                            std::string("expected a clip path or an inline clip, got ") + JsonTypeName(*clip));
     }
+    // A clip made elsewhere (a model's) gets its looping and its events here, in the controller:
+    // the state plays its own copy.
+    const Json* loop = r.Find("loop");
+    const Json* events = r.Find("events");
+    if (loop || events) {
+        if (loop && !loop->is_boolean()) JsonReader::FailAt(r.Sub("loop"), "expected true or false");
+        Json desc = {{"name", s.clip->name}, {"length", s.clip->length}, {"loop", loop ? *loop : Json(s.clip->loop)}};
+        if (events) desc["events"] = *events;
+        auto parsed = AnimationClip::FromJson(desc, place, s.name);
+        auto own = std::make_shared<AnimationClip>(*s.clip);
+        own->loop = parsed->loop;
+        if (events) own->events = parsed->events;
+        s.clip = std::move(own);
+    }
     r.Done();
     return s;
 }

@@ -58,7 +58,8 @@ struct AnimatorLayer {
 
 // A state machine description from controllers/*.json:
 //   {"parameters": [{"name", "type": "bool"|"float"|"int"|"trigger", "default"}],
-//    "layers": [{"name", "defaultState", "states": [{"name", "clip": path or inline clip, "speed"}],
+//    "layers": [{"name", "defaultState", "states": [{"name", "clip": path or inline clip, "speed",
+//                   "loop", "events" (override the clip's, for clips of models: "models/a.glb#Walk")}],
 //                "transitions": [{"from": state or "Any", "to", "conditions": [{"parameter",
 //                   "mode": "if"|"ifNot"|"greater"|"less"|"equals"|"notEqual", "threshold"}],
 //                   "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"}]}]}

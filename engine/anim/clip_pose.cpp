@@ -44,6 +44,11 @@ void CurveTargets::Apply(Component& owner, const AnimationClip& clip, float clip
     for (const ClipCurve& curve : clip.curves) {
         Transform* t = Resolve(owner, clip, curve.path);
         if (!t) continue;
+        if (curve.property == CurveProperty::Orientation) {
+            Quaternion q = curve.SampleRotation(clipTime);
+            t->SetLocalRotation(weight >= 1 ? q : Quaternion::Slerp(t->localRotation(), q, weight));
+            continue;
+        }
         Vector3 s = curve.Sample(clipTime);
         switch (curve.property) {
             case CurveProperty::Position: {
@@ -65,6 +70,8 @@ void CurveTargets::Apply(Component& owner, const AnimationClip& clip, float clip
                 t->SetLocalRotation(weight >= 1 ? q : Quaternion::Slerp(cur, q, weight));
                 break;
             }
+            case CurveProperty::Orientation:
+                break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/gl/scene_mesh_cache.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ss::gl {
@@ -90,6 +91,29 @@ GpuMesh SceneMeshCache::Upload(const RenderMesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    if (mesh.skin && mesh.boneIndices.size() == n && mesh.boneWeights.size() == n) {
+        struct SkinVertex {
+            uint16_t bones[4];
+            float weights[4];
+        };
+        std::vector<SkinVertex> skin(n);
+        for (size_t i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k) {
+                // A bone the palette cannot hold counts as the first one.
+                const uint16_t b = mesh.boneIndices[i][static_cast<size_t>(k)];
+                skin[i].bones[k] = b < mesh.skin->joints.size() ? b : 0;
+                skin[i].weights[k] = mesh.boneWeights[i][static_cast<size_t>(k)];
+            }
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, sizeof(SkinVertex), nullptr);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                              reinterpret_cast<const void*>(offsetof(SkinVertex, weights)));
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(indices.size());
     return g;
@@ -97,6 +121,7 @@ GpuMesh SceneMeshCache::Upload(const RenderMesh& mesh) {
 
 void SceneMeshCache::Free(GpuMesh& g) {
     if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    if (g.skinVbo) glDeleteBuffers(1, &g.skinVbo);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     g = {};

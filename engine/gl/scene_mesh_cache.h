@@ -9,9 +9,11 @@
 namespace ss::gl {
 
 // A mesh uploaded to GL: interleaved position, normal, uv (8 floats a vertex) and 32-bit indices.
+// Skinned meshes add a second buffer: four bone indices (16-bit) and four weights a vertex.
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
     GLsizei indexCount = 0;
+    bool skinned() const { return skinVbo != 0; }
 };
 
 // GL buffers per mesh asset, uploaded on first draw and released once the asset is gone. Needs the

@@ -89,6 +89,9 @@ struct MeshItem {
     bool mirrored;
     uint8_t lightCount;
     std::array<uint16_t, kMaxPointLights> lights;
+    uint32_t boneOffset = 0;  // into the frame's palette pool (floats)
+    uint16_t boneCount = 0;   // 0: not skinned
+    const RenderMesh* meshData = nullptr;
 };
 
 struct SpriteItem {
@@ -124,6 +127,7 @@ struct MeshCandidate {
     const RenderMesh* meshData;
     const std::shared_ptr<const RenderMesh>* mesh;
     Renderer* renderer;
+    SkinnedMeshRenderer* skinned = nullptr;
 };
 
 struct LineCandidate {
@@ -149,6 +153,9 @@ struct SceneRenderer::Impl {
           lit(MakeSurfaceProgram(SurfaceVariant::Lit)),
           dissolve(MakeSurfaceProgram(SurfaceVariant::Dissolve)),
           unlit(MakeSurfaceProgram(SurfaceVariant::Unlit)),
+          litSkinned(MakeSurfaceProgram(SurfaceVariant::Lit, true)),
+          dissolveSkinned(MakeSurfaceProgram(SurfaceVariant::Dissolve, true)),
+          unlitSkinned(MakeSurfaceProgram(SurfaceVariant::Unlit, true)),
           sprites(MakeSpriteProgram()) {
         glGenVertexArrays(1, &spriteVao);
         glBindVertexArray(spriteVao);
@@ -187,7 +194,8 @@ struct SceneRenderer::Impl {
     void Warn(World& world, const Material& m, const Renderer& r);
 
     GlTextureCache& textures;
-    SurfaceProgram lit, dissolve, unlit;
+    SurfaceProgram lit, dissolve, unlit, litSkinned, dissolveSkinned, unlitSkinned;
+    std::vector<float> bonePool;  // the frame's bone palettes, 16 floats a bone
     SpriteProgram sprites;
     SceneMeshCache meshes;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -277,7 +285,7 @@ void SceneRenderer::Impl::Walk(GameObject& o, const Mat4& parent) {
             case Kind::SkinnedMesh: {
                 auto* r = static_cast<SkinnedMeshRenderer*>(c);
                 if (r->enabled() && r->mesh)
-                    meshCandidates.push_back({model, r->mesh.mesh.get(), &r->mesh.mesh, r});
+                    meshCandidates.push_back({model, r->mesh.mesh.get(), &r->mesh.mesh, r, r});
                 break;
             }
             case Kind::Line: {
@@ -464,17 +472,47 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
     blended.clear();
     spriteVertices.clear();
 
+    bonePool.clear();
     for (const MeshCandidate& c : meshCandidates) {
         const Bounds& b = c.meshData->bounds;
-        Box box = TransformBox(c.model, b.center, b.size * 0.5f);
+        const bool skinned = c.skinned && c.meshData->skin;
+        Mat4 model = c.model;
+        if (skinned) {
+            // The skin's space is the skeleton root's; posed limbs may leave the rest bounds a little.
+            const Transform& root = *c.skinned->skeletonRoot();
+            model = Mat4::Trs(root.position(), root.rotation(), root.lossyScale());
+        }
+        Box box = TransformBox(model, b.center, b.size * (skinned ? 0.75f : 0.5f));
         if (!frustum.Intersects(box)) {
             ++stats.culled;
             continue;
         }
         const GpuMesh* gpu = meshes.Get(*c.mesh);
         if (!gpu) continue;
+        uint32_t boneOffset = 0;
+        uint16_t boneCount = 0;
+        if (skinned && gpu->skinned()) {
+            const auto& bones = c.skinned->bones();
+            const MeshSkin& skin = *c.meshData->skin;
+            if (!bones.empty() && bones.size() <= static_cast<size_t>(kMaxSkinBones)) {
+                boneOffset = static_cast<uint32_t>(bonePool.size());
+                boneCount = static_cast<uint16_t>(bones.size());
+                for (size_t i = 0; i < bones.size(); ++i) {
+                    // A missing bone holds its part of the mesh in the rest pose.
+                    Mat4 world = model;
+                    if (const Transform* t = bones[i].Get()) {
+                        world = Mat4::Trs(t->position(), t->rotation(), t->lossyScale());
+                        Mat4 ibm;
+                        std::copy(skin.inverseBind[i].begin(), skin.inverseBind[i].end(), ibm.m);
+                        world = world * ibm;
+                    }
+                    bonePool.insert(bonePool.end(), world.m, world.m + 16);
+                }
+                ++stats.skinned;
+            }
+        }
         const float depth = Vector3::Dot(box.center - cameraPos, cameraForward);
-        const bool mirrored = c.model.Determinant3() < 0;
+        const bool mirrored = model.Determinant3() < 0;
         const size_t count = std::max<size_t>(c.renderer->materials.size(), 1);
         for (size_t i = 0; i < count; ++i) {
             const Material& m = c.renderer->materials.empty() ? DefaultMaterial() : c.renderer->materials[i];
@@ -488,7 +526,8 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 // Nothing gone yet: the plain program keeps the early depth test.
                 if (progress <= 0) look.variant = SurfaceVariant::Lit;
             }
-            MeshItem item{c.model, gpu, &m, box, depth, progress, look, mirrored, 0, {}};
+            MeshItem item{model, gpu, &m, box, depth, progress, look, mirrored, 0, {}, boneOffset, boneCount,
+                          c.meshData};
             if (look.variant != SurfaceVariant::Unlit) PickLights(item);
             if (look.blend == Blend::Opaque) {
                 opaque.push_back(item);
@@ -541,9 +580,10 @@ void SceneRenderer::Impl::SetBlend(Blend b) {
 }
 
 void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
-    const SurfaceProgram& p = item.look.variant == SurfaceVariant::Lit        ? lit
-                              : item.look.variant == SurfaceVariant::Dissolve ? dissolve
-                                                                              : unlit;
+    const bool skinned = item.boneCount > 0;
+    const SurfaceProgram& p = item.look.variant == SurfaceVariant::Lit        ? (skinned ? litSkinned : lit)
+                              : item.look.variant == SurfaceVariant::Dissolve ? (skinned ? dissolveSkinned : dissolve)
+                                                                              : (skinned ? unlitSkinned : unlit);
     if (spriteMode) {
         glEnable(GL_CULL_FACE);
         spriteMode = false;
@@ -556,7 +596,12 @@ void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
     SetBlend(item.look.blend);
     const Material& m = *item.material;
     glUniformMatrix4fv(p.model, 1, GL_FALSE, item.model.m);
-    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    if (skinned) glUniformMatrix4fv(p.bones, item.boneCount, GL_FALSE, bonePool.data() + item.boneOffset);
+    // A material without a picture shows the model's own, tinted by both colours.
+    const RenderMesh* md = item.meshData;
+    const bool meshPicture = !m.mainTexture && md && md->baseColorTexture;
+    const Color mc = md ? md->baseColor : Color::white();
+    glUniform4f(p.color, m.color.r * mc.r, m.color.g * mc.g, m.color.b * mc.b, m.color.a * mc.a);
     glUniform1i(p.fogToBlack, item.look.blend == Blend::Additive);
     if (item.look.variant != SurfaceVariant::Unlit) {
         const Mat3 n = Mat3::NormalMatrix(item.model);
@@ -590,7 +635,9 @@ void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
             lightSet = item.lights;
         }
     }
-    const GLuint tex = m.mainTexture ? textures.Get(m.mainTexture.shared()) : textures.White();
+    const GLuint tex = m.mainTexture ? textures.Get(m.mainTexture.shared())
+                       : meshPicture ? textures.Get(md->baseColorTexture)
+                                     : textures.White();
     if (tex != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, tex);
         boundTexture = tex;
@@ -701,6 +748,9 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     SetFrameUniforms(lit, true);
     SetFrameUniforms(dissolve, true);
     SetFrameUniforms(unlit, false);
+    SetFrameUniforms(litSkinned, true);
+    SetFrameUniforms(dissolveSkinned, true);
+    SetFrameUniforms(unlitSkinned, false);
     current = nullptr;
     spriteMode = false;
     lightSetCount = -1;

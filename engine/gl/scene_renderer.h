@@ -29,6 +29,7 @@ public:
         int culled = 0;        // renderers outside the view
         int particles = 0;     // billboards drawn
         int lineSegments = 0;  // ribbon segments drawn
+        int skinned = 0;       // skinned renderers posed by their bones
     };
     const FrameStats& lastFrame() const;
     // Mesh assets with GL buffers (released once an asset is gone).

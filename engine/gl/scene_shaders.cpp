@@ -13,14 +13,26 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+#ifdef SKINNED
+layout(location = 3) in uvec4 aBones;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uBones[MAX_BONES];
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
 void main() {
+#ifdef SKINNED
+    mat4 skin = uBones[aBones.x] * aWeights.x + uBones[aBones.y] * aWeights.y + uBones[aBones.z] * aWeights.z +
+                uBones[aBones.w] * aWeights.w;
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vNormal = mat3(skin) * aNormal;  // bones carry no uneven scale
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#endif
+    vWorld = world.xyz;
     vUv = aUv;
     vLocal = aPosition;
     gl_Position = uViewProjection * world;
@@ -157,18 +169,21 @@ std::string Header(const char* defines) {
 
 }  // namespace
 
-SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant) {
-    const char* defines = variant == SurfaceVariant::Lit        ? "#define LIT\n"
+SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned) {
+    std::string defines = variant == SurfaceVariant::Lit        ? "#define LIT\n"
                           : variant == SurfaceVariant::Dissolve ? "#define LIT\n#define DISSOLVE\n"
                                                                 : "";
-    const char* name = variant == SurfaceVariant::Lit        ? "scene lit surface"
+    if (skinned) defines += "#define SKINNED\n#define MAX_BONES " + std::to_string(kMaxSkinBones) + "\n";
+    std::string name = variant == SurfaceVariant::Lit        ? "scene lit surface"
                        : variant == SurfaceVariant::Dissolve ? "scene dissolve surface"
                                                              : "scene unlit surface";
-    std::string vs = Header(defines) + kSurfaceVertex;
-    std::string fs = Header(defines) + kCommonFragment + kSurfaceFragment;
+    if (skinned) name += " (skinned)";
+    std::string vs = Header(defines.c_str()) + kSurfaceVertex;
+    std::string fs = Header(defines.c_str()) + kCommonFragment + kSurfaceFragment;
     SurfaceProgram p;
-    p.program = GlProgram(name, vs.c_str(), fs.c_str());
+    p.program = GlProgram(name.c_str(), vs.c_str(), fs.c_str());
     const GlProgram& g = p.program;
+    p.bones = skinned ? g.Uniform("uBones") : -1;
     p.model = g.Uniform("uModel");
     p.normalMatrix = g.Uniform("uNormalMatrix");
     p.viewProjection = g.Uniform("uViewProjection");

@@ -7,6 +7,9 @@ inline constexpr int kMaxDirectionalLights = 4;
 // Point and spot lights a single draw is lit by: the strongest that reach the object.
 inline constexpr int kMaxPointLights = 4;
 
+// Bones a skinned draw can use (the palette is a uniform array).
+inline constexpr int kMaxSkinBones = 48;
+
 enum class SurfaceVariant { Lit, Dissolve, Unlit };
 
 // A mesh program and its uniform locations.
@@ -17,8 +20,11 @@ struct SurfaceProgram {
     GLint dirCount = -1, dirDirection = -1, dirColor = -1;
     GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointSpot = -1;
     GLint specular = -1, progress = -1;
+    GLint bones = -1;  // skinned programs: bone matrices, each bone's world placement × inverse bind
 };
-SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant);
+// A skinned program reads bone indices (attribute 3) and weights (4) and places vertices by the
+// palette instead of the model matrix.
+SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned = false);
 
 // Camera-facing particles and line ribbons: world positions, uv and colour per vertex.
 struct SpriteProgram {

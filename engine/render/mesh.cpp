@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "engine/render/model.h"
 #include "engine/scene/assets.h"
 
 namespace ss {
@@ -274,7 +275,16 @@ std::shared_ptr<RenderMesh> ParseObj(std::string_view text, std::string_view lab
 }
 
 void RegisterMeshLoader(AssetDatabase& assets) {
-    assets.RegisterLoader<RenderMesh>([](const AssetDatabase::Request& r) {
+    assets.RegisterLoader<RenderMesh>([](const AssetDatabase::Request& r) -> std::shared_ptr<RenderMesh> {
+        auto [file, part] = SplitModelPath(r.contentPath);
+        if (IsModelFile(file)) {
+            if (part.empty())
+                throw ContentError(r.contentPath + ": name the mesh in the model (\"" + std::string(file) + "#Mesh\")");
+            auto model = r.assets.Load<Model>(file);
+            if (auto m = model->FindMesh(part)) return m;
+            throw ContentError(std::string(file) + ": the model has no mesh \"" + std::string(part) + "\" (it has " +
+                               model->MeshNames() + ")");
+        }
         std::ifstream in(r.file, std::ios::binary);
         if (!in) throw ContentError(r.contentPath + ": file not found");
         std::stringstream text;

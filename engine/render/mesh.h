@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,12 +11,23 @@
 namespace ss {
 
 class AssetDatabase;
+class Texture;
+struct ModelNode;
 
 struct Bounds {
     Vector3 center;
     Vector3 size;
     Vector3 min() const { return center - size * 0.5f; }
     Vector3 max() const { return center + size * 0.5f; }
+};
+
+// How a mesh follows a skeleton: the joint each bone index names (a node of the model it came
+// from, found by path below the renderer's root bone) and the inverse of the joint's rest
+// placement relative to the model's root (column-major 4x4).
+struct MeshSkin {
+    std::shared_ptr<const std::vector<ModelNode>> nodes;
+    std::vector<int> joints;  // node index for each bone
+    std::vector<std::array<float, 16>> inverseBind;
 };
 
 // What renderers draw (the physics module has its own collision mesh asset, ss::Mesh).
@@ -28,6 +40,13 @@ class RenderMesh : public Asset {
     std::vector<Vector2> uv;
     std::vector<uint32_t> triangles;  // three vertex indices a triangle
     Bounds bounds;
+    // Skinned meshes: up to four bones a vertex, weights summing to 1.
+    std::vector<std::array<uint16_t, 4>> boneIndices;
+    std::vector<std::array<float, 4>> boneWeights;
+    std::shared_ptr<const MeshSkin> skin;
+    // The model's own base colour and picture, used where the renderer's material has none.
+    Color baseColor = Color::white();
+    std::shared_ptr<Texture> baseColorTexture;
 
     void RecalculateBounds();
 

@@ -6,6 +6,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -28,6 +29,7 @@ void InstallRender(World& world) {
     RegisterTextureLoader(world.assets());
     RegisterMaterialLoader(world.assets());
     RegisterMeshLoader(world.assets());
+    RegisterModelLoader(world.assets());
 }
 
 }  // namespace ss

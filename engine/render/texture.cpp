@@ -24,12 +24,14 @@ std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, std:
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(std::string(label) + ": file not found");
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw ContentError(std::string(label) + ": the file is empty");
-    if (bytes.size() > static_cast<size_t>(INT32_MAX))
-        throw ContentError(std::string(label) + ": the file is too large");
+    return DecodePng(bytes.data(), bytes.size(), label);
+}
+
+std::shared_ptr<Texture> DecodePng(const unsigned char* bytes, size_t size, std::string_view label) {
+    if (size == 0) throw ContentError(std::string(label) + ": the file is empty");
+    if (size > static_cast<size_t>(INT32_MAX)) throw ContentError(std::string(label) + ": the file is too large");
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels,
-                                          STBI_rgb_alpha);
+    stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, STBI_rgb_alpha);
     if (!data)
         throw ContentError(std::string(label) + ": not a readable PNG picture (" + stbi_failure_reason() +
                            ")");

@@ -25,6 +25,9 @@ class Texture : public Asset {
 // Decodes a PNG file. Throws ContentError naming the file and what is wrong with it.
 std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, std::string_view label);
 
+// Decodes PNG bytes (a picture inside a model file). Throws ContentError naming `label`.
+std::shared_ptr<Texture> DecodePng(const unsigned char* bytes, size_t size, std::string_view label);
+
 // The one picture loader; both the UI and the render module install it.
 void RegisterTextureLoader(AssetDatabase& assets);
 

@@ -77,8 +77,10 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view contentPath, std::ty
     auto loader = loaders_.find(type);
     if (loader == loaders_.end())
         throw ContentError(std::string(contentPath) + ": no loader for this kind of asset");
-    std::filesystem::path file = Resolve(contentPath);
-    if (!IsRegularFile(file)) throw ContentError(std::string(contentPath) + ": file not found");
+    // "models/a.glb#Walk" names a part of one file.
+    const std::string_view filePart = contentPath.substr(0, contentPath.find('#'));
+    std::filesystem::path file = Resolve(filePart);
+    if (!IsRegularFile(file)) throw ContentError(std::string(filePart) + ": file not found");
     std::shared_ptr<Asset> asset;
     try {
         asset = loader->second(Request{file, std::string(contentPath), *this});

@@ -176,7 +176,7 @@ TEST_P(ContentRulesTest, ReportsTheFault) {
     namespace fs = std::filesystem;
     TempDir copy;
     const fs::path source = SS_CONTENT_DIR;
-    for (const char* shared : {"audio", "textures", "prefabs", "controllers", "materials", "settings.json"})
+    for (const char* shared : {"audio", "textures", "prefabs", "controllers", "materials", "models", "settings.json"})
         fs::create_symlink(source / shared, copy / shared);
     fs::copy(source / "scenes", copy / "scenes");
     fs::copy(source / "strings", copy / "strings");
@@ -265,6 +265,18 @@ const BrokenContent kBroken[] = {
                                      {"components", {Json{{"type", "Weapon"}, {"range", 0}}}}});
      },
      "scenes/1_scifi1.json", "/SpareGun: Weapon: range must be above 0"},
+    {"ModelFileMissing", "scenes/1_scifi1.json",
+     [](Json& d) { d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
+         {"type": "MeshFilter", "mesh": "models/nothing.glb#Body"}]})")); },
+     "scenes/1_scifi1.json", "models/nothing.glb: file not found"},
+    {"ModelMeshMissing", "scenes/1_scifi1.json",
+     [](Json& d) { d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
+         {"type": "SkinnedMeshRenderer", "mesh": "models/soldier.glb#Torso"}]})")); },
+     "scenes/1_scifi1.json", "models/soldier.glb: the model has no mesh \"Torso\""},
+    {"ModelClipMissing", "scenes/2_scifi2.json",
+     [](Json& d) { d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
+         {"type": "Animation", "clip": "models/soldier.glb#Fly"}]})")); },
+     "scenes/2_scifi2.json", "models/soldier.glb: the model has no clip \"Fly\""},
     {"InvisiblePanelOverAControl", "scenes/MainMenu.json",
      [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel"), "Image")["raycastTarget"] = true; },
      "scenes/MainMenu.json",

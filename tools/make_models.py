@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""Builds the placeholder characters and first-person weapons as glTF models (content/models/*.glb).
+
+Run through Debian's Blender in background mode (only regenerating the models needs Blender; the
+build and the game do not):
+
+    blender -b --factory-startup --python tools/make_models.py -- [--content DIR] [--check]
+
+Each character is low-poly boxes on one armature (every part follows one bone), coloured from a
+small palette picture, with the clips its controller names. Weapons are unskinned meshes. The
+same run writes the same files; --check builds into a temporary folder and reports every model
+that differs from the checked-in one (exit 1), as the other content tools do.
+"""
+import argparse
+import math
+import os
+import shutil
+import sys
+import tempfile
+
+import bpy
+
+# Palette cells (4 x 4 picture): colour of each part, tinted in the game by the material colour.
+PALETTE = {
+    "uniform": (0.62, 0.62, 0.60),
+    "vest": (0.30, 0.32, 0.30),
+    "skin": (0.86, 0.66, 0.52),
+    "helmet": (0.40, 0.42, 0.40),
+    "boots": (0.12, 0.11, 0.10),
+    "gloves": (0.18, 0.17, 0.16),
+    "visor": (0.10, 0.12, 0.14),
+    "metal": (0.55, 0.57, 0.62),
+    "dark": (0.16, 0.17, 0.19),
+    "glow": (1.00, 0.35, 0.10),
+    "green": (0.33, 0.42, 0.24),
+    "tan": (0.60, 0.52, 0.36),
+    "wood": (0.42, 0.27, 0.14),
+    "steel": (0.28, 0.29, 0.31),
+    "brass": (0.75, 0.60, 0.25),
+    "white": (0.95, 0.95, 0.95),
+}
+CELLS = list(PALETTE)
+SIDE = 4
+
+
+def cell_uv(name):
+    i = CELLS.index(name)
+    u = (i % SIDE + 0.5) / SIDE
+    v = (i // SIDE + 0.5) / SIDE
+    return u, 1 - v  # Blender's v counts from the bottom row
+
+
+def palette_image():
+    img = bpy.data.images.new("Palette", SIDE * 4, SIDE * 4, alpha=False)
+    px = [0.0] * (SIDE * 4 * SIDE * 4 * 4)
+    for i, name in enumerate(CELLS):
+        cx, cy = i % SIDE, SIDE - 1 - i // SIDE
+        r, g, b = PALETTE[name]
+        for y in range(cy * 4, cy * 4 + 4):
+            for x in range(cx * 4, cx * 4 + 4):
+                k = (y * SIDE * 4 + x) * 4
+                px[k:k + 4] = [r, g, b, 1.0]
+    img.pixels = px
+    img.pack()
+    return img
+
+
+def palette_material(name):
+    mat = bpy.data.materials.new(name)
+    mat.use_nodes = True
+    nodes = mat.node_tree.nodes
+    bsdf = nodes["Principled BSDF"]
+    tex = nodes.new("ShaderNodeTexImage")
+    tex.image = bpy.data.images.get("Palette") or palette_image()
+    tex.interpolation = "Closest"
+    mat.node_tree.links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
+    bsdf.inputs["Roughness"].default_value = 0.8
+    return mat
+
+
+class MeshBuilder:
+    """Boxes and wedges gathered into one mesh, each vertex given one bone."""
+
+    def __init__(self):
+        self.verts, self.faces, self.uvs, self.groups = [], [], [], []
+
+    def box(self, center, size, colour, bone=None, taper=1.0):
+        cx, cy, cz = center
+        sx, sy, sz = (s / 2 for s in size)
+        base = len(self.verts)
+        for z in (-1, 1):
+            k = taper if z > 0 else 1.0
+            for y in (-1, 1):
+                for x in (-1, 1):
+                    self.verts.append((cx + x * sx * k, cy + y * sy * k, cz + z * sz))
+                    self.groups.append(bone)
+        quads = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+        for q in quads:
+            self.faces.append(tuple(base + i for i in q))
+            self.uvs.append(cell_uv(colour))
+
+    def build(self, name, material):
+        mesh = bpy.data.meshes.new(name)
+        mesh.from_pydata(self.verts, [], self.faces)
+        uv = mesh.uv_layers.new(name="UVMap")
+        for poly, cuv in zip(mesh.polygons, self.uvs):
+            for li in poly.loop_indices:
+                uv.data[li].uv = cuv
+        mesh.materials.append(material)
+        mesh.update()
+        obj = bpy.data.objects.new(name, mesh)
+        bpy.context.scene.collection.objects.link(obj)
+        return obj
+
+
+# Bones: name, head, tail, parent (Blender space: Z up, the character faces -Y).
+def skeleton(scale):
+    s = scale
+    bones = [
+        ("Hips", (0, 0, 0.95), (0, 0, 1.05), None),
+        ("Spine", (0, 0, 1.05), (0, 0, 1.30), "Hips"),
+        ("Chest", (0, 0, 1.30), (0, 0, 1.50), "Spine"),
+        ("Head", (0, 0, 1.55), (0, 0, 1.85), "Chest"),
+    ]
+    for side, x in (("L", 0.24), ("R", -0.24)):
+        bones += [
+            ("UpperArm." + side, (x, 0, 1.46), (x, 0, 1.18), "Chest"),
+            ("LowerArm." + side, (x, 0, 1.18), (x, 0, 0.94), "UpperArm." + side),
+            ("Hand." + side, (x, 0, 0.94), (x, 0, 0.84), "LowerArm." + side),
+            ("UpperLeg." + side, (x * 0.42, 0, 0.95), (x * 0.42, 0, 0.52), "Hips"),
+            ("LowerLeg." + side, (x * 0.42, 0, 0.52), (x * 0.42, 0, 0.10), "UpperLeg." + side),
+        ]
+    return [(n, tuple(v * s for v in h), tuple(v * s for v in t), p) for n, h, t, p in bones]
+
+
+def make_armature(name, scale):
+    data = bpy.data.armatures.new(name + "Rig")
+    arm = bpy.data.objects.new("Armature", data)
+    bpy.context.scene.collection.objects.link(arm)
+    bpy.context.view_layer.objects.active = arm
+    bpy.ops.object.mode_set(mode="EDIT")
+    for bname, head, tail, parent in skeleton(scale):
+        b = data.edit_bones.new(bname)
+        b.head, b.tail = head, tail
+        b.roll = 0
+        if parent:
+            b.parent = data.edit_bones[parent]
+    bpy.ops.object.mode_set(mode="OBJECT")
+    return arm
+
+
+def soldier_parts(mb, s, kind):
+    """The body of a soldier (kind: enemy, friend, boss) or the robot, scaled by s."""
+    def B(c, size, colour, bone, taper=1.0):
+        mb.box(tuple(v * s for v in c), tuple(v * s for v in size), colour, bone, taper)
+
+    robot = kind == "robot"
+    cloth = "metal" if robot else ("green" if kind == "friend" else "uniform")
+    vest = "dark" if robot else ("tan" if kind == "friend" else "vest")
+    skin = "metal" if robot else "skin"
+    B((0, 0, 1.0), (0.34, 0.2, 0.16), cloth, "Hips")
+    B((0, 0, 1.22), (0.36, 0.2, 0.3), cloth, "Spine", 1.08)
+    B((0, 0, 1.42), (0.44, 0.24, 0.2), cloth, "Chest")
+    B((0, -0.01, 1.3), (0.42, 0.28, 0.36), vest, "Chest", 1.05)  # the vest over chest and belly
+    if kind == "boss":
+        B((0, -0.02, 1.3), (0.5, 0.34, 0.44), "dark", "Chest")  # heavy plates
+        for x in (0.26, -0.26):
+            B((x, 0, 1.5), (0.2, 0.28, 0.12), "dark", "Chest")  # shoulder pads
+    B((0, 0, 1.55), (0.1, 0.1, 0.08), skin, "Head")  # neck
+    B((0, 0, 1.7), (0.2, 0.22, 0.24), skin, "Head")
+    if robot:
+        B((0, -0.1, 1.72), (0.16, 0.04, 0.05), "glow", "Head")  # eye slit
+        B((0, 0, 1.86), (0.04, 0.04, 0.1), "dark", "Head")  # antenna
+        B((0, 0.1, 1.3), (0.3, 0.1, 0.3), "dark", "Chest")  # power pack
+        B((0, -0.15, 1.35), (0.12, 0.02, 0.12), "glow", "Chest")  # chest light
+    else:
+        B((0, -0.105, 1.7), (0.16, 0.02, 0.06), "visor" if kind != "friend" else "skin", "Head")
+        B((0, 0.01, 1.84), (0.26, 0.28, 0.1), "helmet" if kind != "friend" else "green", "Head", 0.85)
+        B((0, 0.01, 1.79), (0.27, 0.29, 0.04), "helmet" if kind != "friend" else "green", "Head")
+    for side, x in (("L", 0.24), ("R", -0.24)):
+        B((x, 0, 1.32), (0.12, 0.13, 0.28), cloth, "UpperArm." + side)
+        B((x, 0, 1.06), (0.11, 0.12, 0.25), cloth, "LowerArm." + side)
+        B((x, 0, 0.9), (0.1, 0.1, 0.1), "gloves" if not robot else "dark", "Hand." + side)
+        lx = x * 0.42
+        B((lx, 0, 0.74), (0.15, 0.17, 0.44), cloth, "UpperLeg." + side)
+        B((lx, 0, 0.32), (0.13, 0.15, 0.42), cloth, "LowerLeg." + side)
+        B((lx, -0.04, 0.06), (0.14, 0.26, 0.12), "boots" if not robot else "dark", "LowerLeg." + side)
+        if kind == "boss":
+            B((lx, -0.05, 0.55), (0.17, 0.06, 0.16), "dark", "LowerLeg." + side)  # knee plates
+
+
+def skin_to(obj, arm, mb):
+    for bname, _, _, _ in skeleton(1):
+        obj.vertex_groups.new(name=bname)
+    for i, g in enumerate(mb.groups):
+        obj.vertex_groups[g].add([i], 1.0, "REPLACE")
+    mod = obj.modifiers.new("Armature", "ARMATURE")
+    mod.object = arm
+    obj.parent = arm
+
+
+# Clips: name -> (length s, loop, {bone: [(time, (x, y, z) degrees)]}, hips height keys).
+# Angles are about the body's sideways axis: negative swings an arm or leg forward.
+LIMBS = {"UpperArm", "LowerArm", "Hand", "UpperLeg", "LowerLeg"}
+LIMB_SIGN = 1
+AIM = {"UpperArm.R": -75, "LowerArm.R": -10, "UpperArm.L": -70, "LowerArm.L": -35}
+
+
+def hold(bones_deg, t0, t1):
+    return {b: [(t0, (d, 0, 0)), (t1, (d, 0, 0))] for b, d in bones_deg.items()}
+
+
+def cycle(length, swing, knee, arms=AIM, bob=0.0):
+    keys = hold(arms, 0, length)
+    h = length / 2
+    keys["UpperLeg.L"] = [(0, (swing, 0, 0)), (h, (-swing, 0, 0)), (length, (swing, 0, 0))]
+    keys["UpperLeg.R"] = [(0, (-swing, 0, 0)), (h, (swing, 0, 0)), (length, (-swing, 0, 0))]
+    keys["LowerLeg.L"] = [(0, (0, 0, 0)), (h * 0.5, (knee, 0, 0)), (h, (0, 0, 0)), (length, (0, 0, 0))]
+    keys["LowerLeg.R"] = [(0, (0, 0, 0)), (h, (0, 0, 0)), (h * 1.5, (knee, 0, 0)), (length, (0, 0, 0))]
+    keys["Spine"] = [(0, (-4 - bob, 0, 0)), (h * 0.5, (-4, 0, 0)), (h, (-4 - bob, 0, 0)), (length, (-4 - bob, 0, 0))]
+    return keys
+
+
+def soldier_clips(kind):
+    idle = hold(AIM, 0, 2.0)
+    idle["Spine"] = [(0, (0, 0, 0)), (1.0, (2, 0, 0)), (2.0, (0, 0, 0))]
+    shoot = hold(AIM, 0, 0.5)
+    shoot["Chest"] = [(0, (0, 0, 0)), (0.25, (0, 0, 0)), (0.29, (6, 0, 0)), (0.5, (0, 0, 0))]
+    reload_ = hold({"UpperArm.R": -75, "LowerArm.R": -10}, 0, 1.5)
+    reload_["UpperArm.L"] = [(0, (-70, 0, 0)), (0.4, (-20, 0, 0)), (1.0, (-20, 0, 0)), (1.5, (-70, 0, 0))]
+    reload_["LowerArm.L"] = [(0, (-35, 0, 0)), (0.4, (-60, 0, 0)), (1.0, (-60, 0, 0)), (1.5, (-35, 0, 0))]
+    hit = hold(AIM, 0, 0.4)
+    hit["Spine"] = [(0, (0, 0, 0)), (0.1, (14, 0, 8)), (0.4, (0, 0, 0))]
+    hit["Head"] = [(0, (0, 0, 0)), (0.1, (18, 0, 0)), (0.4, (0, 0, 0))]
+    death = hold({"UpperArm.R": -30, "UpperArm.L": -30}, 0, 1.2)
+    death["Hips"] = [(0, (0, 0, 0)), (0.8, (80, 0, 0)), (1.2, (88, 0, 0))]
+    death["UpperLeg.L"] = [(0, (0, 0, 0)), (0.6, (-30, 0, 0)), (1.2, (-10, 0, 0))]
+    clips = {
+        "Idle": (2.0, idle, [(0, 0.0), (1.0, -0.01), (2.0, 0.0)]),
+        # One cycle covers about 1.4 m (walk, 1.5 m/s) and 2 m (run, 3.6 m/s).
+        "Walk": (0.96, cycle(0.96, 25, 35, bob=2), [(0, 0.0), (0.24, 0.02), (0.48, 0.0), (0.72, 0.02), (0.96, 0.0)]),
+        "Run": (0.56, cycle(0.56, 36, 60, bob=4), [(0, 0.0), (0.14, 0.05), (0.28, 0.0), (0.42, 0.05), (0.56, 0.0)]),
+        "Shoot": (0.5, shoot, None),
+        "Reload": (1.5, reload_, None),
+        "Hit": (0.4, hit, None),
+        "Death": (1.2, death, [(0, 0.0), (0.8, -0.75), (1.2, -0.82)]),
+    }
+    if kind == "robot":
+        hover = hold({"UpperArm.R": -60, "UpperArm.L": -60}, 0, 1.6)
+        hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
+        clips["Hover"] = (1.6, hover, [(0, 0.0), (0.8, 0.06), (1.6, 0.0)])
+    return clips
+
+
+def add_clips(arm, clips, scale):
+    arm.animation_data_create()
+    for name, (length, keys, hips) in sorted(clips.items()):
+        action = bpy.data.actions.new(name)
+        arm.animation_data.action = action
+        for pb in arm.pose.bones:
+            pb.rotation_mode = "XYZ"
+            pb.rotation_euler = (0, 0, 0)
+            pb.location = (0, 0, 0)
+        for bone, ks in sorted(keys.items()):
+            pb = arm.pose.bones[bone]
+            limb = bone.split(".")[0] in LIMBS
+            for t, deg in ks:
+                # Bones that point down turn forward about their own Z (roll 0).
+                d = deg
+                pb.rotation_euler = tuple(math.radians(v) for v in d)
+                pb.keyframe_insert("rotation_euler", frame=1 + t * 30)
+        if hips:
+            pb = arm.pose.bones["Hips"]
+            for t, dz in hips:
+                pb.location = (0, dz * scale, 0)  # the bone's Y points up
+                pb.keyframe_insert("location", frame=1 + t * 30)
+        for fc in action.fcurves:
+            for kp in fc.keyframe_points:
+                kp.interpolation = "LINEAR"
+        track = arm.animation_data.nla_tracks.new()
+        track.name = name
+        strip = track.strips.new(name, 1, action)
+        strip.name = name
+        arm.animation_data.action = None
+
+
+def export(path, objects):
+    bpy.ops.object.select_all(action="DESELECT")
+    for o in objects:
+        o.select_set(True)
+    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", use_selection=True, export_animations=True,
+                              export_nla_strips=True, export_force_sampling=False, export_frame_range=False,
+                              export_def_bones=False, export_yup=True, export_apply=False,
+                              export_image_format="AUTO", export_skins=True, export_all_influences=False,
+                              export_extras=False, export_cameras=False, export_lights=False)
+
+
+def reset():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    bpy.context.scene.render.fps = 30
+
+
+def character(path, kind, scale, gun=True):
+    reset()
+    arm = make_armature(kind, scale)
+    mb = MeshBuilder()
+    soldier_parts(mb, scale, kind)
+    body = mb.build("Body", palette_material("Body"))
+    skin_to(body, arm, mb)
+    add_clips(arm, soldier_clips(kind), scale)
+    objects = [arm, body]
+    if gun:
+        g = MeshBuilder()
+        g.box((0, -0.25, 0), (0.06, 0.7, 0.1), "steel")  # receiver and barrel
+        g.box((0, 0.0, -0.09), (0.05, 0.08, 0.12), "dark")  # grip
+        g.box((0, -0.12, -0.1), (0.05, 0.1, 0.14), "dark")  # magazine
+        g.box((0, 0.18, -0.02), (0.06, 0.2, 0.1), "dark" if kind != "friend" else "wood")  # stock
+        obj = g.build("Gun", palette_material("Gun"))
+        objects.append(obj)
+    export(path, objects)
+
+
+# First-person weapons: (file, parts) with parts as (centre, size, colour); the muzzle is at -Y.
+WEAPONS = {
+    "knife": [((0, -0.12, 0), (0.01, 0.2, 0.04), "white"), ((0, 0.04, -0.01), (0.03, 0.12, 0.04), "dark")],
+    "pistol": [((0, -0.05, 0), (0.035, 0.2, 0.05), "steel"), ((0, 0.03, -0.07), (0.032, 0.05, 0.11), "dark")],
+    "rifle": [((0, -0.2, 0), (0.05, 0.55, 0.07), "steel"), ((0, -0.55, 0.0), (0.02, 0.2, 0.02), "dark"),
+              ((0, 0.0, -0.08), (0.04, 0.06, 0.1), "dark"), ((0, -0.15, -0.09), (0.04, 0.07, 0.14), "dark"),
+              ((0, 0.18, -0.01), (0.05, 0.22, 0.09), "dark")],
+    "mp5": [((0, -0.12, 0), (0.05, 0.38, 0.07), "dark"), ((0, -0.36, 0), (0.03, 0.1, 0.03), "steel"),
+            ((0, -0.12, -0.1), (0.03, 0.05, 0.16), "steel"), ((0, 0.03, -0.08), (0.04, 0.05, 0.1), "dark")],
+    "ak47": [((0, -0.2, 0), (0.05, 0.52, 0.07), "steel"), ((0, -0.55, 0.01), (0.02, 0.22, 0.02), "dark"),
+             ((0, -0.12, -0.11), (0.04, 0.08, 0.16), "brass"), ((0, -0.3, -0.02), (0.055, 0.16, 0.06), "wood"),
+             ((0, 0.16, -0.02), (0.05, 0.22, 0.09), "wood")],
+    "shotgun": [((0, -0.25, 0.01), (0.04, 0.7, 0.04), "steel"), ((0, -0.25, -0.03), (0.035, 0.65, 0.03), "dark"),
+                ((0, -0.32, -0.05), (0.05, 0.16, 0.05), "wood"), ((0, 0.14, -0.02), (0.05, 0.24, 0.09), "wood")],
+    "shotgun_combat": [((0, -0.22, 0.01), (0.045, 0.6, 0.05), "dark"), ((0, -0.26, -0.04), (0.04, 0.5, 0.035), "steel"),
+                       ((0, -0.1, -0.09), (0.04, 0.08, 0.14), "dark"), ((0, 0.14, -0.02), (0.05, 0.24, 0.09), "dark")],
+    "hmg": [((0, -0.25, 0), (0.08, 0.75, 0.1), "steel"), ((0, -0.1, 0.08), (0.06, 0.2, 0.05), "dark"),
+            ((0.07, -0.1, -0.04), (0.08, 0.12, 0.1), "brass"), ((0, 0.2, -0.02), (0.06, 0.2, 0.1), "dark")],
+    "gatling": [((0, -0.3, 0.03), (0.03, 0.7, 0.03), "steel"), ((0.03, -0.3, -0.02), (0.03, 0.7, 0.03), "steel"),
+                ((-0.03, -0.3, -0.02), (0.03, 0.7, 0.03), "steel"), ((0, 0.05, 0), (0.14, 0.25, 0.14), "dark")],
+    "sniper": [((0, -0.3, 0), (0.045, 0.8, 0.06), "dark"), ((0, -0.05, 0.07), (0.04, 0.28, 0.05), "steel"),
+               ((0, 0.2, -0.02), (0.05, 0.26, 0.1), "green"), ((0, -0.02, -0.08), (0.04, 0.05, 0.1), "dark")],
+    "launcher": [((0, -0.2, 0), (0.1, 0.5, 0.1), "green"), ((0, 0.08, -0.08), (0.04, 0.06, 0.12), "dark"),
+                 ((0, -0.02, 0.06), (0.06, 0.14, 0.05), "dark")],
+    "grenade": [((0, 0, 0), (0.07, 0.07, 0.09), "green"), ((0, 0, 0.055), (0.03, 0.03, 0.03), "steel")],
+}
+
+
+def weapon(path, name, parts):
+    reset()
+    mb = MeshBuilder()
+    for c, size, colour in parts:
+        mb.box(c, size, colour)
+    obj = mb.build(name, palette_material(name))
+    export(path, [obj])
+
+
+def build_all(folder):
+    os.makedirs(folder, exist_ok=True)
+    character(os.path.join(folder, "soldier.glb"), "enemy", 1.0)
+    character(os.path.join(folder, "friend.glb"), "friend", 1.0)
+    character(os.path.join(folder, "boss.glb"), "boss", 1.35)
+    character(os.path.join(folder, "robot.glb"), "robot", 1.5, gun=False)
+    for name, parts in sorted(WEAPONS.items()):
+        weapon(os.path.join(folder, "weapon_" + name + ".glb"), name, parts)
+
+
+def main():
+    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--content", default=os.path.join(here, "content"))
+    parser.add_argument("--check", action="store_true", help="report models that differ from a fresh build")
+    args = parser.parse_args(argv)
+    target = os.path.join(args.content, "models")
+    if not args.check:
+        build_all(target)
+        return 0
+    with tempfile.TemporaryDirectory() as tmp:
+        build_all(tmp)
+        drift = []
+        for name in sorted(set(os.listdir(tmp)) | set(os.listdir(target) if os.path.isdir(target) else [])):
+            a, b = os.path.join(tmp, name), os.path.join(target, name)
+            if not os.path.exists(b) or not os.path.exists(a) or open(a, "rb").read() != open(b, "rb").read():
+                drift.append(name)
+        for name in drift:
+            print("make_models: content/models/%s differs from a fresh build" % name)
+        return 1 if drift else 0
+
+
+if __name__ == "__main__":
+    code = main()
+    sys.stdout.flush()
+    os._exit(code)
