@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
 #include "engine/scene/assets.h"
@@ -26,7 +25,8 @@ using Json = nlohmann::json;
 constexpr const char* kEnvScenes[kSweepEnvironments] = {"1_scifi1", "2_scifi2", "3_scifi3"};
 constexpr const char* kProgressKeys[kSweepEnvironments] = {keys::PoolEnvProgress, keys::TurrenEnvProgress,
                                                            keys::ForestEnvProgress};
-constexpr const char* kOwnedKeys[] = {keys::isMp5, keys::isAK47, keys::isAdShotGun, keys::isHMG, keys::isGatling};
+constexpr const char* kOwnedKeys[] = {keys::isMp5, keys::isAK47, keys::isAdShotGun, keys::isHMG,
+                                      keys::isGatling};
 constexpr int kFirstShopWeapon = 3, kLastShopWeapon = 7;
 constexpr int kFreshEquipped = 2, kFreshGrenades = 3;
 // Progress that opens the next environment; a finished environment stands at its last level.
@@ -46,7 +46,8 @@ Json ReadJson(const std::filesystem::path& file) {
 }
 
 // The first component of the type anywhere in the scene's object tree, with the object's path.
-const Json* FindComponent(const Json& objects, const std::string& type, std::string& where, const std::string& at = "") {
+const Json* FindComponent(const Json& objects, const std::string& type, std::string& where,
+                          const std::string& at = "") {
     if (!objects.is_array()) return nullptr;
     for (const Json& o : objects) {
         std::string path = at + "/" + o.value("name", std::string("?"));
@@ -70,7 +71,8 @@ std::vector<T> NumberArray(const Json& component, const char* field, const std::
         throw ContentError(file.string() + ": " + where + ": " + field + " is missing or not an array");
     std::vector<T> out;
     for (const Json& v : *it) {
-        if (!v.is_number()) throw ContentError(file.string() + ": " + where + ": " + field + " holds a non-number");
+        if (!v.is_number())
+            throw ContentError(file.string() + ": " + where + ": " + field + " holds a non-number");
         out.push_back(v.get<T>());
     }
     return out;
@@ -136,7 +138,8 @@ Economy LoadEconomy(const std::filesystem::path& contentDir) {
         std::vector<int> grenades;
         std::set<int> seen;
         for (size_t i = 0; i < levels.size() && i < types.size(); ++i)
-            if (seen.insert(levels[i]).second && types[i] == kGrenadeRewardType) grenades.push_back(levels[i] + 1);
+            if (seen.insert(levels[i]).second && types[i] == kGrenadeRewardType)
+                grenades.push_back(levels[i] + 1);
         e.rewards.push_back(std::move(rewards));
         e.grenadeRewards.push_back(std::move(grenades));
         e.kinds.push_back(LevelKinds(file));
@@ -199,7 +202,8 @@ void WriteStartProfile(ProfileStore& store, const StartProfile& p) {
     store.SetInt(keys::GrenadeCounter, p.grenades);
     store.SetInt(keys::EW, p.equipped);
     for (int id : p.owned) store.SetInt(kOwnedKeys[id - kFirstShopWeapon], 1);
-    for (int env = 1; env <= kSweepEnvironments; ++env) store.SetInt(kProgressKeys[env - 1], p.progress[env - 1]);
+    for (int env = 1; env <= kSweepEnvironments; ++env)
+        store.SetInt(kProgressKeys[env - 1], p.progress[env - 1]);
     // The one-time messages of environments already past them were seen.
     if (p.progress[0] > kEnvUnlockProgress) store.SetInt(keys::modeunlockcheck_PoolEnv, 1);
     if (p.progress[1] > kEnvUnlockProgress) store.SetInt(keys::modeunlockcheck_TurrenEnv, 1);
@@ -214,8 +218,8 @@ std::string CsvHeader() {
 std::string CsvRow(const MissionResult& r) {
     char line[256];
     std::snprintf(line, sizeof line, "%d,%d,%llu,%s,%s,%.1f,%d,%.0f,%d,%d,%d", r.environment, r.level,
-                  static_cast<unsigned long long>(r.seed), r.kind.c_str(), r.outcome.c_str(), r.seconds, r.kills,
-                  r.damage, r.shots, r.grenades, r.cash);
+                  static_cast<unsigned long long>(r.seed), r.kind.c_str(), r.outcome.c_str(), r.seconds,
+                  r.kills, r.damage, r.shots, r.grenades, r.cash);
     return line;
 }
 
@@ -295,8 +299,8 @@ std::vector<int> ParseNumberList(const std::string& text, int max) {
 
 std::string MissionCommand(const SweepOptions& o, int environment, int level, uint64_t seed) {
     std::string line = Quote(o.executable.string()) + " mission --content " + Quote(o.contentDir.string()) +
-                       " --env " + std::to_string(environment) + " --level " + std::to_string(level) + " --seed " +
-                       std::to_string(seed);
+                       " --env " + std::to_string(environment) + " --level " + std::to_string(level) +
+                       " --seed " + std::to_string(seed);
     if (o.fresh) line += " --fresh-loadout";
     return line;
 }
@@ -352,11 +356,12 @@ int RunMission(const MissionOptions& o) {
     if (std::getline(record, line)) {
         int env = 0, level = 0;
         char outcome[16] = {};
-        if (std::sscanf(line.c_str(), "%d,%d,%15[a-z],%lf,%d,%lf,%d,%d,%d", &env, &level, outcome, &r.seconds, &r.kills,
-                        &r.damage, &r.shots, &r.grenades, &r.cash) == 9) {
+        if (std::sscanf(line.c_str(), "%d,%d,%15[a-z],%lf,%d,%lf,%d,%d,%d", &env, &level, outcome, &r.seconds,
+                        &r.kills, &r.damage, &r.shots, &r.grenades, &r.cash) == 9) {
             r.outcome = outcome;
             if (env != o.environment || level != o.level) {
-                std::fprintf(stderr, "sector-strike: mission: played environment %d level %d, not %d level %d\n", env,
+                std::fprintf(stderr,
+                             "sector-strike: mission: played environment %d level %d, not %d level %d\n", env,
                              level, o.environment, o.level);
                 r.outcome = "stuck";
             }

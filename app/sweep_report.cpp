@@ -22,8 +22,8 @@ struct LevelStats {
 
 const char* KindColour(const std::string& kind) {
     static const std::map<std::string, const char*> colours = {
-        {"episode", "#8c564b"}, {"quota", "#1f77b4"},   {"bomb1", "#ff7f0e"}, {"bomb2", "#d62728"},
-        {"barrels", "#bcbd22"}, {"door", "#2ca02c"},    {"keydoor", "#17becf"}, {"route", "#9467bd"},
+        {"episode", "#8c564b"}, {"quota", "#1f77b4"},          {"bomb1", "#ff7f0e"},   {"bomb2", "#d62728"},
+        {"barrels", "#bcbd22"}, {"door", "#2ca02c"},           {"keydoor", "#17becf"}, {"route", "#9467bd"},
         {"guards", "#e377c2"},  {"barrels_guards", "#7f7f7f"}, {"boss", "#000000"}};
     auto it = colours.find(kind);
     return it == colours.end() ? "#999999" : it->second;
@@ -55,27 +55,27 @@ std::string Chart(const std::string& title, const Series& s, double maxValue, in
       << "' fill='#fafafa' stroke='#ccc'/>";
     for (int k = 0; k <= 4; ++k) {
         double v = maxValue * k / 4;
-        o << "<line x1='" << kLeft << "' x2='" << kW - kRight << "' y1='" << Num(y(v), 1) << "' y2='" << Num(y(v), 1)
-          << "' stroke='#e4e4e4'/><text x='" << kLeft - 4 << "' y='" << Num(y(v) + 4, 1)
+        o << "<line x1='" << kLeft << "' x2='" << kW - kRight << "' y1='" << Num(y(v), 1) << "' y2='"
+          << Num(y(v), 1) << "' stroke='#e4e4e4'/><text x='" << kLeft - 4 << "' y='" << Num(y(v) + 4, 1)
           << "' font-size='10' text-anchor='end'>" << Num(v, maxValue < 5 ? 2 : 0) << "</text>";
     }
     for (int n = 1; n <= levels; ++n)
         if (n == 1 || n % 5 == 0)
-            o << "<text x='" << Num(x(n), 1) << "' y='" << kH - 12 << "' font-size='10' text-anchor='middle'>" << n
-              << "</text>";
+            o << "<text x='" << Num(x(n), 1) << "' y='" << kH - 12 << "' font-size='10' text-anchor='middle'>"
+              << n << "</text>";
     for (const auto& [v, label] : marks)
-        o << "<line x1='" << kLeft << "' x2='" << kW - kRight << "' y1='" << Num(y(v), 1) << "' y2='" << Num(y(v), 1)
-          << "' stroke='#c00' stroke-dasharray='4 3'/><text x='" << kW - kRight - 4 << "' y='" << Num(y(v) - 3, 1)
-          << "' font-size='10' fill='#c00' text-anchor='end'>" << label << "</text>";
+        o << "<line x1='" << kLeft << "' x2='" << kW - kRight << "' y1='" << Num(y(v), 1) << "' y2='"
+          << Num(y(v), 1) << "' stroke='#c00' stroke-dasharray='4 3'/><text x='" << kW - kRight - 4 << "' y='"
+          << Num(y(v) - 3, 1) << "' font-size='10' fill='#c00' text-anchor='end'>" << label << "</text>";
     const double barW = std::max(1.0, plotW / levels - 2);
     std::string line;
     for (size_t i = 0; i < s.points.size(); ++i) {
         auto [n, v] = s.points[i];
         const std::string colour = i < s.colours.size() ? s.colours[i] : "#1f77b4";
         if (bars) {
-            o << "<rect x='" << Num(x(n) - barW / 2, 1) << "' y='" << Num(y(v), 1) << "' width='" << Num(barW, 1)
-              << "' height='" << Num(kTop + plotH - y(v), 1) << "' fill='" << colour << "'><title>level " << n << ": "
-              << Num(v, 2) << "</title></rect>";
+            o << "<rect x='" << Num(x(n) - barW / 2, 1) << "' y='" << Num(y(v), 1) << "' width='"
+              << Num(barW, 1) << "' height='" << Num(kTop + plotH - y(v), 1) << "' fill='" << colour
+              << "'><title>level " << n << ": " << Num(v, 2) << "</title></rect>";
         } else {
             line += (line.empty() ? "M" : " L") + Num(x(n), 1) + " " + Num(y(v), 1);
             o << "<circle cx='" << Num(x(n), 1) << "' cy='" << Num(y(v), 1) << "' r='3.5' fill='" << colour
@@ -89,7 +89,8 @@ std::string Chart(const std::string& title, const Series& s, double maxValue, in
 
 }  // namespace
 
-std::string HtmlReport(const std::vector<MissionResult>& results, const Economy& economy, bool fresh, double minWin) {
+std::string HtmlReport(const std::vector<MissionResult>& results, const Economy& economy, bool fresh,
+                       double minWin) {
     std::map<int, std::map<int, LevelStats>> by;  // environment -> level -> stats
     std::set<std::string> kinds;
     for (const MissionResult& r : results) {
@@ -125,9 +126,10 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
          ".bad{background:#fdd}.legend span{display:inline-block;margin-right:12px;font-size:12px}"
          ".legend i{display:inline-block;width:11px;height:11px;margin-right:4px;vertical-align:-1px}"
          "</style></head><body>\n";
-    o << "<h1>Balance sweep</h1><p>" << results.size() << " missions, " << won << " won; loadout: "
-      << (fresh ? "a fresh profile's" : "the progression model's") << "; threshold: a level passes when at least "
-      << Num(minWin * 100, 0) << "% of its seeds are won. Levels under it: " << under.size() << ".</p>\n";
+    o << "<h1>Balance sweep</h1><p>" << results.size() << " missions, " << won
+      << " won; loadout: " << (fresh ? "a fresh profile's" : "the progression model's")
+      << "; threshold: a level passes when at least " << Num(minWin * 100, 0)
+      << "% of its seeds are won. Levels under it: " << under.size() << ".</p>\n";
     o << "<p class='legend'>Mission kinds: ";
     for (const std::string& k : kinds)
         o << "<span><i style='background:" << KindColour(k) << "'></i>" << k << "</span>";
@@ -151,8 +153,8 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
         }
         o << "<h2>Environment " << env << "</h2>\n";
         o << Chart("Win rate by level", win, 1.0, kSweepLevels, true, {{minWin, "threshold"}});
-        o << Chart("Time to win (game seconds, mean of won seeds)", time, std::ceil(maxTime / 50) * 50, kSweepLevels,
-                   false);
+        o << Chart("Time to win (game seconds, mean of won seeds)", time, std::ceil(maxTime / 50) * 50,
+                   kSweepLevels, false);
         o << Chart("Damage taken (health points, mean of all seeds)", damage, std::ceil(maxDamage / 50) * 50,
                    kSweepLevels, false);
     }
@@ -173,11 +175,13 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
         const char* names[] = {"", "", "", "MP5", "AK47", "shotgun", "HMG", "Gatling"};
         for (int id = 3; id <= 7 && static_cast<size_t>(id) < economy.prices.size(); ++id)
             if (economy.prices[id] <= std::max(maxCash, 1.0) * 1.05)
-                marks.push_back({economy.prices[id], std::string(names[id]) + " " + std::to_string(economy.prices[id])});
+                marks.push_back(
+                    {economy.prices[id], std::string(names[id]) + " " + std::to_string(economy.prices[id])});
         o << Chart("Environment " + std::to_string(env) + ": cash held on reaching the level", cash,
                    std::ceil(std::max(maxCash, 1.0) / 10000) * 10000, kSweepLevels, true, marks);
     }
-    o << "<table><tr><th>environment</th><th>level</th><th>equipped on arrival</th><th>owned</th><th>cash</th>"
+    o << "<table><tr><th>environment</th><th>level</th><th>equipped on "
+         "arrival</th><th>owned</th><th>cash</th>"
          "<th>grenades</th></tr>\n";
     for (int env = 1; env <= kSweepEnvironments; ++env) {
         int lastEquipped = -1;
@@ -191,7 +195,8 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
               << "</td><td>" << p.cash << "</td><td>" << p.grenades << "</td></tr>\n";
         }
     }
-    o << "</table><p>Rows show where the equipped weapon changes (weapon ids: 2 assault rifle, 3 MP5, 4 AK47, "
+    o << "</table><p>Rows show where the equipped weapon changes (weapon ids: 2 assault rifle, 3 MP5, 4 "
+         "AK47, "
          "6 heavy machine gun, 7 Gatling gun).</p>\n";
 
     o << "<h2>Every level</h2><table><tr><th>env</th><th>level</th><th>kind</th><th>won</th><th>time to win "
@@ -199,10 +204,11 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
     for (auto& [env, levels] : by)
         for (auto& [n, s] : levels) {
             bool bad = std::find(under.begin(), under.end(), std::make_pair(env, n)) != under.end();
-            o << "<tr" << (bad ? " class='bad'" : "") << "><td>" << env << "</td><td>" << n << "</td><td>" << s.kind
-              << "</td><td>" << s.won << "/" << s.played << "</td><td>" << (s.won ? Num(s.winSeconds, 1) : "-")
-              << "</td><td>" << Num(s.damage) << "</td><td>" << Num(s.kills, 1) << "</td><td>" << Num(s.shots)
-              << "</td><td>" << Num(s.grenades, 1) << "</td></tr>\n";
+            o << "<tr" << (bad ? " class='bad'" : "") << "><td>" << env << "</td><td>" << n << "</td><td>"
+              << s.kind << "</td><td>" << s.won << "/" << s.played << "</td><td>"
+              << (s.won ? Num(s.winSeconds, 1) : "-") << "</td><td>" << Num(s.damage) << "</td><td>"
+              << Num(s.kills, 1) << "</td><td>" << Num(s.shots) << "</td><td>" << Num(s.grenades, 1)
+              << "</td></tr>\n";
         }
     o << "</table></body></html>\n";
     return o.str();

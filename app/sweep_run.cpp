@@ -29,9 +29,16 @@ struct Job {
 };
 
 std::vector<std::string> Words(const SweepOptions& o, const Job& j) {
-    std::vector<std::string> w = {o.executable.string(), "mission", "--content", o.contentDir.string(),
-                                  "--env",      std::to_string(j.environment), "--level", std::to_string(j.level),
-                                  "--seed",     std::to_string(j.seed)};
+    std::vector<std::string> w = {o.executable.string(),
+                                  "mission",
+                                  "--content",
+                                  o.contentDir.string(),
+                                  "--env",
+                                  std::to_string(j.environment),
+                                  "--level",
+                                  std::to_string(j.level),
+                                  "--seed",
+                                  std::to_string(j.seed)};
     if (o.fresh) w.push_back("--fresh-loadout");
     return w;
 }
@@ -43,7 +50,8 @@ pid_t Spawn(const SweepOptions& o, const Job& j) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, j.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, j.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     const std::string err = j.output.string() + ".err";
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -103,10 +111,12 @@ int RunSweep(const SweepOptions& o) {
     std::error_code ec;
     std::filesystem::create_directories(jobDir, ec);
     if (ec) {
-        std::fprintf(stderr, "sector-strike: sweep: cannot make %s: %s\n", jobDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "sector-strike: sweep: cannot make %s: %s\n", jobDir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
-    const int parallel = std::max(1, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency()));
+    const int parallel =
+        std::max(1, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency()));
     const bool terminal = isatty(STDERR_FILENO) != 0;
     const auto start = std::chrono::steady_clock::now();
     std::map<pid_t, size_t> running;
@@ -137,9 +147,11 @@ int RunSweep(const SweepOptions& o) {
         if (!r || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             // A mission that crashed counts as stuck, and says where to look.
             ++broken;
-            std::fprintf(stderr, "%ssector-strike: sweep: environment %d level %d seed %llu broke down (%s); see %s.err\n",
-                         terminal ? "\r\033[K" : "", j.environment, j.level, static_cast<unsigned long long>(j.seed),
-                         WIFSIGNALED(status) ? "signal" : "no result", j.output.c_str());
+            std::fprintf(
+                stderr,
+                "%ssector-strike: sweep: environment %d level %d seed %llu broke down (%s); see %s.err\n",
+                terminal ? "\r\033[K" : "", j.environment, j.level, static_cast<unsigned long long>(j.seed),
+                WIFSIGNALED(status) ? "signal" : "no result", j.output.c_str());
             MissionResult s;
             s.environment = j.environment;
             s.level = j.level;
@@ -150,17 +162,20 @@ int RunSweep(const SweepOptions& o) {
         }
         won += r->outcome == "won" ? 1 : 0;
         results.push_back(*r);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double left = elapsed / static_cast<double>(done) * static_cast<double>(jobs.size() - done);
         if (terminal) {
             constexpr int kBar = 30;
             int filled = static_cast<int>(kBar * done / jobs.size());
-            std::fprintf(stderr, "\r\033[K[%s%s] %zu/%zu missions, %d won, %s left", std::string(filled, '#').c_str(),
-                         std::string(kBar - filled, '.').c_str(), done, jobs.size(), won, Clock(left).c_str());
+            std::fprintf(stderr, "\r\033[K[%s%s] %zu/%zu missions, %d won, %s left",
+                         std::string(filled, '#').c_str(), std::string(kBar - filled, '.').c_str(), done,
+                         jobs.size(), won, Clock(left).c_str());
         } else {
-            std::fprintf(stderr, "sweep: %zu/%zu environment %d level %d seed %llu %s (%d won, %s left)\n", done,
-                         jobs.size(), r->environment, r->level, static_cast<unsigned long long>(r->seed),
-                         r->outcome.c_str(), won, Clock(left).c_str());
+            std::fprintf(stderr, "sweep: %zu/%zu environment %d level %d seed %llu %s (%d won, %s left)\n",
+                         done, jobs.size(), r->environment, r->level,
+                         static_cast<unsigned long long>(r->seed), r->outcome.c_str(), won,
+                         Clock(left).c_str());
         }
     }
     if (terminal) std::fprintf(stderr, "\n");
@@ -181,8 +196,8 @@ int RunSweep(const SweepOptions& o) {
     // The jobs' own output is kept when one broke down: its standard error says why.
     if (broken == 0) std::filesystem::remove_all(jobDir, ec);
     auto under = LevelsUnder(results, *minWin);
-    std::printf("sweep: %d of %zu missions won, %zu level%s under %s; %s and %s\n", won, results.size(), under.size(),
-                under.size() == 1 ? "" : "s", o.minWin.c_str(), (o.out / "sweep.csv").c_str(),
+    std::printf("sweep: %d of %zu missions won, %zu level%s under %s; %s and %s\n", won, results.size(),
+                under.size(), under.size() == 1 ? "" : "s", o.minWin.c_str(), (o.out / "sweep.csv").c_str(),
                 (o.out / "sweep.html").c_str());
     for (auto [env, level] : under) std::printf("under the threshold: environment %d level %d\n", env, level);
     return under.empty() && broken == 0 ? 0 : 1;
