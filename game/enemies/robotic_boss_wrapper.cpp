@@ -19,12 +19,12 @@ void RoboticBossWrapper::Reflect(TypeBuilder<RoboticBossWrapper>& t) {
 void RoboticBossWrapper::Start() {
     SetProgress(1);
     if (DrawnDissolveMaterials() == 0)
-        log().ContentError(enemies::Where(*this), std::string("no renderer on or below the object draws \"") +
+        log().ContentError(Where(*this), std::string("no renderer on or below the object draws \"") +
                                                       kProgress + "\": the dissolve would not show");
     enemyHealthScript = enemyController ? enemyController->GetComponent<AiHealth>() : nullptr;
     watching_ = static_cast<bool>(enemyHealthScript);
     if (!watching_)
-        log().ContentError(enemies::Where(*this), "enemyController must be an object with an AiHealth");
+        log().ContentError(Where(*this), "enemyController must be an object with an AiHealth");
 }
 
 void RoboticBossWrapper::Update() {
@@ -38,7 +38,7 @@ void RoboticBossWrapper::Update() {
         animator->SetEnabled(true);
         animator->SetTrigger("Die");
     } else {
-        log().ContentError(enemies::Where(*this), "no Animator on the object to play the death");
+        log().ContentError(Where(*this), "no Animator on the object to play the death");
     }
     isOnce = true;
 }

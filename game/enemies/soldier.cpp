@@ -37,7 +37,7 @@ bool Soldier::InLineOfSight(Vector3 from, const Transform& target) {
     RaycastHit hit;
     if (!Physics::Of(target.world()).Linecast(from, target.position(), hit, kDefaultRaycastLayers))
         return false;
-    return RootOf(*hit.transform()).gameObject().CompareTag(enemies::tags::Player);
+    return RootOf(*hit.transform()).gameObject().CompareTag(tags::Player);
 }
 
 bool Soldier::InLineOfSight(Vector3 from, const Transform& target, Vector3 targetOffset) {
@@ -57,7 +57,7 @@ void Soldier::Awake() {
 void Soldier::Update() {
     if (!Player || !head || !_navMeshAgent || !_animator) {
         if (!reportedMissing_)
-            log().ContentError(enemies::Where(*this),
+            log().ContentError(Where(*this),
                                "needs Player, head, a NavMeshAgent and an Animator on its object");
         reportedMissing_ = true;
         return;

@@ -48,7 +48,7 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
     LevelPlacementManager* lpm = LPM.Get();
     GameObject* point = spawnPoint.Get();
     if (!lpm || !point) {
-        log().ContentError(level::Where(*this), !lpm ? "no LevelPlacementManager to take enemy templates from"
+        log().ContentError(Where(*this), !lpm ? "no LevelPlacementManager to take enemy templates from"
                                                      : "spawnPoint is not set");
         return nullptr;
     }
@@ -67,7 +67,7 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
         materials = &lpm->goonBodyMaterials;
     }
     if (!original) {
-        log().ContentError(level::Where(*this), std::string("LevelPlacementManager has no ") +
+        log().ContentError(Where(*this), std::string("LevelPlacementManager has no ") +
                                                     (isBoss ? "boss" : "goons") + " template to spawn");
         return nullptr;
     }
@@ -82,10 +82,10 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
     Transform* mesh = model ? model->GetChild(1) : nullptr;
     auto* body = mesh ? mesh->gameObject().GetComponent<SkinnedMeshRenderer>() : nullptr;
     if (!body)
-        log().ContentError(level::Where(*this),
+        log().ContentError(Where(*this),
                            enemy->path() + " has no SkinnedMeshRenderer at child 0 / child 1");
     else if (materials->empty())
-        log().ContentError(level::Where(*this), std::string("LevelPlacementManager has no ") +
+        log().ContentError(Where(*this), std::string("LevelPlacementManager has no ") +
                                                     (isBoss ? "bossBodyMaterials" : "goonBodyMaterials"));
     else
         body->materials = {
@@ -94,14 +94,14 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
     if (auto* health = enemy->GetComponent<AiHealth>())
         health->health = static_cast<float>(enemyPower);
     else
-        log().ContentError(level::Where(*this), enemy->path() + " has no AiHealth");
+        log().ContentError(Where(*this), enemy->path() + " has no AiHealth");
     if (auto* brain = enemy->GetComponent<AiBehaviour>()) {
         brain->aiType = AI_ID == 1 ? AiType::Tactical : AiType::Berserker;
         brain->idleBehaviour = behaviour_ID == 1   ? AiIdleBehaviour::Search
                                : behaviour_ID == 3 ? AiIdleBehaviour::Wander
                                                    : AiIdleBehaviour::Patrol;
     } else {
-        log().ContentError(level::Where(*this), enemy->path() + " has no AiBehaviour");
+        log().ContentError(Where(*this), enemy->path() + " has no AiBehaviour");
     }
     return enemy;
 }
