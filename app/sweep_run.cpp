@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -46,6 +47,7 @@ std::vector<std::string> Words(const SweepOptions& o, const Job& j) {
 pid_t Spawn(const SweepOptions& o, const Job& j) {
     std::vector<std::string> words = Words(o, j);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
@@ -62,7 +64,7 @@ pid_t Spawn(const SweepOptions& o, const Job& j) {
 }
 
 std::string Clock(double seconds) {
-    int s = static_cast<int>(seconds + 0.5);
+    int s = static_cast<int>(std::lround(seconds));
     char text[32];
     if (s >= 3600)
         std::snprintf(text, sizeof text, "%dh%02dm", s / 3600, s / 60 % 60);
