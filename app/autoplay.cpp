@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/autoplay_pilot.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_system.h"
+#include "framework/fps/player_damage_handler.h"
+#include "framework/fps/weapon.h"
 #include "game/armoury/inventory_handler.h"
 #include "game/level/level_placement_manager.h"
 #include "game/profile/profile_keys.h"
@@ -52,6 +55,9 @@ struct Autoplay::Impl {
     bool missionOver = false;
     double missionStart = 0;
     int env = 0, level = 0;
+    // What the mission cost: health lost, shots and grenades spent (seen frame by frame).
+    float damageTaken = 0, lastHealth = -1;
+    int grenadesUsed = 0, lastGrenades = -1;
     std::string scene;
 
     double nextTap = 0;
@@ -146,6 +152,17 @@ struct Autoplay::Impl {
         std::snprintf(line, sizeof line, "mission %d: environment %d level %d %s in %.1f s, %d kills, cash %d", played,
                       env, level, how, seconds, missionKills, Cash());
         Say(line);
+        if (!options.recordFile.empty()) {
+            int shots = 0;
+            if (GameObject* player = world.FindWithTag("Player"))
+                for (Weapon* w : player->GetComponentsInChildren<Weapon>(true)) shots += w->shotsFired();
+            std::ofstream record(options.recordFile, std::ios::app);
+            char row[200];
+            std::snprintf(row, sizeof row, "%d,%d,%s,%.1f,%d,%.0f,%d,%d,%d\n", env, level,
+                          missionWon ? "won" : (std::string(how) == "lost" ? "lost" : "stuck"), seconds,
+                          missionKills, damageTaken, shots, grenadesUsed, Cash());
+            record << row;
+        }
         missionOver = true;
         lastActivity = Now();
     }
@@ -309,6 +326,18 @@ struct Autoplay::Impl {
         Tap("/MenuCanvas/Armoury/Shop/BtnSelect");
     }
 
+    // Health only falls by damage, the grenade stock only by throws while a mission runs.
+    void Account() {
+        if (GameObject* player = world.FindWithTag("Player"))
+            if (auto* body = player->GetComponent<PlayerDamageHandler>()) {
+                if (lastHealth >= 0 && body->health < lastHealth) damageTaken += lastHealth - body->health;
+                lastHealth = body->health;
+            }
+        int grenades = world.prefs().GetInt(keys::GrenadeCounter);
+        if (lastGrenades >= 0 && grenades < lastGrenades) grenadesUsed += lastGrenades - grenades;
+        lastGrenades = grenades;
+    }
+
     void Level() {
         if (!inMission) {
             inMission = true;
@@ -318,7 +347,12 @@ struct Autoplay::Impl {
             UserStatsHolder* record = UserStatsHolder::Instance.Get();
             env = record ? record->selectedEnvID : 0;
             level = record ? record->selectedLevelID : 0;
+            damageTaken = 0;
+            lastHealth = -1;
+            grenadesUsed = 0;
+            lastGrenades = -1;
         }
+        if (!missionOver) Account();
         GameObject* complete = world.Find("/MainCanvas/MissionComplete");
         GameObject* failedScreen = world.Find("/MainCanvas/MissionFailed");
         if (!missionOver) {

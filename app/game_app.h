@@ -34,6 +34,8 @@ struct AppOptions {
     bool autoplay = false;  // the built-in player plays missions
     int missions = 3;       // how many missions autoplay plays
     int environment = 0;    // autoplay's environment (1 to 3); 0: the first open one
+    // Autoplay appends one line per mission here (see Autoplay::RecordLine) when set.
+    std::filesystem::path recordFile;
 };
 
 // Where the profile lives unless --profile says otherwise: $XDG_DATA_HOME/sector-strike/profile.db

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/sweep.h"
 
 namespace {
 
@@ -58,10 +59,48 @@ int main(int argc, char** argv) {
                               "--env", "--validate", "--window", "--fullscreen", "--screenshot"})
         replay->excludes(cli.get_option(other));
     record->excludes(replay)->excludes(cli.get_option("--validate"));
+    // `sweep` plays many missions, one process each; `mission` is one of those processes.
+    cli.fallthrough();  // --content may follow a subcommand
+    ss::SweepOptions sweep;
+    std::string sweepEnvs = "1-3", sweepLevels = "1-60";
+    auto* sweepCmd = cli.add_subcommand("sweep", "the built-in player plays levels over seeds and reports (CSV, HTML)");
+    sweepCmd->add_option("--envs", sweepEnvs, "environments, e.g. 1-3 or 2");
+    sweepCmd->add_option("--levels", sweepLevels, "levels, e.g. 1-60 or 1,5,10-12");
+    sweepCmd->add_option("--seeds", sweep.seeds, "seeds per level (1, 2, ...)")->check(CLI::PositiveNumber);
+    sweepCmd->add_option("--first-seed", sweep.firstSeed, "the first seed");
+    sweepCmd->add_option("--jobs", sweep.jobs, "missions at once (default: the core count)")->check(CLI::PositiveNumber);
+    sweepCmd->add_flag("--fresh-loadout", sweep.fresh, "play with a fresh profile's loadout, not the progression model's");
+    sweepCmd->add_option("--min-win", sweep.minWin, "share of seeds a level must win, e.g. 2/3 (default)");
+    sweepCmd->add_option("--out", sweep.out, "folder for sweep.csv and sweep.html (default: sweep)");
+    sweepCmd->add_flag("--jobs-list", sweep.jobsList, "print one command line per mission instead of running them");
+    ss::MissionOptions mission;
+    auto* missionCmd = cli.add_subcommand("mission", "plays one mission from the progression model's profile, prints a CSV row");
+    missionCmd->add_option("--env", mission.environment, "environment (1 to 3)")->required()->check(CLI::Range(1, 3));
+    missionCmd->add_option("--level", mission.level, "level (1 to 60)")->required()->check(CLI::Range(1, 60));
+    missionCmd->add_option("--seed", mission.seed, "seed of the random generator");
+    missionCmd->add_flag("--fresh-loadout", mission.fresh, "a fresh profile's loadout");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (*sweepCmd || *missionCmd) {
+        const std::filesystem::path content = std::filesystem::absolute(options.contentDir);
+        if (*missionCmd) {
+            mission.contentDir = content;
+            return ss::RunMission(mission);
+        }
+        sweep.contentDir = content;
+        std::error_code ec;
+        sweep.executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) sweep.executable = std::filesystem::absolute(argv[0]);
+        sweep.environments = ss::ParseNumberList(sweepEnvs, ss::kSweepEnvironments);
+        sweep.levels = ss::ParseNumberList(sweepLevels, ss::kSweepLevels);
+        if (sweep.environments.empty() || sweep.levels.empty()) {
+            std::fprintf(stderr, "sector-strike: sweep: --envs and --levels take numbers and ranges such as 1-3,5\n");
+            return 2;
+        }
+        return ss::RunSweep(sweep);
     }
     options.fixedFrameTime = dt->count() > 0;
     if (!windowSize.empty())
