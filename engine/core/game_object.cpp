@@ -57,8 +57,14 @@ void Behaviour::SetEnabled(bool value) {
 
 void Transform::Touch() {
     uint64_t stamp = world().NextTransformStamp();
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
+    changeStamp_ = stamp;
+    // Most moved objects have no children; a tree is walked with a reused scratch stack (empty
+    // between calls, so no state is kept), and a move never allocates once it has grown.
+    if (gameObject().children().empty()) return;
+    thread_local std::vector<Transform*> stack;
+    size_t base = stack.size();
+    for (GameObject* c : gameObject().children()) stack.push_back(&c->transform());
+    while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
         t->changeStamp_ = stamp;

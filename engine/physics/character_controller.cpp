@@ -41,6 +41,26 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Candidates for a sweep by its swept bounds, each swept against as Bullet's own sweep test does
+// (the same per-object test, so the same hits). A short move's box finds its few neighbours much
+// faster than the broadphase's ray walk does.
+struct SweepVisitor final : btBroadphaseAabbCallback {
+    const btConvexShape& shape;
+    const btTransform& from;
+    const btTransform& to;
+    SweepCallback& cb;
+    SweepVisitor(const btConvexShape& s, const btTransform& a, const btTransform& b, SweepCallback& c)
+        : shape(s), from(a), to(b), cb(c) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), cb, 0);
+        return true;
+    }
+};
+
 struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     struct Push {
@@ -166,7 +186,13 @@ float CharacterController::Sweep(const btConvexShape& shape, Vector3 from, Vecto
     btTransform a(btQuaternion::getIdentity(), bt::ToBt(from));
     btTransform b(btQuaternion::getIdentity(), bt::ToBt(from + delta));
     SweepCallback cb(object_.get(), bt::ToBt(delta));
-    physics_->dynamics_->convexSweepTest(&shape, a, b, cb);
+    btVector3 mn, mx, mn2, mx2;
+    shape.getAabb(a, mn, mx);
+    shape.getAabb(b, mn2, mx2);
+    mn.setMin(mn2);
+    mx.setMax(mx2);
+    SweepVisitor visit(shape, a, b, cb);
+    physics_->broadphase_->aabbTest(mn, mx, visit);
     if (!cb.hasHit()) return 1;
     normal = geom::UnitOr(bt::FromBt(cb.normal), Vector3::up());
     if (point) *point = bt::FromBt(cb.point);
@@ -234,8 +260,10 @@ int CharacterController::Move(Vector3 motion) {
         return CollisionFlags::None;
     }
     physics_->SyncAll();
-    std::unique_ptr<btCollisionShape> owned = MakeShape(pose().scale, false);
-    const auto& shape = static_cast<const btConvexShape&>(*owned);
+    // The synced collider's own capsule is the one to sweep; a fresh one only if it is missing.
+    std::unique_ptr<btCollisionShape> owned;
+    if (!shape_ || shapeDirty_ || shapeScale_ != pose().scale) owned = MakeShape(pose().scale, false);
+    const auto& shape = static_cast<const btConvexShape&>(owned ? *owned : *shape_);
     const Vector3 start = pose().position;
     Vector3 center = start;
     Recover(center);
