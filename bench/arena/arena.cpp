@@ -32,7 +32,7 @@ struct Counters {
 Counters counters;
 
 class ArenaPlayer : public Behaviour {
-  public:
+public:
     static inline ArenaPlayer* current = nullptr;
     void Awake() override { current = this; }
     void OnDestroy() override { current = nullptr; }
@@ -45,7 +45,7 @@ class ArenaPlayer : public Behaviour {
 };
 
 class ArenaAgent : public Behaviour {
-  public:
+public:
     int index = 0;
 
     void Start() override {
@@ -88,7 +88,7 @@ class ArenaAgent : public Behaviour {
         t.Field("index", &ArenaAgent::index).Method("Fire", &ArenaAgent::Fire);
     }
 
-  private:
+private:
     CharacterController* mover_ = nullptr;
     Physics* physics_ = nullptr;
     Navigation* nav_ = nullptr;
@@ -97,7 +97,7 @@ class ArenaAgent : public Behaviour {
 };
 
 class ArenaTrigger : public Behaviour {
-  public:
+public:
     // Bodies entering, as the peer's areas count them: other trigger volumes are not bodies.
     void OnTriggerEnter(Collider& other) override {
         if (!other.isTrigger()) ++counters.triggers;
@@ -106,14 +106,14 @@ class ArenaTrigger : public Behaviour {
 };
 
 class ArenaWaits : public Behaviour {
-  public:
+public:
     int count = 1000;
     void Start() override {
         for (int k = 0; k < count; ++k) StartCoroutine(Loop(0.1 + 0.001 * k));
     }
     static void Reflect(TypeBuilder<ArenaWaits>& t) { t.Field("count", &ArenaWaits::count); }
 
-  private:
+private:
     Routine Loop(double seconds) {
         while (true) {
             co_await WaitForSeconds(seconds);
@@ -157,7 +157,8 @@ std::string ArenaScene(int agents) {
         objects += R"(, {"name": "Agent)" + std::to_string(i) + R"(", "transform": {"position": )" +
                    Vec(-40 + 8 * (i % 10), 1, 40 - 4 * (i / 10)) + R"(}, "components": [)" + Capsule() +
                    R"(, {"type": "ArenaAgent", "index": )" + std::to_string(i) + "}]}";
-    for (int i = 0; i < 20; ++i) objects += ", " + Box("Trigger" + std::to_string(i), -40 + 4 * i, 1, 0, 4, 4, 4, true);
+    for (int i = 0; i < 20; ++i)
+        objects += ", " + Box("Trigger" + std::to_string(i), -40 + 4 * i, 1, 0, 4, 4, 4, true);
     objects += R"(, {"name": "Waits", "components": [{"type": "ArenaWaits"}]})";
     return R"({"objects": [)" + objects + "]}";
 }
@@ -178,14 +179,22 @@ int Run(int agents, int frames) {
         return 1;
     }
     auto setupUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    // The bake on its own, as the peer reports its navmesh apart.
+    // The bake on its own (not the copy a surface gets of an earlier bake), as the peer reports
+    // its navmesh apart.
     auto* surface = world->FindObjectOfType<NavMeshSurface>();
-    auto tb = Clock::now();
-    if (!surface || !surface->Bake()) {
+    if (!surface || !surface->hasNavMesh()) {
         std::fprintf(stderr, "bench_arena: the navmesh did not bake\n");
         return 1;
     }
+    NavGeometry geometry;
+    surface->CollectGeometry(geometry);
+    auto tb = Clock::now();
+    NavBakeResult baked = BakeNavMesh(geometry, surface->settings());
     auto bakeUs = std::chrono::duration<double, std::micro>(Clock::now() - tb).count();
+    if (!baked.mesh) {
+        std::fprintf(stderr, "bench_arena: the navmesh did not bake: %s\n", baked.error.c_str());
+        return 1;
+    }
     std::printf("navmesh_us %.0f setup_us %.0f\n", bakeUs, setupUs);
 
     const double dt = 1.0 / 60;
@@ -200,10 +209,11 @@ int Run(int agents, int frames) {
     double wallUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     std::sort(frameUs.begin(), frameUs.end());
     float p99 = frameUs.empty() ? 0 : frameUs[frameUs.size() * 99 / 100];
-    std::printf("frames %d agents %d wall_us %.0f us_per_frame %.0f shots %ld hits %ld triggers %ld waits %ld"
-                " sighted %ld p99_us %.0f\n",
-                frames, agents, wallUs, wallUs / frames, counters.shots, counters.hits, counters.triggers,
-                counters.waits, counters.sighted, p99);
+    std::printf(
+        "frames %d agents %d wall_us %.0f us_per_frame %.0f shots %ld hits %ld triggers %ld waits %ld"
+        " sighted %ld p99_us %.0f\n",
+        frames, agents, wallUs, wallUs / frames, counters.shots, counters.hits, counters.triggers,
+        counters.waits, counters.sighted, p99);
     return 0;
 }
 

@@ -91,7 +91,7 @@ public:
         Visit(
             [&](GameObject& o) {
                 for (Component* c : o.components())
-                    if (auto* t = dynamic_cast<T*>(c)) {
+                    if (auto* t = c->As<T>()) {
                         found = t;
                         return false;
                     }
@@ -106,7 +106,7 @@ public:
         Visit(
             [&](GameObject& o) {
                 for (Component* c : o.components())
-                    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                    if (auto* t = c->As<T>()) out.push_back(t);
                 return true;
             },
             includeInactive);
