@@ -218,12 +218,12 @@ void AutoplayPilot::TurnTowards(const Vector3& point, GameObject& player) {
     float dYaw = Mathf::Clamp(Mathf::DeltaAngle(now.y, yaw), -step, step);
     float dPitch = Mathf::Clamp(pitch - now.x, -step, step);
     // The look movement, in the screen units the touch look turns by.
-    FpsInputState& input = FpsInputState::Of(world_);
+    FpsInputState& input = world_.Service<FpsInputState>();
     input.look = {dYaw / look->rotationSensitivity.x, -dPitch / look->rotationSensitivity.y};
 }
 
 void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
-    FpsInputState& input = FpsInputState::Of(world_);
+    FpsInputState& input = world_.Service<FpsInputState>();
     input.move = {};
     const Vector3 here = player.transform().position();
     if (!goal.set || Vector3::Distance(Flat(here), Flat(goal.position)) <= goal.arriveRadius) {
@@ -268,7 +268,7 @@ void AutoplayPilot::KeepAway(const Enemy& enemy, GameObject& player) {
     if (away.magnitude() > kBossReach || away.magnitude() < 1e-3f) return;
     away = away.normalized();
     Vector3 side{away.z, 0, -away.x};
-    FpsInputState::Of(world_).move = StickFor((away + side * 0.5f).normalized(), player);
+    world_.Service<FpsInputState>().move = StickFor((away + side * 0.5f).normalized(), player);
 }
 
 void AutoplayPilot::PressControl(GameObject& control) {
@@ -333,7 +333,7 @@ void AutoplayPilot::Perceive(const Vector3& eye) {
 }
 
 void AutoplayPilot::Drive() {
-    FpsInputState& input = FpsInputState::Of(world_);
+    FpsInputState& input = world_.Service<FpsInputState>();
     input.fire = input.aim = input.jump = input.run = input.reload = false;
     input.move = {};
     GameObject* player = Player();
@@ -364,7 +364,7 @@ void AutoplayPilot::Drive() {
 
 void AutoplayPilot::ReleaseAll() {
     ReleaseControl();
-    FpsInputState& input = FpsInputState::Of(world_);
+    FpsInputState& input = world_.Service<FpsInputState>();
     input.fire = input.aim = input.jump = input.run = input.reload = input.crouch = false;
     input.move = {};
     input.look = {};

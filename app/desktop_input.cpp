@@ -200,7 +200,7 @@ void DesktopInput::HandleMouseMotion(const SDL_MouseMotionEvent& motion) {
         return;
     }
     if (!playing()) return;
-    FpsInputState::Of(world_).look += ToScreenUnits(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel));
+    world_.Service<FpsInputState>().look += ToScreenUnits(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel));
 }
 
 void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger) {
@@ -254,7 +254,7 @@ void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger) {
 bool DesktopInput::Held(SDL_Scancode code) const { return keys_.count(code) != 0 || pressed_.count(code) != 0; }
 
 void DesktopInput::BeforeFrame() {
-    FpsInputState& state = FpsInputState::Of(world_);
+    FpsInputState& state = world_.Service<FpsInputState>();
     const bool now = playing();
     if (!now) {
         if (wasPlaying_) {

@@ -455,6 +455,10 @@ def controller(params, states, transitions, default):
                         "transitions": transitions}]}
 
 
+# Where a shooting cycle may be left: after the clip's shot, before it comes round again.
+SHOT_CYCLE_END = 0.95
+
+
 def controllers(out):
     # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot and Die.
     out.put("controllers/goon.json", controller(
@@ -468,7 +472,9 @@ def controllers(out):
          tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
          tr("Shoot", "Idle", [("Shoot", "ifNot", None)])], "Idle"))
     # The hand-placed soldier: booleans Shoot, Run, IsFollow, Attack and the trigger Die; every
-    # shooting cycle fires once through the clip event "ShootEvent".
+    # shooting cycle fires once through the clip event "ShootEvent". The soldier draws "Shoot" anew
+    # every frame: Shoot is left only at the end of a cycle, past its shot, so a soldier that keeps
+    # drawing attack keeps firing instead of leaving the state the first frame a draw fails.
     out.put("controllers/soldier.json", controller(
         [("Shoot", "bool"), ("Run", "bool"), ("IsFollow", "bool"), ("Attack", "bool"), ("Die", "trigger")],
         [state("Idle", clip("idle", 2.0, True, curves=[bob("Model", (0.0, 0.03), 2.0)])),
@@ -478,17 +484,19 @@ def controllers(out):
          state("Dead", clip("die", 1.2, False, curves=[curve("Model", "rotation.x", [(0, 0), (0.8, -85), (1.2, -90)])]))],
         [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
          tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
-         tr("Shoot", "Run", [("Shoot", "ifNot", None), ("Run", "if", None)]),
-         tr("Shoot", "Idle", [("Shoot", "ifNot", None), ("Run", "ifNot", None)]),
+         tr("Shoot", "Run", [("Shoot", "ifNot", None), ("Run", "if", None)], exit_time=SHOT_CYCLE_END),
+         tr("Shoot", "Idle", [("Shoot", "ifNot", None), ("Run", "ifNot", None)], exit_time=SHOT_CYCLE_END),
          tr("Idle", "Run", [("Run", "if", None)]), tr("Run", "Idle", [("Run", "ifNot", None)])], "Idle"))
     # The walking boss: triggers Walk and Idle, layer-0 states "Walk" and "Idle"; it shoots from Idle.
+    # It sends "Walk" every frame it is in reach, "Idle" as well on the frames it draws a shot: the
+    # stance is left only at the end of a cycle, after its shot.
     out.put("controllers/boss.json", controller(
         [("Walk", "trigger"), ("Idle", "trigger")],
         [state("Idle", clip("idle_shoot", 0.8, True, events=[(0.4, "ShootEvent", None)],
                             curves=[curve("Model/Gun", "rotation.x", [(0, 0), (0.42, -12), (0.8, 0)])])),
          state("Walk", clip("walk", 1.0, True, curves=[bob("Model", (0.0, 0.15), 1.0)]))],
-        [tr("Any", "Walk", [("Walk", "if", None)], to_self=False),
-         tr("Any", "Idle", [("Idle", "if", None)], to_self=False)], "Idle"))
+        [tr("Idle", "Walk", [("Walk", "if", None)], exit_time=SHOT_CYCLE_END),
+         tr("Walk", "Idle", [("Idle", "if", None)])], "Idle"))
     # The robot boss's body: "Die" plays the fall, which starts the dissolve.
     out.put("controllers/robot.json", controller(
         [("Die", "trigger")],
@@ -747,10 +755,16 @@ def robot_prefab():
                                                              C("BoxCollider", size=[1, 1, 1], enabled=False)],
                [O("Muzzle", pos=(0, 1.0, 0), children=[muzzle_flash("MuzzleFlash", 0)])],
                pos=(0.8, 1.6, 0.4), rot=(90, 0, 0), scale=(0.2, 0.5, 0.2))])
+    # The death shatters the head and drops the gun; the body falls and dissolves (RoboticBossWrapper),
+    # so it is not the mesh that shatters. The body leaves the agent at its death and removes
+    # itself once dissolved; the agent's body delay is only the upper bound.
     robot = agent_root("RobotBoss", body, s, 2.4, (4.0, 0.4, 4, 40), "gatling_shot", 45, 15, anim_switch=False,
                        extra=[C("EnemyController", enemyWeapon="./Model/Gun", Weapon="./Model/Gun", Enemy="./Model",
-                                EnemyMesh="./Model/Body", WeaponDestroyerTime=60)])
+                                EnemyMesh="./Model/Head", WeaponDestroyerTime=60)])
     robot["children"][0]["layer"] = 2  # the body capsule stops nothing: the hit boxes take the shots
+    for c in robot["components"]:
+        if c["type"] == "AiBehaviour":
+            c["bodyDestroyDelay"] = 10
     return robot
 
 
@@ -813,10 +827,12 @@ def enemy_prefabs(out):
         "Soldier", "Soldier", "controllers/soldier.json", 80, "enemy_shot_2", "enemies/goon_camo",
         fields=dict(head="./Model/Head", AttackDistance=12, FollowDistance=25, AttackProbability=0.4,
                     HitAccuracy=0.35, DamagePoints=3)))
+    # The boss follows the player across the whole arena (FollowDistance beyond its diagonal) and
+    # stops to shoot once in sight within AttackDistance.
     out.put("prefabs/enemies/boss.json", hand_enemy_prefab(
         "Boss", "BossAIScript", "controllers/boss.json", 500, "enemy_shot_3", "enemies/boss_crimson", scale=1.35,
-        fields=dict(AttackDistance=14, FollowDistance=30, AttackProbability=0.5, HitAccuracy=0.4,
-                    DamagePoints=5)))
+        fields=dict(head="./Model/Head", AttackDistance=14, FollowDistance=100, AttackProbability=0.5,
+                    HitAccuracy=0.4, DamagePoints=5)))
     # A mission character at the destination of some levels.
     out.put("prefabs/enemies/commander.json", O("Commander", [
         C("Animator", controller="controllers/taunt.json"), C("MissionObjectModelController")],

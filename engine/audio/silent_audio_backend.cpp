@@ -1,13 +1,21 @@
 #include "engine/audio/silent_audio_backend.h"
 
+#include "engine/audio/audio_clip.h"
+
 namespace ss {
 
 VoiceId SilentAudioBackend::Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                                   double offset) {
     VoiceId id = next_++;
+    if (clip) ++startsByClip_[clip->name()];
     voices_[id] = Voice{std::move(clip), volume, pitch, loop, false, false, offset};
     ++starts_;
     return id;
+}
+
+int SilentAudioBackend::StartsOf(std::string_view clipName) const {
+    auto it = startsByClip_.find(clipName);
+    return it == startsByClip_.end() ? 0 : it->second;
 }
 
 SilentAudioBackend::Voice* SilentAudioBackend::Get(VoiceId voice) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "engine/audio/audio_backend.h"
 
@@ -33,6 +35,8 @@ class SilentAudioBackend : public AudioBackend {
     const std::map<VoiceId, Voice>& voices() const { return voices_; }
     const Voice* Find(VoiceId voice) const;
     int starts() const { return starts_; }
+    // How often a clip (by its name) was started, one-shots included.
+    int StartsOf(std::string_view clipName) const;
     int stops() const { return stops_; }
 
   private:
@@ -40,6 +44,7 @@ class SilentAudioBackend : public AudioBackend {
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 1;
     int starts_ = 0;
+    std::map<std::string, int, std::less<>> startsByClip_;
     int stops_ = 0;
 };
 

@@ -223,8 +223,8 @@ void World::QueueStart(Component& c) {
 
 GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3> position,
                                std::optional<Quaternion> rotation, Transform* parent) {
-    GameObject* root = InstantiateIn(parent ? *parent->gameObject().scene() : *activeScene_, original,
-                                     parent ? &parent->gameObject() : nullptr, false);
+    GameObject* root = CopyTree(parent ? *parent->gameObject().scene() : *activeScene_, original,
+                                parent ? &parent->gameObject() : nullptr);
     if (position) root->transform().SetPosition(*position);
     if (rotation) root->transform().SetRotation(*rotation);
     RefreshActive(*root);
@@ -232,12 +232,12 @@ GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3
 }
 
 GameObject* World::InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent) {
-    GameObject* root = InstantiateIn(scene, original, parent, false);
+    GameObject* root = CopyTree(scene, original, parent);
     RefreshActive(*root);
     return root;
 }
 
-GameObject* World::InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent, bool) {
+GameObject* World::CopyTree(Scene& scene, const GameObject& original, GameObject* parent) {
     // Build the copy outside every live scene so nothing runs until all fields are in place.
     std::unordered_map<Object*, Object*> map;
     std::vector<std::pair<const Component*, Component*>> pairs;

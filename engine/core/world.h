@@ -1,4 +1,5 @@
 #pragma once
+#include <stdexcept>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -155,10 +156,17 @@ public:
         services_.push_back(std::move(service));
         return ref;
     }
+    // Null when the service is not installed on this world.
     template <class T>
     T* GetService() const {
         auto it = serviceIndex_.find(typeid(T));
         return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // For a service that a module's install guarantees: a missing one is a setup fault and throws.
+    template <class T>
+    T& Service() const {
+        if (T* s = GetService<T>()) return *s;
+        throw std::logic_error(std::string("no ") + typeid(T).name() + " service on this world: its module is not installed");
     }
 
     // --- names
@@ -213,7 +221,8 @@ private:
         return true;
     }
     GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
-    GameObject* InstantiateIn(Scene& scene, const GameObject& original, GameObject* parent, bool /*unactivated*/);
+    // The copy, attached but not yet activated: the callers place it first.
+    GameObject* CopyTree(Scene& scene, const GameObject& original, GameObject* parent);
     void Attach(GameObject& obj, GameObject* parent, Scene& scene);
     void Detach(GameObject& obj);
     bool ComputeActive(const GameObject& obj) const;

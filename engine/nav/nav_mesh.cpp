@@ -1,4 +1,5 @@
 #include "engine/nav/nav_mesh.h"
+#include "engine/core/diagnostics.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -68,12 +69,6 @@ const float* Ptr(const Vector3& v) {
 }
 Vector3 FromPtr(const float* p) {
     return {p[0], p[1], p[2]};
-}
-
-std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
 }
 
 }  // namespace

@@ -4,16 +4,11 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
+#include "engine/core/diagnostics.h"
 
 namespace ss {
 
 namespace {
-
-std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
 
 // `!(v >= 0)` also turns away NaN.
 float NotNegative(float v, const char* what) {

@@ -4,16 +4,11 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
+#include "engine/core/diagnostics.h"
 
 namespace ss {
 
 namespace {
-
-std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
 
 // `!(v >= min)` also turns away NaN.
 void RequireAtLeast(float v, float min, const char* what) {

@@ -48,21 +48,25 @@ NavMeshAgent* AiBehaviour::agent() const {
     return agent_.Get();
 }
 
-void AiBehaviour::Awake() {
+void AiBehaviour::FindParts() {
     gun_ = gameObject().GetComponentInChildren<AiGun>(true);
     agent_ = GetComponent<NavMeshAgent>();
     captainOf_ = GetComponent<AiSquadCaptain>();
     follower_ = GetComponent<AiSquadFollower>();
 }
 
+void AiBehaviour::Awake() {
+    FindParts();
+}
+
 void AiBehaviour::Start() {
-    Awake();  // components added after this one woke
+    FindParts();  // again: components added after this one woke count too
     home_ = transform().position();
     // Spread the sight rays of agents that start together over the interval.
     nextSense_ = now() + random().Range(0.0f, senseInterval);
     if (!agent_ && !reportedNoAgent_) {
         reportedNoAgent_ = true;
-        log().ContentError(ai::Where(*this), "no NavMeshAgent on the object; the agent will not move");
+        log().ContentError(Where(*this), "no NavMeshAgent on the object; the agent will not move");
     }
 }
 
@@ -374,7 +378,7 @@ void AiBehaviour::KillStep() {
     if (!deathMessage.empty()) gameObject().SendMessage(deathMessage, {}, false);
     GameObject* b = body.Get();
     world().Destroy(b ? b : &gameObject(), bodyDestroyDelay);
-    if (AiHooks* hooks = AiHooks::Of(world()); hooks && hooks->kill)
+    if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->kill)
         world().Guard(*this, "kill hook", [&] { hooks->kill(*this); });
 }
 

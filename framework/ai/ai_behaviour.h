@@ -102,6 +102,7 @@ public:
     void SetBodyDestroyDelay(float v);
 
 private:
+    void FindParts();
     void Sense();
     void EnterEngage();
     void EnterIdle();

@@ -54,7 +54,7 @@ bool AiGun::Shoot() {
     if (hit) t->SendMessage("Damage", damage, false);
     if (shotSound) {
         if (AudioSource* s = source.Get()) s->PlayOneShot(shotSound);
-        if (AiHooks* hooks = AiHooks::Of(world()); hooks && hooks->gunShot)
+        if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->gunShot)
             world().Guard(*this, "gun-shot hook", [&] { hooks->gunShot(*this); });
     }
     return hit;

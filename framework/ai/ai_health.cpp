@@ -13,7 +13,7 @@ namespace ss {
 
 void AiHealth::ApplyDamage(float amount) {
     if (!std::isfinite(amount) || amount < 0) {
-        log().ContentError(ai::Where(*this), "damage " + ai::Num(amount) + " is not a valid amount");
+        log().ContentError(Where(*this), "damage " + Num(amount) + " is not a valid amount");
         return;
     }
     if (!dead_)
@@ -23,12 +23,12 @@ void AiHealth::ApplyDamage(float amount) {
     health -= amount - absorbed;
     if (health > 0) return;
     RunDeathCheck();
-    if (AiHooks* hooks = AiHooks::Of(world()); hooks && hooks->lethalDamage)
+    if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->lethalDamage)
         world().Guard(*this, "lethal-damage hook", [&] { hooks->lethalDamage(*this); });
 }
 
 void AiHealth::RunDeathCheck() {
-    if (AiHooks* hooks = AiHooks::Of(world()); hooks && hooks->deathCheck) {
+    if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->deathCheck) {
         world().Guard(*this, "death-check hook", [&] { hooks->deathCheck(*this); });
         return;
     }
@@ -64,7 +64,7 @@ void AiHealth::OnBlastKill(float damage) {
 }
 
 void AiHealth::OnDisable() {
-    if (AiHooks* hooks = AiHooks::Of(world()); hooks && hooks->removal)
+    if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->removal)
         world().Guard(*this, "removal hook", [&] { hooks->removal(*this); });
 }
 

@@ -8,7 +8,7 @@ namespace ss {
 
 void AiHitBox::Awake() {
     if (!receiver) receiver = gameObject().GetComponentInParent<AiHealth>();
-    if (!receiver) log().ContentError(ai::Where(*this), "no AiHealth on the object or its parents");
+    if (!receiver) log().ContentError(Where(*this), "no AiHealth on the object or its parents");
 }
 
 AiHealth* AiHitBox::Receiver() const {
@@ -19,7 +19,7 @@ AiHealth* AiHitBox::Receiver() const {
 void AiHitBox::Damage(float amount) {
     AiHealth* r = Receiver();
     if (!r) {
-        log().ContentError(ai::Where(*this), "hit, but there is no AiHealth to pass the damage to");
+        log().ContentError(Where(*this), "hit, but there is no AiHealth to pass the damage to");
         return;
     }
     r->ApplyDamage(amount * multiplier);

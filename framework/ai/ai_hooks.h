@@ -24,9 +24,6 @@ public:
     std::function<void(AiHealth&)> removal;
     // After each shot of a gun whose shot sound is set.
     std::function<void(AiGun&)> gunShot;
-
-    // The world's hooks; InstallAi adds them. Null in a world without the AI module.
-    static AiHooks* Of(World& world) { return world.GetService<AiHooks>(); }
 };
 
 }  // namespace ss

@@ -1,23 +1,12 @@
 #pragma once
 // Small helpers shared by the agent components.
-#include <cstdio>
 #include <string>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 
 namespace ss::ai {
-
-// "where" of a content error: the object's path and the component's type.
-inline std::string Where(const Component& c) {
-    return c.path() + ": " + c.typeName();
-}
-
-inline std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
 
 // Bad content fails the load in a property setter rather than breaking the agent later.
 inline float RequireAtLeast(float value, float min, const char* what) {

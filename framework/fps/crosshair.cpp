@@ -36,12 +36,12 @@ bool Crosshair::playerAlive() {
 bool Crosshair::autoFiring() const {
     FpsInput* input = FpsInput::Instance.Get();
     Component* manager = input ? input->levelManager.Get() : nullptr;
-    auto& hook = FpsHooks::Of(world()).autoFiring;
+    auto& hook = world().Service<FpsHooks>().autoFiring;
     return manager && hook && hook(*manager);
 }
 
 std::string Crosshair::heldWeaponName() {
-    if (auto& hook = FpsHooks::Of(world()).heldWeaponName) return hook(*this);
+    if (auto& hook = world().Service<FpsHooks>().heldWeaponName) return hook(*this);
     FpsCamera* cam = camera();
     auto* handler = cam ? cam->GetComponentInParent<WeaponHandler>() : nullptr;
     return handler ? handler->currentWeaponName() : std::string();

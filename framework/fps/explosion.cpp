@@ -61,7 +61,7 @@ void Explosion::Explode() {
     // A source that plays by itself is the explosion's sound; otherwise the game gives it one.
     auto* source = GetComponent<AudioSource>();
     if (!source || !source->playOnAwake)
-        if (auto& hook = FpsHooks::Of(world()).explosion) hook(*this);
+        if (auto& hook = world().Service<FpsHooks>().explosion) hook(*this);
 }
 
 }  // namespace ss

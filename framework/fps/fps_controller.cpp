@@ -68,7 +68,7 @@ void FpsController::Update() {
     bool wantRun = alive && ev && ev->runActive;
     bool wantJump = alive && ev && ev->jumpActive;
 
-    Vector2 stick = alive ? FpsInputState::Of(world()).move : Vector2{};
+    Vector2 stick = alive ? world().Service<FpsInputState>().move : Vector2{};
     if (float len = stick.magnitude(); len > 1) stick = stick / len;
     Vector3 forward = transform().forward();
     forward.y = 0;

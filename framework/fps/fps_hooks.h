@@ -31,9 +31,6 @@ struct ShotHit {
 
 class FpsHooks final : public WorldService {
   public:
-    // Throws std::logic_error when InstallFps was not called on the world.
-    static FpsHooks& Of(World& world);
-
     // Each hit of a hitscan shot, before the damage message is sent to the hit collider's object.
     std::function<void(ShotHit&)> shotHit;
     // An explosion went off whose own audio source does not play by itself.
@@ -59,8 +56,6 @@ class FpsHooks final : public WorldService {
 // request flags; the look delta is used up at the end of each frame.
 class FpsInputState final : public WorldService {
   public:
-    static FpsInputState& Of(World& world);
-
     Vector2 move;  // x strafes right, y walks forward; length 1 is full speed
     Vector2 look;  // this frame's look movement in screen units (x right, y up)
     bool fire = false;

@@ -22,7 +22,7 @@ void FpsHud::Update() {
     displayed_ = static_cast<int>(std::trunc(std::clamp(handler->health, 0.0f, 1e9f)));
     if (healthLabel) healthLabel->text = std::to_string(displayed_);
     if (displayed_ != 0) return;
-    if (auto& hook = FpsHooks::Of(world()).hudZeroHealth) hook(*this);
+    if (auto& hook = world().Service<FpsHooks>().hudZeroHealth) hook(*this);
 }
 
 }  // namespace ss

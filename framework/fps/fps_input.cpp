@@ -34,7 +34,7 @@ void FpsInput::Awake() {
 
 void FpsInput::Start() {
     GameObject* tagged = world().FindWithTag("LevelManager");
-    auto& hook = FpsHooks::Of(world()).findLevelManager;
+    auto& hook = world().Service<FpsHooks>().findLevelManager;
     levelManager = tagged && hook ? hook(*tagged) : nullptr;
 }
 
@@ -45,7 +45,7 @@ void FpsInput::OnDisable() {
 }
 
 void FpsInput::Update() {
-    FpsInputState& held = FpsInputState::Of(world());
+    FpsInputState& held = world().Service<FpsInputState>();
     auto* health = GetComponentInParent<DamageHandler>();
     bool alive = !health || !health->isDead();
     PlayerEventHandler* ev = events();
@@ -96,7 +96,7 @@ Routine FpsInput::GrenadeThrow(std::string remembered) {
     SetAttack(true);
     co_await WaitForSeconds(kReequipDelay);
     throwing_ = false;
-    if (auto& hook = FpsHooks::Of(world()).grenadeReequip) hook(*this, remembered);
+    if (auto& hook = world().Service<FpsHooks>().grenadeReequip) hook(*this, remembered);
     if (WeaponHandler* w = weapons()) w->SelectWeapon(remembered);
 }
 

@@ -26,18 +26,6 @@
 
 namespace ss {
 
-FpsHooks& FpsHooks::Of(World& world) {
-    auto* h = world.GetService<FpsHooks>();
-    if (!h) throw std::logic_error("InstallFps was not called on this world");
-    return *h;
-}
-
-FpsInputState& FpsInputState::Of(World& world) {
-    auto* s = world.GetService<FpsInputState>();
-    if (!s) throw std::logic_error("InstallFps was not called on this world");
-    return *s;
-}
-
 void InstallFps(World& world) {
     if (world.GetService<FpsHooks>()) throw std::logic_error("InstallFps called twice on one world");
     Registry& r = world.registry();

@@ -16,13 +16,7 @@ void PooledObject::Reflect(TypeBuilder<PooledObject>& t) {
 
 void PooledObject::ReturnToPool() {
     if (inPool_) return;
-    FpsPool::Of(world()).Return(*this);
-}
-
-FpsPool& FpsPool::Of(World& world) {
-    auto* p = world.GetService<FpsPool>();
-    if (!p) throw std::logic_error("InstallFps was not called on this world");
-    return *p;
+    world().Service<FpsPool>().Return(*this);
 }
 
 GameObject& FpsPool::Spawn(const GameObject& original, Vector3 position, Quaternion rotation) {

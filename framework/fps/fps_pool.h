@@ -27,8 +27,6 @@ class PooledObject final : public Component {
 
 class FpsPool final : public WorldService {
   public:
-    static FpsPool& Of(World& world);
-
     // A copy of `original` at the pose given: a recycled one when the pool holds one, else a new one.
     // Returned active, at the root of the active scene.
     GameObject& Spawn(const GameObject& original, Vector3 position,

@@ -16,7 +16,7 @@ void PlayerDamageHandler::TurnOFFBlood() {
 
 void PlayerDamageHandler::OnDamaged(float amount) {
     if (auto* pain = GetComponent<PainHud>()) pain->Flash(amount / maxHealth);
-    if (auto& hook = FpsHooks::Of(world()).playerDamaged) hook(*this, amount);
+    if (auto& hook = world().Service<FpsHooks>().playerDamaged) hook(*this, amount);
 }
 
 }  // namespace ss

@@ -59,7 +59,7 @@ void Projectile::FixedUpdate() {
 void Projectile::Burst() {
     if (burst_) return;
     burst_ = true;
-    if (explosion) FpsPool::Of(world()).Spawn(*explosion, transform().position());
+    if (explosion) world().Service<FpsPool>().Spawn(*explosion, transform().position());
     FpsDestroy(gameObject());
 }
 

@@ -13,7 +13,7 @@ void SurfaceIdentifier::Reflect(TypeBuilder<SurfaceIdentifier>& t) {
 GameObject* SurfaceIdentifier::SpawnImpact(Vector3 point, Vector3 normal) {
     if (!impactEffect) return nullptr;
     Quaternion facing = normal.sqrMagnitude() > 0 ? Quaternion::LookRotation(normal) : Quaternion::identity();
-    GameObject& copy = FpsPool::Of(world()).Spawn(*impactEffect, point, facing);
+    GameObject& copy = world().Service<FpsPool>().Spawn(*impactEffect, point, facing);
     FpsDestroy(copy, impactLifetime);
     return &copy;
 }

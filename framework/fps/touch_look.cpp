@@ -34,7 +34,7 @@ void TouchLook::Start() {
 }
 
 void TouchLook::Update() {
-    Vector2 look = FpsInputState::Of(world()).look;
+    Vector2 look = world().Service<FpsInputState>().look;
     // Fingers that went down off the controls drag the view.
     if (auto* ui = world().GetService<UiSystem>())
         for (int id : ui->ActivePointers()) look += ui->DragDelta(id);

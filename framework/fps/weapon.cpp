@@ -118,7 +118,7 @@ void Weapon::Hitscan(Vector3 origin, Quaternion aim, int mask) {
 void Weapon::Strike(const RaycastHit& hit, float shotDamage) {
     ShotHit shot{*this, *hit.collider, hit.point, hit.normal, hit.distance, shotDamage};
     Ref<GameObject> target(&hit.collider->gameObject());
-    if (auto& hook = FpsHooks::Of(world()).shotHit) hook(shot);
+    if (auto& hook = world().Service<FpsHooks>().shotHit) hook(shot);
     if (!target) return;
     target->SendMessage(damageMessage, shot.damage, false);
     if (!target) return;
@@ -128,7 +128,7 @@ void Weapon::Strike(const RaycastHit& hit, float shotDamage) {
 
 void Weapon::Launch(Vector3 origin, Quaternion aim, int mask) {
     Vector3 dir = aim * Vector3::forward();
-    GameObject& copy = FpsPool::Of(world()).Spawn(*projectile, origin + dir * 0.5f, aim);
+    GameObject& copy = world().Service<FpsPool>().Spawn(*projectile, origin + dir * 0.5f, aim);
     if (auto* p = copy.GetComponent<Projectile>()) {
         p->Launch(dir * projectileSpeed, mask);
     } else {

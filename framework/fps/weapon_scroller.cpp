@@ -66,7 +66,7 @@ void WeaponScroller::OnWeaponSwitched(const std::string& name) {
     auto it = std::find(weapons.begin(), weapons.end(), name);
     if (it == weapons.end()) return;
     selected_ = static_cast<int>(it - weapons.begin());
-    if (auto& hook = FpsHooks::Of(world()).weaponSwitched) hook(*this, name);
+    if (auto& hook = world().Service<FpsHooks>().weaponSwitched) hook(*this, name);
 }
 
 }  // namespace ss

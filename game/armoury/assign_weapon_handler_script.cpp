@@ -14,7 +14,7 @@ void AssignWeaponHandlerScript::Reflect(TypeBuilder<AssignWeaponHandlerScript>& 
 
 void AssignWeaponHandlerScript::Awake() {
     m_Inventory = GetComponent<Inventory>();
-    if (!m_Inventory) menu::ReportUnset(*this, "m_Inventory (the player's Inventory on this object)");
+    if (!m_Inventory) ReportUnset(*this, "m_Inventory (the player's Inventory on this object)");
 }
 
 void AssignWeaponHandlerScript::Start() {

@@ -54,7 +54,7 @@ void Gunpannelhandler::Accept(const Offer& offer, int& flag, bool logCash) {
         menu::SetText(*this, screen->TotalCoins, std::to_string(cash),
                       "the mission-complete screen's TotalCoins");
     else
-        menu::ReportUnset(*this, "the mission-complete screen (MissionCompleteHandler) for its TotalCoins");
+        ReportUnset(*this, "the mission-complete screen (MissionCompleteHandler) for its TotalCoins");
     prefs.SetInt(keys::EW, offer.weaponId);
     flag = 1;
 }

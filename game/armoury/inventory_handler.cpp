@@ -89,13 +89,13 @@ void InventoryHandler::PlayClick(int clickID) {
 }
 
 void InventoryHandler::SetCaption(const char* caption) {
-    if (GameObject* select = menu::Get(*this, selectBtnTM, "selectBtnTM"))
+    if (GameObject* select = Required(*this, selectBtnTM, "selectBtnTM"))
         if (Text* label = menu::ChildLabel(*this, *select, 0, "selectBtnTM")) label->text = caption;
 }
 
 void InventoryHandler::OnWeaponClick(int clickID) {
     if (!weapons::IsWeaponId(clickID)) {
-        log().ContentError(menu::Where(*this),
+        log().ContentError(Where(*this),
                            "weapon id " + std::to_string(clickID) +
                                " is not an armoury entry (expected 0 to 8); nothing is shown");
         return;
@@ -107,19 +107,19 @@ void InventoryHandler::OnWeaponClick(int clickID) {
     for (int k = 0; k < kBars; ++k) {
         StopCoroutine(fills_[static_cast<size_t>(k)]);
         fills_[static_cast<size_t>(k)] = {};
-        const float* target = menu::Entry(*this, BarValues(k), clickID, kBarFields[k]);
-        Image* bar = menu::Get(*this, barsFiller, k, "barsFiller");
+        const float* target = At(*this, BarValues(k), clickID, kBarFields[k]);
+        Image* bar = Required(*this, barsFiller, k, "barsFiller");
         if (target && bar) fills_[static_cast<size_t>(k)] = StartCoroutine(SetFiller(bar, *target));
     }
     if (!gameplayinventory) PlayClick(kEntrySound);
 
     const bool grenades = clickID == weapons::kGrenadesId;
     for (size_t i = 0; i < weaponModels.size(); ++i)
-        if (GameObject* model = menu::Get(*this, weaponModels, static_cast<int>(i), "weaponModels"))
+        if (GameObject* model = Required(*this, weaponModels, static_cast<int>(i), "weaponModels"))
             model->SetActive(static_cast<int>(i) == clickID);
     // Grenades have one statistic: bar 0 keeps its state, the others go.
     for (int k = grenades ? 1 : 0; k < kBars; ++k)
-        if (GameObject* holder = menu::Get(*this, barHolder, k, "barHolder")) holder->SetActive(!grenades);
+        if (GameObject* holder = Required(*this, barHolder, k, "barHolder")) holder->SetActive(!grenades);
     menu::SetActive(*this, grenadeTag, grenades, "grenadeTag");
 
     ProfileStore& prefs = world().prefs();
@@ -134,14 +134,14 @@ void InventoryHandler::OnWeaponClick(int clickID) {
         menu::SetActive(*this, btnBuy, !owned, "btnBuy");
         menu::SetActive(*this, selectBtnTM, owned, "selectBtnTM");
     }
-    const int* price = menu::Entry(*this, weaponsAmount, clickID, "weaponsAmount");
+    const int* price = At(*this, weaponsAmount, clickID, "weaponsAmount");
     if (GameObject* buy = btnBuy.Get(); buy && price)
         if (Text* label = menu::ChildLabel(*this, *buy, 0, "btnBuy")) label->text = std::to_string(*price);
 }
 
 void InventoryHandler::SelectEquipedWeapon() {
     if (!weapons::IsEquippableId(selectedWeaponID)) {
-        log().ContentError(menu::Where(*this), "entry " + std::to_string(selectedWeaponID) +
+        log().ContentError(Where(*this), "entry " + std::to_string(selectedWeaponID) +
                                                    " cannot be equipped (weapons are 0 to 7)");
         return;
     }
@@ -153,7 +153,7 @@ void InventoryHandler::BtnBuy() {
     PlayClick(kBuySound);
     ProfileStore& prefs = world().prefs();
     const int cash = prefs.GetInt(keys::currentCash);
-    const int* price = menu::Entry(*this, weaponsAmount, selectedWeaponID, "weaponsAmount");
+    const int* price = At(*this, weaponsAmount, selectedWeaponID, "weaponsAmount");
     log().Info("cash " + std::to_string(cash));
     if (!price) return;
     log().Info("price " + std::to_string(*price));
@@ -170,7 +170,7 @@ void InventoryHandler::BtnBuy() {
         StartCoroutine(AddGrenade(weapons::kGrenadesPerPack, 1));
     } else {
         if (!weapons::MarkOwned(prefs, id))
-            log().ContentError(menu::Where(*this),
+            log().ContentError(Where(*this),
                                "weapon " + std::to_string(id) + " is never sold; nothing is owned");
         // Bought, not yet equipped.
         menu::SetActive(*this, btnBuy, false, "btnBuy");
@@ -185,7 +185,7 @@ void InventoryHandler::CheckLockIcons() {
     for (int id = weapons::kFirstSoldId; id < weapons::kEquippableCount; ++id)
         if (weapons::OwnedInArmoury(world().prefs(), id))
             if (GameObject* icon =
-                    menu::Get(*this, weaponsLockIcon, weapons::LockIconIndex(id), "weaponsLockIcon"))
+                    Required(*this, weaponsLockIcon, weapons::LockIconIndex(id), "weaponsLockIcon"))
                 icon->SetActive(false);
 }
 
@@ -208,7 +208,7 @@ void InventoryHandler::DisableLockIcons() {
         keys::isHMG, keys::isGatling, keys::isGrenadeLauncher};
     for (int k = 0; k < static_cast<int>(std::size(kSevenIconKeys)); ++k)
         if (world().prefs().GetInt(kSevenIconKeys[k]) != 0)
-            if (GameObject* icon = menu::Get(*this, weaponsLockIcon, k, "weaponsLockIcon"))
+            if (GameObject* icon = Required(*this, weaponsLockIcon, k, "weaponsLockIcon"))
                 icon->SetActive(false);
 }
 
@@ -232,9 +232,9 @@ Routine InventoryHandler::CountLabel(Ref<Text> label, const char* field, int amo
         co_await WaitForSeconds(interval);
         Text* text = label.Get();
         if (!text) co_return;
-        std::optional<int> shown = menu::ParseInt(text->text);
+        std::optional<int> shown = ParseInt(text->text);
         if (!shown) {
-            log().ContentError(menu::Where(*this),
+            log().ContentError(Where(*this),
                                std::string(field) + " shows \"" + text->text + "\", not a number");
             co_return;
         }

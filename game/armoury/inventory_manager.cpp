@@ -65,7 +65,7 @@ bool InventoryManager::Owned(const GameObject& btn) const {
             if (!weapons::IsEquippableId(static_cast<int>(id))) break;
             return weapons::OwnedInArmoury(world().prefs(), static_cast<int>(id));
         }
-    log().ContentError(menu::Where(*this),
+    log().ContentError(Where(*this),
                        btn.path() +
                            " is not among weaponButtons (ids 0 to 7); its weapon cannot be checked "
                            "for ownership and is not equipped");
@@ -85,12 +85,12 @@ void InventoryManager::SelectedWeaponSlot(int slotID) {
 
 void InventoryManager::BtnEquipWeapon(GameObject* btn) {
     if (!btn) {
-        menu::ReportUnset(*this, "the weapon button of BtnEquipWeapon");
+        ReportUnset(*this, "the weapon button of BtnEquipWeapon");
         return;
     }
     Text* nameLabel = menu::ChildLabel(*this, *btn, 0, "BtnEquipWeapon");
-    Text* one = menu::Get(*this, eqiupWeaponOneText, "eqiupWeaponOneText");
-    Text* two = menu::Get(*this, eqiupWeaponTwoText, "eqiupWeaponTwoText");
+    Text* one = Required(*this, eqiupWeaponOneText, "eqiupWeaponOneText");
+    Text* two = Required(*this, eqiupWeaponTwoText, "eqiupWeaponTwoText");
     if (!nameLabel || !one || !two) return;
     const std::string name = nameLabel->text;
     // A weapon never bought stays out of the slots.
@@ -117,7 +117,7 @@ void InventoryManager::StoreSlots() {
         record->selectedWeaponOneName = one->text;
         record->selectedWeaponTwoName = two->text;
     } else {
-        menu::ReportUnset(*this, "the carry-over record (UserStatsHolder)");
+        ReportUnset(*this, "the carry-over record (UserStatsHolder)");
     }
 }
 

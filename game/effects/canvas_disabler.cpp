@@ -11,7 +11,7 @@ void CanvasDisabler::Reflect(TypeBuilder<CanvasDisabler>& t) {
 void CanvasDisabler::DisableCanvs() {
     GameObject* target = canvas.Get();
     if (!target) {
-        log().ContentError(effects::Where(*this), "canvas is not set (or is gone): nothing to switch off");
+        log().ContentError(Where(*this), "canvas is not set (or is gone): nothing to switch off");
         return;
     }
     target->SetActive(false);

@@ -1,14 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/core/game_object.h"
+#include "engine/core/diagnostics.h"
 
 namespace ss::effects {
-
-// How a content error names the component: its object's path and its type.
-inline std::string Where(const Component& c) {
-    return c.path() + ": " + c.typeName();
-}
 
 // The game clock sums frame times, which drift just below exact multiples: a time counts as
 // reached within this margin, as the engine's own waits do.

@@ -15,7 +15,7 @@ void explosion_light::Reflect(TypeBuilder<explosion_light>& t) {
 
 void explosion_light::Start() {
     if (!explosionLight) explosionLight = GetComponent<Light>();
-    if (!explosionLight) log().ContentError(effects::Where(*this), "no Light on the object to fade");
+    if (!explosionLight) log().ContentError(Where(*this), "no Light on the object to fade");
     dieTime = time().time + lifeTime;
 }
 

@@ -14,11 +14,11 @@ void ImageSwap::Reflect(TypeBuilder<ImageSwap>& t) {
 
 void ImageSwap::Start() {
     if (!image) {
-        log().ContentError(effects::Where(*this), "image is not set: nothing to swap");
+        log().ContentError(Where(*this), "image is not set: nothing to swap");
         return;
     }
     if (sprites.empty()) {
-        log().ContentError(effects::Where(*this), "sprites is empty: nothing to swap");
+        log().ContentError(Where(*this), "sprites is empty: nothing to swap");
         return;
     }
     StartCoroutine(Swap());

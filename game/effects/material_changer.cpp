@@ -30,7 +30,7 @@ void materialChanger::origionalFun() {
 void materialChanger::Show(const Material& material) {
     auto* renderer = GetComponent<MeshRenderer>();
     if (!renderer) {
-        if (!reported_) log().ContentError(effects::Where(*this), "no MeshRenderer on the object to change");
+        if (!reported_) log().ContentError(Where(*this), "no MeshRenderer on the object to change");
         reported_ = true;
         return;
     }

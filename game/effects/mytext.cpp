@@ -27,7 +27,7 @@ void mytext::OnEnable() {
 Routine mytext::TypeText() {
     const std::string text = my_text;
     if (!desplay && !text.empty())
-        log().ContentError(effects::Where(*this), "desplay is not set: the text is typed nowhere");
+        log().ContentError(Where(*this), "desplay is not set: the text is typed nowhere");
     for (size_t i = 0; i < text.size();) {
         const size_t n = CharacterLength(text, i);
         co_await WaitForSeconds(kCharacterTime);
@@ -38,7 +38,7 @@ Routine mytext::TypeText() {
     if (GameObject* panel = pannel.Get())
         panel->SetActive(false);
     else
-        log().ContentError(effects::Where(*this), "pannel is not set: only the text object closes");
+        log().ContentError(Where(*this), "pannel is not set: only the text object closes");
     gameObject().SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #include "game/enemies/boss_ai_script.h"
 
+#include "framework/ai/ai_sight.h"
 #include "framework/fps/surface_identifier.h"
 #include "game/enemies/enemy_links.h"
 
@@ -9,6 +10,13 @@ namespace {
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
 }
+// As the AI agents see: hit boxes (25) and "Ignore Raycast" (2) block nothing, and the ray aims at
+// the body, 1 m above the player's feet.
+constexpr int kSightMask = ~((1 << 2) | (1 << 25));
+const Vector3 kEyeHeight{0, 1.6f, 0};
+const Vector3 kPlayerBody{0, 1, 0};
+// The state whose clip carries the shot.
+constexpr const char* kShootingStance = "Idle";
 }  // namespace
 
 void BossAIScript::Reflect(TypeBuilder<BossAIScript>& t) {
@@ -22,6 +30,7 @@ void BossAIScript::Reflect(TypeBuilder<BossAIScript>& t) {
         .Field("DamagePoints", &BossAIScript::DamagePoints)
         .Field("GunSound", &BossAIScript::GunSound)
         .Field("dist", &BossAIScript::dist)
+        .Field("head", &BossAIScript::head)
         .Method("TriggerWalk", &BossAIScript::TriggerWalk)
         .Method("TriggerIdle", &BossAIScript::TriggerIdle)
         .Method("ShootEvent", &BossAIScript::ShootEvent);
@@ -36,7 +45,7 @@ void BossAIScript::Awake() {
 void BossAIScript::Update() {
     if (!Player || !_navMeshAgent || !_animator) {
         if (!reportedMissing_)
-            log().ContentError(enemies::Where(*this),
+            log().ContentError(Where(*this),
                                "needs Player, a NavMeshAgent and an Animator on its object");
         reportedMissing_ = true;
         return;
@@ -51,11 +60,14 @@ void BossAIScript::Update() {
     // At most, where the soldier needs strictly less.
     bool follow = d <= FollowDistance;
     bool shoot = false;
+    bool inReach = false;  // within AttackDistance and in sight
     if (follow) {
         log().Info("W");
         TriggerWalk();
         float r = random().value();
-        shoot = r > 1 - AttackProbability && dist < AttackDistance;
+        // Only a player in sight is worth stopping for; behind a wall the boss walks on round it.
+        inReach = dist < AttackDistance && CanSeePlayer();
+        shoot = r > 1 - AttackProbability && inReach;
         if (shoot) TriggerIdle();
         if (agent.enabled()) agent.SetDestination(target);
     } else {
@@ -63,7 +75,10 @@ void BossAIScript::Update() {
         TriggerIdle();
     }
     log().Info(std::string("Follow ") + TrueFalse(follow) + " Shoot " + TrueFalse(shoot));
-    if (agent.enabled() && (!follow || shoot)) {
+    // With the player in reach the shooting stance holds the boss still until its cycle has come
+    // round to the shot, so a frame that drew no attack does not walk it on mid-shot.
+    bool shooting = inReach && _animator->GetCurrentAnimatorStateInfo(0).IsName(kShootingStance);
+    if (agent.enabled() && (!follow || shoot || shooting)) {
         // Standing still replaces this frame's walk towards the player.
         agent.SetDestination(own);
         agent.SetIsStopped(false);
@@ -86,8 +101,21 @@ void BossAIScript::TriggerIdle() {
     }
 }
 
+bool BossAIScript::CanSeePlayer() const {
+    GameObject* player = Player.Get();
+    if (!player) return false;
+    Vector3 eyes = head ? head->position() : transform().position() + kEyeHeight;
+    return ai::SightLineClear(world(), eyes, player->transform().position() + kPlayerBody, kSightMask,
+                              *player);
+}
+
 void BossAIScript::ShootEvent() {
-    enemies::FireAtPlayer(*this, GunSound, HitAccuracy, DamagePoints, Player.Get());
+    // The clip fires on every cycle of the stance, also while the boss stands far off or the
+    // player has stepped behind cover: those cycles hold their fire.
+    GameObject* player = Player.Get();
+    if (!player || !CanSeePlayer()) return;
+    if (Vector3::Distance(player->transform().position(), transform().position()) >= AttackDistance) return;
+    enemies::FireAtPlayer(*this, GunSound, HitAccuracy, DamagePoints, player);
 }
 
 void BossAIScript::Die() {

@@ -7,7 +7,8 @@
 namespace ss {
 
 // A hand-placed boss: walks towards the player and stops to shoot, driven by the triggers "Walk"
-// and "Idle". It tests no sight (it shoots through walls) and counts for no level counter.
+// and "Idle". It shoots only at a player it can see within AttackDistance, and counts for no level
+// counter.
 class BossAIScript : public DamageHandler {
 public:
     Ref<Animator> _animator;
@@ -20,6 +21,11 @@ public:
     float DamagePoints = 2;
     AssetRef<AudioClip> GunSound;
     float dist = 0;  // the distance to the player in the last frame
+    Ref<Transform> head;  // where it looks from; 1.6 m above its position when unset
+
+    // A clear line from the boss's eyes to the player's body: walls and other bodies block it,
+    // hit boxes and "Ignore Raycast" objects do not.
+    bool CanSeePlayer() const;
 
     // Each sets its trigger only when layer 0 is not already in that state.
     void TriggerWalk();

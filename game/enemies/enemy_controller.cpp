@@ -19,7 +19,7 @@ void EnemyController::Reflect(TypeBuilder<EnemyController>& t) {
 
 GameObject* EnemyController::Need(const Ref<GameObject>& ref, const char* field) {
     if (GameObject* o = ref.Get()) return o;
-    log().ContentError(enemies::Where(*this), std::string(field) + " is not set");
+    log().ContentError(Where(*this), std::string(field) + " is not set");
     return nullptr;
 }
 
@@ -32,13 +32,13 @@ void EnemyController::DropEnemyGun() {
         if (auto* box = weapon->GetComponent<BoxCollider>())
             box->SetEnabled(true);
         else
-            log().ContentError(enemies::Where(*this), "Weapon " + weapon->path() + " has no BoxCollider");
+            log().ContentError(Where(*this), "Weapon " + weapon->path() + " has no BoxCollider");
     }
     if (GameObject* gun = Need(enemyWeapon, "enemyWeapon")) {
         if (auto* body = gun->GetComponent<Rigidbody>())
             body->SetIsKinematic(false);
         else
-            log().ContentError(enemies::Where(*this), "enemyWeapon " + gun->path() + " has no Rigidbody");
+            log().ContentError(Where(*this), "enemyWeapon " + gun->path() + " has no Rigidbody");
         // Free of the body, it falls on its own and outlives it.
         gun->transform().SetParent(nullptr, true);
         DestroyEnemyWeapon();

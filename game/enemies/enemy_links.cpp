@@ -5,10 +5,6 @@
 
 namespace ss::enemies {
 
-std::string Where(const Component& c) {
-    return c.path() + ": " + c.typeName();
-}
-
 void FireAtPlayer(DamageHandler& shooter, const AssetRef<AudioClip>& gunSound, float hitAccuracy,
                   float damagePoints, GameObject* player) {
     if (AudioSource* source = shooter.audioSource.Get()) source->PlayOneShot(gunSound);

@@ -1,11 +1,12 @@
 #pragma once
-// What the enemy components share: the tags they find things by, content-error wording, and the
-// shot and death sound of the hand-placed soldier and boss.
+// What the enemy components share: the shot and death sound of the hand-placed soldier and boss.
 #include <string>
 #include <string_view>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/world.h"
+#include "game/common/content_check.h"
+#include "game/common/tags.h"
 
 namespace ss {
 
@@ -13,20 +14,8 @@ class DamageHandler;
 
 namespace enemies {
 
-namespace tags {
-inline constexpr const char* Player = "Player";
-inline constexpr const char* LevelManager = "LevelManager";
-inline constexpr const char* GP_SoundManager = "GP_SoundManager";
-inline constexpr const char* MainCanvas = "MainCanvas";
-inline constexpr const char* HitBox = "HitBox";
-inline constexpr const char* Head = "Head";
-}  // namespace tags
-
 // The message the player's damage handler answers.
 inline constexpr const char* kDamageMessage = "Damage";
-
-// "where" of a content error: the object's path and the component's type.
-std::string Where(const Component& c);
 
 // One shot of a hand-placed enemy: the gun sound on the handler's source, then a hit on the player
 // by chance. Nothing holds the shooter to sight or distance here; its update decided to shoot.

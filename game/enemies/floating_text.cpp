@@ -17,13 +17,13 @@ void FloatingText::OnEnable() {
         world().Destroy(&gameObject(), playing.length);
     } else {
         // Without a clip there is no length to wait for; the copy must not stay for good.
-        log().ContentError(enemies::Where(*this),
+        log().ContentError(Where(*this),
                            "the pop-up's state machine plays no clip on layer 0; removed after " +
                                std::to_string(static_cast<int>(kFallbackLifetime)) + " s");
         world().Destroy(&gameObject(), kFallbackLifetime);
     }
     damageText = a ? a->GetComponent<Text>() : nullptr;
-    if (!damageText) log().ContentError(enemies::Where(*this), "no text label on the animator's object");
+    if (!damageText) log().ContentError(Where(*this), "no text label on the animator's object");
 }
 
 void FloatingText::SetText(const std::string& text) {

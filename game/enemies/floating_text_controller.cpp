@@ -17,16 +17,16 @@ void FloatingTextController::Awake() {
 }
 
 void FloatingTextController::Initialize() {
-    canvas = world().FindWithTag(enemies::tags::MainCanvas);
+    canvas = world().FindWithTag(tags::MainCanvas);
     if (!canvas)
-        log().ContentError(enemies::Where(*this), std::string("no object tagged \"") +
-                                                      enemies::tags::MainCanvas + "\" to show the texts on");
+        log().ContentError(Where(*this), std::string("no object tagged \"") +
+                                                      tags::MainCanvas + "\" to show the texts on");
 }
 
 void FloatingTextController::CreateFloatingText(const std::string& text, Vector3 /*location*/) {
     GameObject* original = popupText.Get();
     if (!original) {
-        log().ContentError(enemies::Where(*this), "popupText is not set");
+        log().ContentError(Where(*this), "popupText is not set");
         return;
     }
     // The copy's FloatingText schedules its own end as the copy is activated, here. A template kept
@@ -38,7 +38,7 @@ void FloatingTextController::CreateFloatingText(const std::string& text, Vector3
     if (auto* floating = copy->GetComponent<FloatingText>())
         floating->SetText(text);
     else
-        log().ContentError(enemies::Where(*this), "popupText " + original->name + " has no FloatingText");
+        log().ContentError(Where(*this), "popupText " + original->name + " has no FloatingText");
 }
 
 }  // namespace ss

@@ -1,6 +1,7 @@
 #include "game/enemies/robotic_boss_wrapper.h"
 
 #include "engine/anim/animator.h"
+#include "engine/render/renderer.h"
 #include "framework/ai/ai_health.h"
 #include "game/enemies/enemy_links.h"
 
@@ -16,11 +17,14 @@ void RoboticBossWrapper::Reflect(TypeBuilder<RoboticBossWrapper>& t) {
 }
 
 void RoboticBossWrapper::Start() {
-    m_.SetFloat(kProgress, 1);
+    SetProgress(1);
+    if (DrawnDissolveMaterials() == 0)
+        log().ContentError(Where(*this), std::string("no renderer on or below the object draws \"") +
+                                                      kProgress + "\": the dissolve would not show");
     enemyHealthScript = enemyController ? enemyController->GetComponent<AiHealth>() : nullptr;
     watching_ = static_cast<bool>(enemyHealthScript);
     if (!watching_)
-        log().ContentError(enemies::Where(*this), "enemyController must be an object with an AiHealth");
+        log().ContentError(Where(*this), "enemyController must be an object with an AiHealth");
 }
 
 void RoboticBossWrapper::Update() {
@@ -34,7 +38,7 @@ void RoboticBossWrapper::Update() {
         animator->SetEnabled(true);
         animator->SetTrigger("Die");
     } else {
-        log().ContentError(enemies::Where(*this), "no Animator on the object to play the death");
+        log().ContentError(Where(*this), "no Animator on the object to play the death");
     }
     isOnce = true;
 }
@@ -47,13 +51,35 @@ Routine RoboticBossWrapper::DisolvingBoss() {
     while (m_.GetFloat(kProgress) > 0) {
         log().Info("Disolving");
         co_await WaitForSeconds(kDissolveInterval);
-        m_.SetFloat(kProgress, m_.GetFloat(kProgress) - kDissolveStep);
+        SetProgress(m_.GetFloat(kProgress) - kDissolveStep);
     }
+    if (outlived_) world().Destroy(&gameObject());
+}
+
+void RoboticBossWrapper::OutliveAgent(const GameObject& agent) {
+    if (outlived_ || &agent == &gameObject()) return;
+    gameObject().name = agent.name + " (body)";
+    transform().SetParent(nullptr, true);
+    outlived_ = true;
+}
+
+void RoboticBossWrapper::SetProgress(float value) {
+    m_.SetFloat(kProgress, value);
+    for (Renderer* r : gameObject().GetComponentsInChildren<Renderer>(true))
+        for (Material& m : r->materials)
+            if (m.HasProperty(kProgress)) m.SetFloat(kProgress, value);
+}
+
+int RoboticBossWrapper::DrawnDissolveMaterials() const {
+    int n = 0;
+    for (Renderer* r : gameObject().GetComponentsInChildren<Renderer>(true))
+        for (const Material& m : r->materials) n += m.HasProperty(kProgress);
+    return n;
 }
 
 // The material is whole again the next time the body is used.
 void RoboticBossWrapper::OnDisable() {
-    m_.SetFloat(kProgress, 1);
+    SetProgress(1);
 }
 
 }  // namespace ss

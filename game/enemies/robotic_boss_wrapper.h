@@ -25,13 +25,23 @@ public:
     void StartDissolving();
     Routine DisolvingBoss();
 
+    // The agent's death takes its object with it at the end of the frame: the body leaves the
+    // agent's hierarchy first, plays its fall and dissolve on its own, and goes when dissolved.
+    void OutliveAgent(const GameObject& agent);
+
     void Start() override;
     void Update() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<RoboticBossWrapper>& t);
 
 private:
+    // "_Progress" of m_ and of every material drawn below this object that has it: the renderers
+    // hold their own copies, and those are what the player sees.
+    void SetProgress(float value);
+    int DrawnDissolveMaterials() const;
+
     bool watching_ = false;  // a receiver was found to watch
+    bool outlived_ = false;  // left its agent; removes itself once dissolved
 };
 
 }  // namespace ss

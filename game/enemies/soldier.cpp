@@ -37,7 +37,7 @@ bool Soldier::InLineOfSight(Vector3 from, const Transform& target) {
     RaycastHit hit;
     if (!Physics::Of(target.world()).Linecast(from, target.position(), hit, kDefaultRaycastLayers))
         return false;
-    return RootOf(*hit.transform()).gameObject().CompareTag(enemies::tags::Player);
+    return RootOf(*hit.transform()).gameObject().CompareTag(tags::Player);
 }
 
 bool Soldier::InLineOfSight(Vector3 from, const Transform& target, Vector3 targetOffset) {
@@ -57,17 +57,17 @@ void Soldier::Awake() {
 void Soldier::Update() {
     if (!Player || !head || !_navMeshAgent || !_animator) {
         if (!reportedMissing_)
-            log().ContentError(enemies::Where(*this),
+            log().ContentError(Where(*this),
                                "needs Player, head, a NavMeshAgent and an Animator on its object");
         reportedMissing_ = true;
         return;
     }
     Transform& player = Player->transform();
-    bool sight = InLineOfSight(head->position(), player);
-    // Turning comes before every other test, so a dead soldier still faces the player.
-    transform().LookAt(player.position());
+    // The agent is disabled only by the death: a corpse lies as it fell and tracks no one.
     NavMeshAgent& agent = *_navMeshAgent;
     if (!agent.enabled()) return;
+    bool sight = InLineOfSight(head->position(), player);
+    transform().LookAt(player.position());
 
     Vector3 own = transform().position();
     float d = Vector3::Distance(player.position(), own);
@@ -93,7 +93,7 @@ void Soldier::ShootEvent() {
 void Soldier::Die() {
     if (!enabled() || !gameObject().activeSelf()) return;
     enemies::PlayDeathSound(*this);
-    // A disabled agent also ends the update's decisions; only the turning goes on.
+    // A disabled agent also ends the update's decisions and the turning.
     if (NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetEnabled(false);
     if (Animator* animator = _animator.Get()) {
         animator->SetBool("IsFollow", false);

@@ -15,24 +15,24 @@ void BtnCampaignAnimationController::Reflect(TypeBuilder<BtnCampaignAnimationCon
 }
 
 void BtnCampaignAnimationController::UpperImages() {
-    Button* button = menu::Get(*this, uppperButtonImage, "uppperButtonImage");
+    Button* button = Required(*this, uppperButtonImage, "uppperButtonImage");
     if (!button) return;
     auto* image = dynamic_cast<Image*>(button->targetGraphic.Get());
     if (!image) image = button->GetComponent<Image>();
     if (!image) {
-        menu::ReportUnset(*this, "uppperButtonImage's Image");
+        ReportUnset(*this, "uppperButtonImage's Image");
         return;
     }
     Flip(*image, 0);
 }
 
 void BtnCampaignAnimationController::LowerImages() {
-    if (Image* image = menu::Get(*this, lowerImage, "lowerImage")) Flip(*image, 2);
+    if (Image* image = Required(*this, lowerImage, "lowerImage")) Flip(*image, 2);
 }
 
 void BtnCampaignAnimationController::Flip(Image& image, int first) {
-    const AssetRef<Sprite>* a = menu::Entry(*this, images, first, "images");
-    const AssetRef<Sprite>* b = menu::Entry(*this, images, first + 1, "images");
+    const AssetRef<Sprite>* a = At(*this, images, first, "images");
+    const AssetRef<Sprite>* b = At(*this, images, first + 1, "images");
     if (!a || !b) return;
     image.sprite = image.sprite == *a ? *b : *a;
 }

@@ -61,7 +61,7 @@ void LevelSelectionScript::OnEnable() {
     if (MainMenuManager* menuManager = MainMenuManager::Instance.Get())
         clickedEnvID = menuManager->tempEnvID;
     else
-        menu::ReportUnset(*this, "the menu (MainMenuManager) whose tempEnvID this panel shows");
+        ReportUnset(*this, "the menu (MainMenuManager) whose tempEnvID this panel shows");
     world().prefs().SetInt(keys::tempEnvID, clickedEnvID);
     log().Info(std::to_string(clickedEnvID) + " ID");
 
@@ -74,7 +74,7 @@ void LevelSelectionScript::OnEnable() {
 
 void LevelSelectionScript::SettingLevelText() {
     for (size_t i = 0; i < btnLevels.size(); ++i) {
-        GameObject* button = menu::Get(*this, btnLevels, static_cast<int>(i), "btnLevels");
+        GameObject* button = Required(*this, btnLevels, static_cast<int>(i), "btnLevels");
         if (!button) continue;
         std::string number = std::to_string(i + 1);
         button->name = "Level_" + number;
@@ -84,7 +84,7 @@ void LevelSelectionScript::SettingLevelText() {
 
 void LevelSelectionScript::ResetAllButton() {
     for (size_t i = 0; i < btnLevels.size(); ++i) {
-        GameObject* button = menu::Get(*this, btnLevels, static_cast<int>(i), "btnLevels");
+        GameObject* button = Required(*this, btnLevels, static_cast<int>(i), "btnLevels");
         if (!button) continue;
         if (auto* control = button->GetComponent<Button>()) control->interactable = false;
         if (Text* label = menu::ChildLabel(*this, *button, kNumberLabel, "btnLevels"))
@@ -95,7 +95,7 @@ void LevelSelectionScript::ResetAllButton() {
 
 void LevelSelectionScript::LockLevels() {
     for (size_t i = 0; i < levelButtons.size(); ++i) {
-        GameObject* button = menu::Get(*this, levelButtons, static_cast<int>(i), "levelButtons");
+        GameObject* button = Required(*this, levelButtons, static_cast<int>(i), "levelButtons");
         if (!button) continue;
         if (auto* control = button->GetComponent<Button>()) control->interactable = false;
         if (Transform* lock = button->transform().GetChild(kLockIcon)) lock->gameObject().SetActive(true);
@@ -108,7 +108,7 @@ void LevelSelectionScript::SetLevelScreenAtStart(int levelCount) {
     int page = PageOf(levelCount);
     if (page < 0) return;  // no page of its own: the buttons stay enabled and the page as it was
     // Pages already shown stay shown; only the progress's page is brought up.
-    if (GameObject* screen = menu::Get(*this, screens, page, "screens")) screen->SetActive(true);
+    if (GameObject* screen = Required(*this, screens, page, "screens")) screen->SetActive(true);
     if (page == 0) SetInteractable(btnBackScreen, false, "btnBackScreen");
     if (page == static_cast<int>(std::size(kPageStarts)) - 1)
         SetInteractable(btnNextScreen, false, "btnNextScreen");
@@ -121,7 +121,7 @@ void LevelSelectionScript::SetUnLockingStatus(int envID) {
     // After the last level the progress is one past the buttons: open only the buttons there are.
     int open = std::min(world().prefs().GetInt(key), static_cast<int>(btnLevels.size()));
     for (int i = 0; i < open; ++i) {
-        GameObject* button = menu::Get(*this, btnLevels, i, "btnLevels");
+        GameObject* button = Required(*this, btnLevels, i, "btnLevels");
         if (!button) continue;
         if (auto* control = button->GetComponent<Button>()) control->interactable = true;
         if (Transform* lock = button->transform().GetChild(kLockIcon)) lock->gameObject().SetActive(false);
@@ -136,7 +136,7 @@ void LevelSelectionScript::SetHighLighter(int id) {
     // No environment chosen (0) or past the last level: there is no mark to show.
     int index = id - 1;
     if (index < 0 || index >= static_cast<int>(highLighter.size())) return;
-    if (GameObject* mark = menu::Get(*this, highLighter, index, "highLighter")) mark->SetActive(true);
+    if (GameObject* mark = Required(*this, highLighter, index, "highLighter")) mark->SetActive(true);
 }
 
 void LevelSelectionScript::BtnOnNextScreen() {
@@ -160,11 +160,11 @@ void LevelSelectionScript::BtnOnBackScreen() {
 void LevelSelectionScript::ShowOnly(int page) {
     for (const Ref<GameObject>& screen : screens)
         if (GameObject* o = screen.Get()) o->SetActive(false);
-    if (GameObject* screen = menu::Get(*this, screens, page, "screens")) screen->SetActive(true);
+    if (GameObject* screen = Required(*this, screens, page, "screens")) screen->SetActive(true);
 }
 
 void LevelSelectionScript::SetInteractable(const Ref<Button>& button, bool value, const char* field) {
-    if (Button* b = menu::Get(*this, button, field)) b->interactable = value;
+    if (Button* b = Required(*this, button, field)) b->interactable = value;
 }
 
 }  // namespace ss

@@ -125,11 +125,11 @@ void MainMenuManager::ShowProgress() {
     // The scene starts environments 2 and 3 locked; only opening happens here.
     auto open = [this](const Ref<GameObject>& button, const Ref<GameObject>& caption, const char* buttonField,
                        const char* captionField) {
-        if (GameObject* b = menu::Get(*this, button, buttonField)) {
+        if (GameObject* b = Required(*this, button, buttonField)) {
             if (auto* control = b->GetComponent<Button>())
                 control->interactable = true;
             else
-                menu::ReportUnset(*this, std::string(buttonField) + "'s Button");
+                ReportUnset(*this, std::string(buttonField) + "'s Button");
         }
         menu::SetActive(*this, caption, false, captionField);
     };
@@ -141,8 +141,8 @@ void MainMenuManager::ShowProgress() {
 }
 
 void MainMenuManager::SetToggle(const Ref<Image>& button, bool on, const char* field) {
-    Image* image = menu::Get(*this, button, field);
-    const AssetRef<Sprite>* sprite = menu::Entry(*this, onOffSprites, on ? kOn : kOff, "onOffSprites");
+    Image* image = Required(*this, button, field);
+    const AssetRef<Sprite>* sprite = At(*this, onOffSprites, on ? kOn : kOff, "onOffSprites");
     if (image && sprite) image->overrideSprite = *sprite;
 }
 
@@ -151,7 +151,7 @@ void MainMenuManager::OnEnvSelection(int ID) {
     if (UserStatsHolder* record = UserStatsHolder::Instance.Get())
         record->selectedEnvID = ID;
     else
-        menu::ReportUnset(*this, "the carry-over record (UserStatsHolder)");
+        ReportUnset(*this, "the carry-over record (UserStatsHolder)");
 }
 
 bool MainMenuManager::AdsAllowed() const {
@@ -168,7 +168,7 @@ void MainMenuManager::GetClickLevelID(int levelID) {
     progression::SendLevelChosen(world(), tempEnvID, levelID);
     UserStatsHolder* record = UserStatsHolder::Instance.Get();
     if (!record) {
-        menu::ReportUnset(*this, "the carry-over record (UserStatsHolder); level " + std::to_string(levelID) +
+        ReportUnset(*this, "the carry-over record (UserStatsHolder); level " + std::to_string(levelID) +
                                      " is not loaded");
         return;
     }
@@ -213,33 +213,33 @@ void MainMenuManager::SensivityController(int temp) {
 }
 
 void MainMenuManager::OnSensivityClick(int temp) {
-    const Color* unselected = menu::Entry(*this, color, kUnselected, "color");
-    const Color* selected = menu::Entry(*this, color, kSelected, "color");
+    const Color* unselected = At(*this, color, kUnselected, "color");
+    const Color* selected = At(*this, color, kSelected, "color");
     if (!unselected || !selected) return;
     for (size_t i = 0; i < btnSensivity.size(); ++i)
-        if (Image* button = menu::Get(*this, btnSensivity, static_cast<int>(i), "btnSensivity"))
+        if (Image* button = Required(*this, btnSensivity, static_cast<int>(i), "btnSensivity"))
             button->color = static_cast<int>(i) == temp ? *selected : *unselected;
 }
 
 void MainMenuManager::BtnOnLanguageFlagClick(int flagID) {
-    if (!menu::Entry(*this, btnFlags, flagID, "btnFlags")) return;  // no such language
+    if (!At(*this, btnFlags, flagID, "btnFlags")) return;  // no such language
     world().prefs().SetInt(keys::languageID, flagID);
     for (size_t i = 0; i < btnFlags.size(); ++i) {
         const int id = static_cast<int>(i);
         const bool chosen = id == flagID;
-        if (GameObject* flag = menu::Get(*this, btnFlags, id, "btnFlags"))
+        if (GameObject* flag = Required(*this, btnFlags, id, "btnFlags"))
             flag->transform().SetLocalScale(Vector3::one() * (chosen ? kSelectedFlagScale : kFlagScale));
-        if (GameObject* mark = menu::Get(*this, selectedImage, id, "selectedImage")) mark->SetActive(chosen);
+        if (GameObject* mark = Required(*this, selectedImage, id, "selectedImage")) mark->SetActive(chosen);
     }
     ShowLanguage(flagID);
     selectedFlagID = flagID;
 }
 
 void MainMenuManager::ShowLanguage(int flagID) {
-    if (const std::string* name = menu::Entry(*this, flagsName, flagID, "flagsName"))
+    if (const std::string* name = At(*this, flagsName, flagID, "flagsName"))
         menu::SetText(*this, flagNameT, *name, "flagNameT");
-    const AssetRef<Sprite>* flag = menu::Entry(*this, flagsSprites, flagID, "flagsSprites");
-    if (Image* image = menu::Get(*this, mmFlagImage, "mmFlagImage"); image && flag)
+    const AssetRef<Sprite>* flag = At(*this, flagsSprites, flagID, "flagsSprites");
+    if (Image* image = Required(*this, mmFlagImage, "mmFlagImage"); image && flag)
         image->overrideSprite = *flag;
 }
 
@@ -276,7 +276,7 @@ void MainMenuManager::BtnOnBack() {
         menu::SetActive(*this, inventorySelectionPanel, false, "inventorySelectionPanel");
         menu::SetActive(*this, mmPanel, true, "mmPanel");
         menu::SetActive(*this, btnSetting, true, "btnSetting");
-        if (Image* bg = menu::Get(*this, BG, "BG")) bg->overrideSprite = bgSprite;
+        if (Image* bg = Required(*this, BG, "BG")) bg->overrideSprite = bgSprite;
     }
 }
 
@@ -284,15 +284,15 @@ void MainMenuManager::OnGameQuit() {
     if (auto* app = world().GetService<Application>())
         app->Quit();
     else
-        log().Error(menu::Where(*this) + ": no platform Application service to quit");
+        log().Error(Where(*this) + ": no platform Application service to quit");
 }
 
 void MainMenuManager::BtnRateUs() {
-    store_links::Open(world(), settings_keys::rateUsLink, menu::Where(*this));
+    store_links::Open(world(), settings_keys::rateUsLink, Where(*this));
 }
 
 void MainMenuManager::BtnMoreGame() {
-    store_links::Open(world(), settings_keys::moreGamesLink, menu::Where(*this));
+    store_links::Open(world(), settings_keys::moreGamesLink, Where(*this));
 }
 
 }  // namespace ss

@@ -19,7 +19,7 @@ void MMEnemyHandlerScript::Reflect(TypeBuilder<MMEnemyHandlerScript>& t) {
 
 void MMEnemyHandlerScript::Awake() {
     anim = GetComponent<Animator>();
-    if (!anim) menu::ReportUnset(*this, "anim (an Animator on this object)");
+    if (!anim) ReportUnset(*this, "anim (an Animator on this object)");
 }
 
 void MMEnemyHandlerScript::Update() {
@@ -42,7 +42,7 @@ void MMEnemyHandlerScript::TriggerEnemyBulletSFX() {
     MMSoundHandler* sounds = MMSoundHandler::Instance.Get();
     AudioSource* source = sounds ? sounds->source.Get() : nullptr;
     if (!source) {
-        menu::ReportUnset(*this, "the menu audio (MMSoundHandler with its source) for enemyBulletSFX");
+        ReportUnset(*this, "the menu audio (MMSoundHandler with its source) for enemyBulletSFX");
         return;
     }
     if (enemyBulletSFX) source->PlayOneShot(enemyBulletSFX);

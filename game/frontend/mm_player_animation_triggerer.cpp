@@ -54,7 +54,7 @@ void MMPlayerAnimationTriggerer::OnTriggerEnter(Collider& other) {
             if (auto* e = enemy->GetComponent<MMEnemyHandlerScript>())
                 e->IsTriggerFire(true);
             else
-                menu::ReportUnset(*this, "MMEnemy's MMEnemyHandlerScript");
+                ReportUnset(*this, "MMEnemy's MMEnemyHandlerScript");
         }
     } else if (isReoad) {
         PlayClip(kReloadClip, false);
@@ -73,13 +73,13 @@ void MMPlayerAnimationTriggerer::OnTriggerEnter(Collider& other) {
 void MMPlayerAnimationTriggerer::SwitchWeapon() {
     for (size_t i = 0; i < isObjEnableOnSwitcher.size(); ++i)
         if (GameObject* o =
-                menu::Get(*this, isObjEnableOnSwitcher, static_cast<int>(i), "isObjEnableOnSwitcher"))
+                Required(*this, isObjEnableOnSwitcher, static_cast<int>(i), "isObjEnableOnSwitcher"))
             o->SetActive(true);
     for (size_t i = 0; i < isObjDisableOnSwitcher.size(); ++i)
         if (GameObject* o =
-                menu::Get(*this, isObjDisableOnSwitcher, static_cast<int>(i), "isObjDisableOnSwitcher"))
+                Required(*this, isObjDisableOnSwitcher, static_cast<int>(i), "isObjDisableOnSwitcher"))
             o->SetActive(false);
-    if (Animator* a = menu::Get(*this, mAnimator, "mAnimator"))
+    if (Animator* a = Required(*this, mAnimator, "mAnimator"))
         a->SetTrigger(isGatling ? "isGatling" : "isHMG");
     log().Info("working");
     isOnce = true;
@@ -87,8 +87,8 @@ void MMPlayerAnimationTriggerer::SwitchWeapon() {
 }
 
 void MMPlayerAnimationTriggerer::ObjExploded() {
-    if (GameObject* prop = menu::Get(*this, ExplodeableObj, "ExplodeableObj")) MeshFracture::Break(*prop);
-    if (NavMeshAgent* a = menu::Get(*this, agent, "agent")) a->SetIsStopped(false);
+    if (GameObject* prop = Required(*this, ExplodeableObj, "ExplodeableObj")) MeshFracture::Break(*prop);
+    if (NavMeshAgent* a = Required(*this, agent, "agent")) a->SetIsStopped(false);
     PlayClip(kFireClip, false);
     SetMuzzle(false);
     if (GameObject* enemy = MMEnemy.Get())
@@ -97,7 +97,7 @@ void MMPlayerAnimationTriggerer::ObjExploded() {
 }
 
 void MMPlayerAnimationTriggerer::EnableObjMesh() {
-    if (GameObject* prop = menu::Get(*this, ExplodeableObj, "ExplodeableObj")) {
+    if (GameObject* prop = Required(*this, ExplodeableObj, "ExplodeableObj")) {
         prop->SetActive(true);
         MeshFracture::Mend(*prop);
     }
@@ -106,12 +106,12 @@ void MMPlayerAnimationTriggerer::EnableObjMesh() {
 
 void MMPlayerAnimationTriggerer::IsStopPlayer(bool toSet) {
     if (!toSet) return;
-    if (NavMeshAgent* a = menu::Get(*this, agent, "agent")) a->SetIsStopped(true);
+    if (NavMeshAgent* a = Required(*this, agent, "agent")) a->SetIsStopped(true);
 }
 
 void MMPlayerAnimationTriggerer::PlayClip(int index, bool loop) {
-    const std::string* name = menu::Entry(*this, animationList, index, "animationList");
-    Animation* player = menu::Get(*this, anim, "anim");
+    const std::string* name = At(*this, animationList, index, "animationList");
+    Animation* player = Required(*this, anim, "anim");
     if (name && player) player->Play(*name, loop ? AnimationWrapMode::Loop : AnimationWrapMode::Once);
 }
 

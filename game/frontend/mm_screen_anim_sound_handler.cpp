@@ -11,12 +11,12 @@ void MMScreenAnimSoundHandler::Reflect(TypeBuilder<MMScreenAnimSoundHandler>& t)
 }
 
 void MMScreenAnimSoundHandler::TriggerSFX(int ID) {
-    const AssetRef<AudioClip>* clip = menu::Entry(*this, clips, ID, "clips");
+    const AssetRef<AudioClip>* clip = At(*this, clips, ID, "clips");
     if (!clip) return;
     if (auto* source = GetComponent<AudioSource>())
         source->PlayOneShot(*clip);
     else
-        menu::ReportUnset(*this, "an AudioSource on this object");
+        ReportUnset(*this, "an AudioSource on this object");
 }
 
 }  // namespace ss

@@ -26,7 +26,7 @@ void MMSoundHandler::Awake() {
     }
     Instance = this;
     source = GetComponent<AudioSource>();
-    if (!source) menu::ReportUnset(*this, "source (an AudioSource on this object)");
+    if (!source) ReportUnset(*this, "source (an AudioSource on this object)");
 }
 
 void MMSoundHandler::OnEnable() {
@@ -48,7 +48,7 @@ void MMSoundHandler::MuteAll(World& world, bool mute) {
 }
 
 void MMSoundHandler::PlayMusic(int index) {
-    const AssetRef<AudioClip>* clip = menu::Entry(*this, clips, index, "clips");
+    const AssetRef<AudioClip>* clip = At(*this, clips, index, "clips");
     AudioSource* s = source.Get();
     if (!clip || !s) return;
     s->clip = *clip;
@@ -56,7 +56,7 @@ void MMSoundHandler::PlayMusic(int index) {
 }
 
 void MMSoundHandler::TriggerClickSoundEffect(int clickID) {
-    const AssetRef<AudioClip>* clip = menu::Entry(*this, clickClip, clickID, "clickClip");
+    const AssetRef<AudioClip>* clip = At(*this, clickClip, clickID, "clickClip");
     if (AudioSource* s = source.Get(); clip && s) s->PlayOneShot(*clip);
 }
 

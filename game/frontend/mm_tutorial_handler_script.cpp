@@ -16,8 +16,8 @@ void MMTutorialHandlerScript::Reflect(TypeBuilder<MMTutorialHandlerScript>& t) {
 void MMTutorialHandlerScript::OnEnable() {
     if (world().prefs().GetInt(keys::MMTutorial) != 0) return;
     for (size_t i = 0; i < TutorialObjHolder.size(); ++i) {
-        if (Mask* mask = menu::Get(*this, levelSelectionMask, "levelSelectionMask")) mask->SetEnabled(false);
-        if (GameObject* hint = menu::Get(*this, TutorialObjHolder, static_cast<int>(i), "TutorialObjHolder"))
+        if (Mask* mask = Required(*this, levelSelectionMask, "levelSelectionMask")) mask->SetEnabled(false);
+        if (GameObject* hint = Required(*this, TutorialObjHolder, static_cast<int>(i), "TutorialObjHolder"))
             hint->SetActive(true);
     }
 }

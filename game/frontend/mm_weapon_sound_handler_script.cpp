@@ -15,8 +15,8 @@ void MMWeaponSoundHandlerScript::Awake() {
 }
 
 void MMWeaponSoundHandlerScript::FireShot() {
-    const AssetRef<AudioClip>* clip = menu::Entry(*this, clips, 0, "clips");
-    if (AudioSource* s = menu::Get(*this, source, "source (an AudioSource on this object)"); clip && s)
+    const AssetRef<AudioClip>* clip = At(*this, clips, 0, "clips");
+    if (AudioSource* s = Required(*this, source, "source (an AudioSource on this object)"); clip && s)
         s->PlayOneShot(*clip);
 }
 

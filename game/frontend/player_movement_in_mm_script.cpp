@@ -13,7 +13,7 @@ void PlayerMOvementInMMScript::Reflect(TypeBuilder<PlayerMOvementInMMScript>& t)
 
 void PlayerMOvementInMMScript::Start() {
     agent = GetComponent<NavMeshAgent>();
-    NavMeshAgent* a = menu::Get(*this, agent, "agent (a NavMeshAgent on this object)");
+    NavMeshAgent* a = Required(*this, agent, "agent (a NavMeshAgent on this object)");
     if (!a) return;
     // He walks through the way points rather than halting at each.
     a->autoBraking = false;
@@ -30,12 +30,12 @@ void PlayerMOvementInMMScript::GotoNextPoint() {
     if (points.empty() || !a) return;
     const int count = static_cast<int>(points.size());
     if (destPoint < 0 || destPoint >= count) {
-        menu::ReportMissingEntry(*this, "points", destPoint, points.size());
+        ReportMissingEntry(*this, "points", destPoint, points.size());
         destPoint = 0;
     }
     int at = destPoint;
     destPoint = (destPoint + 1) % count;
-    if (GameObject* point = menu::Get(*this, points, at, "points"))
+    if (GameObject* point = Required(*this, points, at, "points"))
         a->SetDestination(point->transform().position());
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
@@ -23,6 +25,9 @@ public:
     GameObject* SpawnEnemyPrefab();
 
     static void Reflect(TypeBuilder<EnemyGenerator>& t);
+
+private:
+    std::string UniqueName(const std::string& wanted, const GameObject& enemy);
 };
 
 }  // namespace ss

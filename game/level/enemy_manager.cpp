@@ -11,7 +11,7 @@ void EnemyManager::Reflect(TypeBuilder<EnemyManager>& t) {
 
 GameObject* EnemyManager::GetEnemy() {
     if (Enemies.empty()) {
-        log().ContentError(level::Where(*this), "Enemies is empty; there is no enemy to give");
+        log().ContentError(Where(*this), "Enemies is empty; there is no enemy to give");
         return nullptr;
     }
     return Enemies[static_cast<size_t>(random().Range(0, static_cast<int>(Enemies.size())))].Get();

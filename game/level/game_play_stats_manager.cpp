@@ -25,7 +25,7 @@ Routine GamePlayStatsManager::AddCash(int amount) {
     for (int steps = 0; kCountStep * steps < amount; ++steps) {
         co_await WaitForSeconds(kCountInterval);
         if (Text* label = cashText.Get())
-            label->text = std::to_string(level::ParseInt(label->text).value_or(0) + kCountStep);
+            label->text = std::to_string(ParseInt(label->text).value_or(0) + kCountStep);
         if (AudioSource* s = source.Get(); s && !coins.empty())
             s->PlayOneShot(coins[static_cast<size_t>(random().Range(0, static_cast<int>(coins.size())))]);
     }

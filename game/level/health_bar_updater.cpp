@@ -15,7 +15,7 @@ void HealthBarUpdater::Update() {
     Image* bar = GetComponent<Image>();
     if (!text || !bar) return;
     // A text that is not a number (yet) leaves the bar as it was.
-    if (auto value = level::ParseFloat(text->text)) bar->SetFillAmount(*value / 100.0f);
+    if (auto value = ParseFloat(text->text)) bar->SetFillAmount(*value / 100.0f);
 }
 
 }  // namespace ss

@@ -17,7 +17,7 @@ void HeathBarControler::Start() {
     if (auto* health = GetComponent<AiHealth>())
         maxHealth = health->health;
     else
-        log().ContentError(level::Where(*this), "no AiHealth on the object to show");
+        log().ContentError(Where(*this), "no AiHealth on the object to show");
 }
 
 void HeathBarControler::Update() {

@@ -58,7 +58,7 @@ void LevelHandler::CheckForTotalEnemies() {
         lpm->remainingEnemy = totalNumberOfEnemiesForThisLevel;
         lpm->enemiesInLevel = totalNumberOfEnemiesForThisLevel;
     } else {
-        log().ContentError(level::Where(*this), "no LevelPlacementManager to keep the level's enemy count");
+        log().ContentError(Where(*this), "no LevelPlacementManager to keep the level's enemy count");
     }
 }
 
@@ -66,7 +66,7 @@ void LevelHandler::PlacePlayer() {
     GameObject* player = Player.Get();
     GameObject* start = playerPos.Get();
     if (!player || !start) {
-        log().ContentError(level::Where(*this), "Player and playerPos must be set to place the player");
+        log().ContentError(Where(*this), "Player and playerPos must be set to place the player");
         return;
     }
     player->transform().SetPosition(start->transform().position());
@@ -83,7 +83,7 @@ void LevelHandler::FindSpawnerParent() {
     }
     if (spawnpointsForThisLevel.empty() && !reportedNoSpawnPoint_) {
         reportedNoSpawnPoint_ = true;
-        log().ContentError(level::Where(*this),
+        log().ContentError(Where(*this),
                            std::string("the level has no spawn point (children of a \"") + kSpawnGroupName +
                                "\" child); no enemy can be spawned");
     }
@@ -106,7 +106,7 @@ EnemyGenerator* LevelHandler::GetRandomSpawn() {
     Transform* point = spawnpointsForThisLevel[static_cast<size_t>(i)].Get();
     EnemyGenerator* generator = point ? point->gameObject().GetComponent<EnemyGenerator>() : nullptr;
     if (!generator)
-        log().ContentError(level::Where(*this),
+        log().ContentError(Where(*this),
                            "spawn point " + std::to_string(i) +
                                (point ? " (" + point->gameObject().path() + ")" : std::string()) +
                                " has no EnemyGenerator");
@@ -129,7 +129,7 @@ void LevelHandler::ForgetEnemy(const GameObject& enemy) {
 bool LevelHandler::SpawnOne() {
     if (spawnpointsForThisLevel.empty()) {
         if (!reportedNoSpawnPoint_)
-            log().ContentError(level::Where(*this), "the level has no spawn point; no enemy can be spawned");
+            log().ContentError(Where(*this), "the level has no spawn point; no enemy can be spawned");
         reportedNoSpawnPoint_ = true;
         return false;
     }

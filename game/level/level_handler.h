@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -49,6 +51,8 @@ public:
 
     // The agent's object leaves SpawnEnemies (the agents' removal rule).
     void ForgetEnemy(const GameObject& enemy);
+    // Every name the level's spawn points have given an enemy, the dead ones' included.
+    std::set<std::string>& spawnedNames() { return spawnedNames_; }
 
     static void Reflect(TypeBuilder<LevelHandler>& t);
 
@@ -57,6 +61,7 @@ private:
     bool SpawnOne();
     void PlacePlayer();
     bool reportedNoSpawnPoint_ = false;
+    std::set<std::string> spawnedNames_;
 };
 
 }  // namespace ss

@@ -24,7 +24,7 @@ void CountKill(AiBehaviour& agent) {
         --lpm->remainingEnemy;
     else
         world.log().ContentError(
-            level::Where(agent),
+            Where(agent),
             std::string("no object tagged \"") + tags::LevelPlacementManager + "\" to count the kill");
     world.Destroy(&agent.gameObject());
 }
@@ -48,7 +48,7 @@ Routine PauseWithFailedScreen(Ref<FpsHud> hud) {
     if (auto* manager = h->GetComponent<PlayerManager>(); manager && manager->missionFailedScreen)
         manager->missionFailedScreen->SetActive(true);
     else
-        h->log().ContentError(level::Where(*h),
+        h->log().ContentError(Where(*h),
                               "no PlayerManager with a missionFailedScreen on the HUD's object");
     h->world().SetTimeScale(0);
 }
@@ -65,7 +65,7 @@ void PauseWhenDead(FpsHud& hud) {
 }  // namespace
 
 void InstallLevelHooks(World& world) {
-    if (AiHooks* ai = AiHooks::Of(world)) {
+    if (AiHooks* ai = world.GetService<AiHooks>()) {
         ai->kill = CountKill;
         ai->removal = RemoveAgent;
     } else {

@@ -35,7 +35,7 @@ void LevelPlacementManager::Start() {
     log().Info("Level Number >>>>> " + std::to_string(clicked));
 
     ResetAllNameOfLevel();
-    mainMenuData = level::FindRecord(*this);
+    mainMenuData = UserStatsHolder::Find(*this);
 
     // A level needs its child and its bomb count; anything else the menu should never offer.
     int levels = std::min(transform().childCount(), static_cast<int>(bombInLevel.size()));
@@ -64,7 +64,7 @@ void LevelPlacementManager::ShowMissionCompleteScreen() {
     if (!screen) {
         // Called every frame once due; one report is enough.
         if (!reportedNoScreen_)
-            log().ContentError(level::Where(*this), "missionCompleteScreenObject is not set");
+            log().ContentError(Where(*this), "missionCompleteScreenObject is not set");
         reportedNoScreen_ = true;
         return;
     }

@@ -12,6 +12,8 @@
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
 #include "game/services/progression_events.h"
+#include "game/player/level_manager_script.h"
+#include "game/player/game_play_sound_handler.h"
 
 namespace ss {
 
@@ -47,7 +49,7 @@ void MissionCompleteHandler::Reflect(TypeBuilder<MissionCompleteHandler>& t) {
 
 void MissionCompleteHandler::Awake() {
     instance = this;
-    statsHolder = level::FindRecord(*this);
+    statsHolder = UserStatsHolder::Find(*this);
     // The balance before this mission's reward: the reward is paid on activation, after this.
     std::string cash = std::to_string(world().prefs().GetInt(keys::currentCash));
     if (Text* label = TotalCoins.Get()) label->text = cash;
@@ -77,23 +79,23 @@ void MissionCompleteHandler::OnEnable() {
 }
 
 void MissionCompleteHandler::StopLevelSounds() {
-    if (Component* hud = level::FindLevelManagerScript(world()))
-        level::Call(*hud, "StopAllAudioSource");
+    if (auto* hud = world().FindObjectOfType<LevelManagerScript>())
+        hud->StopAllAudioSource();
     else
-        log().ContentError(level::Where(*this), "no LevelManagerScript to stop the level's sounds");
+        log().ContentError(Where(*this), "no LevelManagerScript to stop the level's sounds");
 }
 
 void MissionCompleteHandler::PlayVictoryMusic() {
-    Component* handler = soundHandler.Get();
+    GamePlaySoundHandler* handler = soundHandler.Get();
     auto* source = handler ? handler->gameObject().GetComponent<AudioSource>() : nullptr;
     if (!source) {
-        log().ContentError(level::Where(*this),
+        log().ContentError(Where(*this),
                            "soundHandler is not set or has no AudioSource for the victory music");
         return;
     }
     // The handler's music source is the one on its object; it sets the clip and plays.
     source->volume = kVictoryVolume;
-    level::Call(*handler, "TriggerBGSoundEffect", kVictoryMusic);
+    handler->TriggerBGSoundEffect(kVictoryMusic);
 }
 
 void MissionCompleteHandler::RaiseProgress(int envId, int levelId) {
@@ -133,7 +135,7 @@ void MissionCompleteHandler::ShowReward(int levelId) {
         if (i < rewardType.size())
             ShowRewardePanelByID(rewardType[i]);
         else
-            log().ContentError(level::Where(*this), "rewardLevels[" + std::to_string(i) +
+            log().ContentError(Where(*this), "rewardLevels[" + std::to_string(i) +
                                                         "] has no rewardType entry; no reward is shown");
         return;
     }
@@ -162,7 +164,7 @@ void MissionCompleteHandler::ShowRewardePanelByID(int id) {
         if (Image* icon = rewardedIcon.Get(); icon && sprite < rewardedSprites.size())
             icon->sprite = rewardedSprites[sprite];
         else
-            log().ContentError(level::Where(*this), "rewardedIcon or rewardedSprites[" +
+            log().ContentError(Where(*this), "rewardedIcon or rewardedSprites[" +
                                                         std::to_string(sprite) +
                                                         "] is missing for reward type " + std::to_string(id));
         if (Text* label = rewardText.Get()) label->text = text;
@@ -180,9 +182,9 @@ Routine MissionCompleteHandler::AddCash(int amount, int step) {
         // Display only: the profile already holds the exact reward.
         int shown = std::min(step, amount - counted);
         if (Text* label = cashTM.Get())
-            label->text = std::to_string(level::ParseInt(label->text).value_or(0) + shown);
-        if (GameObject* sounds = level::FindSoundManager(world()))
-            sounds->SendMessage("PlayRandomCoinEffect", {}, false);
+            label->text = std::to_string(ParseInt(label->text).value_or(0) + shown);
+        if (GameObject* sounds = world().FindWithTag(tags::GP_SoundManager))
+            if (auto* handler = sounds->GetComponent<GamePlaySoundHandler>()) handler->PlayRandomCoinEffect();
     }
 }
 
@@ -190,7 +192,7 @@ void MissionCompleteHandler::Show(const Ref<GameObject>& object, const char* fie
     if (GameObject* o = object.Get())
         o->SetActive(active);
     else
-        log().ContentError(level::Where(*this), std::string(field) + " is not set");
+        log().ContentError(Where(*this), std::string(field) + " is not set");
 }
 
 }  // namespace ss

@@ -8,6 +8,8 @@
 
 namespace ss {
 
+class GamePlaySoundHandler;
+
 class Image;
 class Sprite;
 class Text;
@@ -31,7 +33,7 @@ public:
     int getRewardedAmount = 0;
     Ref<GameObject> crossHair;
     Ref<UserStatsHolder> statsHolder;
-    Ref<Component> soundHandler;  // the level's GamePlaySoundHandler
+    Ref<GamePlaySoundHandler> soundHandler;
     Ref<GameObject> btnNext;
     Ref<GameObject> buyWeaponScreen;
     Ref<GameObject> buyWeaponScreenAK47;

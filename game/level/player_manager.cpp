@@ -8,6 +8,8 @@
 #include "game/level/level_links.h"
 #include "game/profile/user_stats_holder.h"
 #include "game/services/progression_events.h"
+#include "game/player/level_manager_script.h"
+#include "game/player/game_play_sound_handler.h"
 
 namespace ss {
 
@@ -31,7 +33,7 @@ void PlayerManager::Awake() {
     PlayerEventHandler = world().FindObjectOfType<ss::PlayerEventHandler>();
     Instance = this;
     if (!damageHandler)
-        log().ContentError(level::Where(*this), "no PlayerDamageHandler on the player's object");
+        log().ContentError(Where(*this), "no PlayerDamageHandler on the player's object");
 }
 
 void PlayerManager::Update() {
@@ -56,19 +58,12 @@ void PlayerManager::Update() {
 
 void PlayerManager::ShowMissionFailedScreen() {
     StopAllAudioSource();
-    if (GameObject* sounds = level::FindSoundManager(world()))
-        sounds->SendMessage("TriggerMissionFailedSoundEffect", {}, false);
-    else
-        log().ContentError(level::Where(*this), std::string("no object tagged \"") + tags::GP_SoundManager +
-                                                    "\" for the mission-failed music");
-    if (Component* hud = levelManager.Get())
-        level::Call(*hud, "SetGUIStatus", false);
-    else
-        log().ContentError(level::Where(*this), "levelManager is not set");
+    if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this)) sounds->TriggerMissionFailedSoundEffect();
+    if (LevelManagerScript* hud = Required(*this, levelManager, "levelManager")) hud->SetGUIStatus(false);
     if (GameObject* screen = missionFailedScreen.Get())
         screen->SetActive(true);
     else
-        log().ContentError(level::Where(*this), "missionFailedScreen is not set");
+        log().ContentError(Where(*this), "missionFailedScreen is not set");
 }
 
 void PlayerManager::StopAllAudioSource() {

@@ -6,6 +6,7 @@ namespace ss {
 
 class Image;
 class Inventory;
+class LevelManagerScript;
 class PlayerDamageHandler;
 class PlayerEventHandler;
 
@@ -24,7 +25,7 @@ public:
     bool temp = false;                       // the camera shakes while set (bomb objectives)
     Ref<GameObject> missionFailedScreen;
     Ref<Image> healthBar;
-    Ref<Component> levelManager;  // the level's LevelManagerScript
+    Ref<LevelManagerScript> levelManager;
     bool isMissionFaiiled = false;
     Ref<GameObject> crossHair;
 

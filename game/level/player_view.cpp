@@ -10,7 +10,7 @@ void SetPlayerViewAngles(const Component& who, GameObject& player, Vector2 angle
     Transform* eyes = player.transform().GetChild(0);
     auto* camera = eyes ? eyes->gameObject().GetComponent<FpsCamera>() : nullptr;
     if (!camera) {
-        who.log().ContentError(level::Where(who), player.path() + " has no FpsCamera on its first child");
+        who.log().ContentError(Where(who), player.path() + " has no FpsCamera on its first child");
         return;
     }
     camera->SetViewAngles(angles.x, angles.y);

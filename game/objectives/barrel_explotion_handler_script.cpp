@@ -23,7 +23,7 @@ void BarrelExplotionHandlerScript::Reflect(TypeBuilder<BarrelExplotionHandlerScr
 void BarrelExplotionHandlerScript::DoDamageExplodeBarrel() {
     health -= kHitDamage;
     if (health > 0) return;
-    if (GameObject* effect = objectives::Required(*this, explosion, "explosion")) {
+    if (GameObject* effect = Required(*this, explosion, "explosion")) {
         GameObject* copy = world().Instantiate(*effect);
         copy->transform().SetPosition(transform().position());
     }
@@ -43,13 +43,13 @@ void BarrelExplotionHandlerScript::Explode() {
         if (auto* body = hit.GetComponentInParent<Rigidbody>())
             body->AddExplosionForce(explosiveForce, origin, explosiveRadius);
         else
-            log().ContentError(objectives::Where(*this),
+            log().ContentError(Where(*this),
                                hit.path() + " has a health receiver but no Rigidbody to push");
     }
 }
 
 void BarrelExplotionHandlerScript::Cube() {
-    if (GameObject* blast = objectives::Required(*this, CubeClone, "CubeClone"))
+    if (GameObject* blast = Required(*this, CubeClone, "CubeClone"))
         world().Instantiate(*blast, transform().position(), Quaternion::identity());
 }
 

@@ -7,6 +7,7 @@
 #include "game/level/level_handler.h"
 #include "game/objectives/bomb_icon_holder_script.h"
 #include "game/objectives/objective_links.h"
+#include "game/player/game_play_sound_handler.h"
 
 namespace ss {
 
@@ -35,19 +36,19 @@ void BombAdjuster::Awake() {
 
 void BombAdjuster::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(tags::Player)) return;
-    if (GameObject* panel = objectives::Required(*this, level_UI, "level_UI")) panel->SetActive(true);
+    if (GameObject* panel = Required(*this, level_UI, "level_UI")) panel->SetActive(true);
 }
 
 void BombAdjuster::OnTriggerExit(Collider& other) {
     if (!other.gameObject().CompareTag(tags::Player)) return;
-    if (GameObject* panel = objectives::Required(*this, level_UI, "level_UI")) panel->SetActive(false);
+    if (GameObject* panel = Required(*this, level_UI, "level_UI")) panel->SetActive(false);
 }
 
 void BombAdjuster::OnButtonDown() {
     log().Info("On Mouse Down");
     isButtonPress = true;
     isTap = true;
-    objectives::CallSoundManager(*this, "PlayPlantingSound");
+    if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this)) sounds->PlayPlantingSound();
 }
 
 void BombAdjuster::OnButtonUp() {
@@ -67,7 +68,7 @@ Routine BombAdjuster::ManagingProgressBar() {
         Image* bar = bombPlacingBar.Get();
         if (!bar) {
             // Every routine gets here; one report is enough.
-            if (!reportedNoBar_) objectives::Required(*this, bombPlacingBar, "bombPlacingBar");
+            if (!reportedNoBar_) Required(*this, bombPlacingBar, "bombPlacingBar");
             reportedNoBar_ = true;
             co_return;
         }
@@ -84,9 +85,9 @@ Routine BombAdjuster::ManagingProgressBar() {
 }
 
 void BombAdjuster::CompletePlanting() {
-    if (GameObject* b = objectives::Required(*this, bomb, "bomb")) b->SetActive(true);
-    if (GameObject* marker = objectives::Required(*this, bombsprite, "bombsprite")) marker->SetActive(false);
-    objectives::CallSoundManager(*this, "StopPlantingSound");
+    if (GameObject* b = Required(*this, bomb, "bomb")) b->SetActive(true);
+    if (GameObject* marker = Required(*this, bombsprite, "bombsprite")) marker->SetActive(false);
+    if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this)) sounds->StopPlantingSound();
     if (GameObject* group = enemiesOnBombPlant.Get()) group->SetActive(true);
 
     LevelHandler* handler = levelHandler.Get();
@@ -96,26 +97,26 @@ void BombAdjuster::CompletePlanting() {
         due = handler->bombCounter == 2;
     }
     if (due)
-        if (GameObject* detonation = objectives::Required(*this, bombTriggerObject, "bombTriggerObject"))
+        if (GameObject* detonation = Required(*this, bombTriggerObject, "bombTriggerObject"))
             detonation->SetActive(true);
 
     if (isMultiBomb) {
         // Which icon goes follows the level's count, so it needs the level's handler.
         BombIconHolderScript* holder = bombIconHolder.Get();
         if (!handler)
-            log().ContentError(objectives::Where(*this),
+            log().ContentError(Where(*this),
                                "levelHandler is not set on a site of a two-bomb level");
         else if (!holder)
             log().ContentError(
-                objectives::Where(*this),
+                Where(*this),
                 std::string("no object tagged \"") + tags::BombHolder + "\" with a BombIconHolderScript");
         else if (GameObject* icon = holder->Icon(handler->bombCounter == 1 ? 0 : 1))
             icon->SetActive(false);
     }
 
     gameObject().SetActive(false);
-    if (GameObject* panel = objectives::Required(*this, level_UI, "level_UI")) panel->SetActive(false);
-    if (GameObject* arrows = objectives::Required(*this, Arrows, "Arrows")) arrows->SetActive(false);
+    if (GameObject* panel = Required(*this, level_UI, "level_UI")) panel->SetActive(false);
+    if (GameObject* arrows = Required(*this, Arrows, "Arrows")) arrows->SetActive(false);
 }
 
 void BombAdjuster::OnDisable() {

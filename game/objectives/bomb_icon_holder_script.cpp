@@ -16,7 +16,7 @@ void BombIconHolderScript::Reflect(TypeBuilder<BombIconHolderScript>& t) {
 }
 
 void BombIconHolderScript::Start() {
-    mainMenuData = level::FindRecord(*this);
+    mainMenuData = UserStatsHolder::Find(*this);
     if (!mainMenuData) return;  // reported by FindRecord
     const int levelId = mainMenuData->selectedLevelID;
     SelectedLevel = levelId - 1;
@@ -25,14 +25,14 @@ void BombIconHolderScript::Start() {
     if (bombs != 1 && bombs != 2) return;
     for (int i = 0; i < bombs; ++i)
         if (GameObject* icon = Icon(i)) icon->SetActive(true);
-    if (GameObject* panel = objectives::Required(*this, messagepannel, "messagepannel"))
+    if (GameObject* panel = Required(*this, messagepannel, "messagepannel"))
         panel->SetActive(true);
 }
 
 GameObject* BombIconHolderScript::Icon(int index) const {
     if (index >= 0 && index < static_cast<int>(bombIcons.size()))
         if (GameObject* icon = bombIcons[static_cast<size_t>(index)].Get()) return icon;
-    log().ContentError(objectives::Where(*this), "bombIcons has no icon " + std::to_string(index));
+    log().ContentError(Where(*this), "bombIcons has no icon " + std::to_string(index));
     return nullptr;
 }
 
@@ -40,7 +40,7 @@ int BombIconHolderScript::BombsOfLevel(int levelId) const {
     if (levelId >= 1 && levelId <= static_cast<int>(bombPlantationInLevel.size()))
         return bombPlantationInLevel[static_cast<size_t>(levelId - 1)];
     // The menu only offers levels the table covers; a level beyond it has no bombs to show.
-    log().ContentError(objectives::Where(*this),
+    log().ContentError(Where(*this),
                        "selectedLevelID " + std::to_string(levelId) + " is outside bombPlantationInLevel (" +
                            std::to_string(bombPlantationInLevel.size()) + " levels); no bomb icons shown");
     return 0;

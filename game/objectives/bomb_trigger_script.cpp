@@ -6,6 +6,7 @@
 #include "game/level/level_placement_manager.h"
 #include "game/level/player_manager.h"
 #include "game/objectives/objective_links.h"
+#include "game/player/game_play_sound_handler.h"
 
 namespace ss {
 
@@ -28,13 +29,13 @@ void BombTriggerScript::Reflect(TypeBuilder<BombTriggerScript>& t) {
 }
 
 void BombTriggerScript::Awake() {
-    levelPlacementManager = objectives::FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager,
+    levelPlacementManager = FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager,
                                                                           "LevelPlacementManager");
 }
 
 void BombTriggerScript::OnEnable() {
     timer_ = kCountdown;
-    if (GameObject* panel = objectives::Required(*this, explotionTimer, "explotionTimer"))
+    if (GameObject* panel = Required(*this, explotionTimer, "explotionTimer"))
         panel->SetActive(true);
     StartCoroutine(ExploteWithTimer());
 }
@@ -43,7 +44,7 @@ Routine BombTriggerScript::ExploteWithTimer() {
     co_await WaitForSeconds(1);
     while (true) {
         --timer_;
-        if (Text* label = objectives::Required(*this, timer, "timer")) label->text = std::to_string(timer_);
+        if (Text* label = Required(*this, timer, "timer")) label->text = std::to_string(timer_);
         if (timer_ <= 0) {
             if (GameObject* panel = explotionTimer.Get()) panel->SetActive(false);
             ExplodeBomb();
@@ -67,13 +68,13 @@ void BombTriggerScript::OnBombTrigger(GameObject* btn) {
     if (btn)
         btn->SetActive(false);
     else
-        log().ContentError(objectives::Where(*this), "OnBombTrigger was bound without its button");
+        log().ContentError(Where(*this), "OnBombTrigger was bound without its button");
     Settle();
 }
 
 void BombTriggerScript::Blast() {
-    objectives::CallSoundManager(*this, "PlayExplosionEffect");
-    if (GameObject* fx = objectives::Required(*this, bombExplosionParticle, "bombExplosionParticle"))
+    if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this)) sounds->PlayExplosionEffect();
+    if (GameObject* fx = Required(*this, bombExplosionParticle, "bombExplosionParticle"))
         fx->SetActive(true);
     if (GameObject* fx2 = bombExplosionParticle2.Get()) fx2->SetActive(true);
     SetShake(true);
@@ -81,7 +82,7 @@ void BombTriggerScript::Blast() {
 }
 
 void BombTriggerScript::Settle() {
-    LevelPlacementManager* lpm = objectives::Required(*this, levelPlacementManager, "levelPlacementManager");
+    LevelPlacementManager* lpm = Required(*this, levelPlacementManager, "levelPlacementManager");
     // Destroyed with this object 0.3 s from now, so in practice the screen comes from the level.
     if (lpm && lpm->remainingEnemy <= 0) Invoke("ShowMissionCompleteScreen", kCompleteDelay);
     for (const Ref<GameObject>& o : objToOnBlast)
@@ -100,12 +101,12 @@ void BombTriggerScript::EarthQuakeStop() {
 }
 
 void BombTriggerScript::ShowMissionCompleteScreen() {
-    GameObject* screen = objectives::Required(*this, missionCompleteScreen, "missionCompleteScreen");
+    GameObject* screen = Required(*this, missionCompleteScreen, "missionCompleteScreen");
     if (screen && !screen->activeSelf()) screen->SetActive(true);
 }
 
 void BombTriggerScript::SetShake(bool on) {
-    if (PlayerManager* pm = objectives::Required(*this, playerManager, "playerManager")) pm->temp = on;
+    if (PlayerManager* pm = Required(*this, playerManager, "playerManager")) pm->temp = on;
 }
 
 }  // namespace ss

@@ -24,7 +24,7 @@ void Boomb_Script::Booooom() {
         if (auto* hitBox = c->gameObject().GetComponent<AiHitBox>())
             hitBox->Damage(kDamage);
         else
-            log().ContentError(objectives::Where(*this),
+            log().ContentError(Where(*this),
                                c->gameObject().path() + " is on the hit-box layer but has no AiHitBox");
     }
 }

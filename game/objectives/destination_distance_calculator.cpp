@@ -26,9 +26,9 @@ void DestinationDistanceCalculator::Awake() {
 }
 
 void DestinationDistanceCalculator::Start() {
-    objectives::Required(*this, startPoint, "startPoint");
-    objectives::Required(*this, endPoint, "endPoint");
-    objectives::Required(*this, dis, "dis");
+    Required(*this, startPoint, "startPoint");
+    Required(*this, endPoint, "endPoint");
+    Required(*this, dis, "dis");
 }
 
 void DestinationDistanceCalculator::Update() {
@@ -38,7 +38,7 @@ void DestinationDistanceCalculator::Update() {
 }
 
 void DestinationDistanceCalculator::PlayCue(const AssetRef<AudioClip>& clip) {
-    if (AudioSource* s = objectives::Required(*this, source, "source")) s->PlayOneShot(clip);
+    if (AudioSource* s = Required(*this, source, "source")) s->PlayOneShot(clip);
 }
 
 void DestinationDistanceCalculator::PlayenterSoundEffect() {

@@ -20,13 +20,13 @@ void DoorOpeningScript::Reflect(TypeBuilder<DoorOpeningScript>& t) {
 }
 
 void DoorOpeningScript::Awake() {
-    levelManager = objectives::FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager,
+    levelManager = FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager,
                                                                  "LevelPlacementManager");
 }
 
 BoxCollider* DoorOpeningScript::Zone() {
     auto* zone = GetComponent<BoxCollider>();
-    if (!zone) log().ContentError(objectives::Where(*this), "the door zone has no BoxCollider");
+    if (!zone) log().ContentError(Where(*this), "the door zone has no BoxCollider");
     return zone;
 }
 
@@ -40,7 +40,7 @@ void DoorOpeningScript::Update() {
 }
 
 void DoorOpeningScript::OnTriggerEnter(Collider&) {
-    if (GameObject* panel = objectives::Required(*this, Level6_UI, "Level6_UI");
+    if (GameObject* panel = Required(*this, Level6_UI, "Level6_UI");
         panel && !panel->activeSelf())
         panel->SetActive(true);
     log().Info("entered");
@@ -67,7 +67,7 @@ Routine DoorOpeningScript::ManagingProgressBar() {
         Image* bar = progressBar.Get();
         if (!bar) {
             // Every routine gets here; one report is enough.
-            if (!reportedNoBar_) objectives::Required(*this, progressBar, "progressBar");
+            if (!reportedNoBar_) Required(*this, progressBar, "progressBar");
             reportedNoBar_ = true;
             co_return;
         }
@@ -85,18 +85,18 @@ Routine DoorOpeningScript::ManagingProgressBar() {
 void DoorOpeningScript::Open() {
     progressionDone = true;
     if (BoxCollider* zone = Zone()) zone->SetEnabled(false);
-    if (GameObject* d = objectives::Required(*this, door, "door")) {
+    if (GameObject* d = Required(*this, door, "door")) {
         if (auto* animator = d->GetComponent<Animator>())
             animator->SetTrigger("isOpen");
         else
-            log().ContentError(objectives::Where(*this), "the door has no Animator to open it");
+            log().ContentError(Where(*this), "the door has no Animator to open it");
     }
     StartCoroutine(ShowMissionCompleteScreen());
 }
 
 Routine DoorOpeningScript::ShowMissionCompleteScreen() {
     co_await WaitForSeconds(kCompleteDelay);
-    if (GameObject* screen = objectives::Required(*this, levelCompleteScreen, "levelCompleteScreen"))
+    if (GameObject* screen = Required(*this, levelCompleteScreen, "levelCompleteScreen"))
         screen->SetActive(true);
 }
 

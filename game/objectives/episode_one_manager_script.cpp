@@ -26,12 +26,12 @@ void EpisodeOneManagerScript::EnableCrossHair() {
 void EpisodeOneManagerScript::CrossHairAnimController(bool) {}
 
 void EpisodeOneManagerScript::SetDrawn(bool drawn) {
-    GameObject* mark = objectives::Required(*this, crossHair, "crossHair");
+    GameObject* mark = Required(*this, crossHair, "crossHair");
     if (!mark) return;
     if (auto* renderer = mark->GetComponent<MeshRenderer>())
         renderer->SetEnabled(drawn);
     else
-        log().ContentError(objectives::Where(*this), "crossHair has no MeshRenderer");
+        log().ContentError(Where(*this), "crossHair has no MeshRenderer");
 }
 
 }  // namespace ss

@@ -16,9 +16,9 @@ void KeyCollectionScript::Reflect(TypeBuilder<KeyCollectionScript>& t) {
 
 void KeyCollectionScript::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(tags::Player)) return;
-    if (Image* icon = objectives::Required(*this, keyImage, "keyImage")) icon->sprite = pickKeySprite;
+    if (Image* icon = Required(*this, keyImage, "keyImage")) icon->sprite = pickKeySprite;
     gameObject().SetActive(false);
-    if (Text* counter = objectives::Required(*this, keysCounterTag, "keysCounterTag"))
+    if (Text* counter = Required(*this, keysCounterTag, "keysCounterTag"))
         counter->text = kCollectedText;
 }
 

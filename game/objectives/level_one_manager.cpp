@@ -26,24 +26,24 @@ void LevelOneManager::Start() {
     // Hidden while the sequence plays.
     for (auto [ref, field] : {std::pair{&grenade, "grenade"}, std::pair{&UI, "UI"},
                               std::pair{&player, "player"}, std::pair{&targets, "targets"}})
-        if (GameObject* o = objectives::Required(*this, *ref, field)) o->SetActive(false);
+        if (GameObject* o = Required(*this, *ref, field)) o->SetActive(false);
 }
 
 void LevelOneManager::TriggerIdleAnimation() {
-    GameObject* character = objectives::Required(*this, jack, "jack");
+    GameObject* character = Required(*this, jack, "jack");
     if (!character) return;
     if (auto* animator = character->GetComponent<Animator>())
         animator->SetTrigger("Idle1");
     else
-        log().ContentError(objectives::Where(*this), "jack has no Animator");
+        log().ContentError(Where(*this), "jack has no Animator");
 }
 
 void LevelOneManager::SwitchToFirstPerson() {
-    if (GameObject* path = objectives::Required(*this, PathAnimator, "PathAnimator")) path->SetActive(true);
+    if (GameObject* path = Required(*this, PathAnimator, "PathAnimator")) path->SetActive(true);
 }
 
 void LevelOneManager::PlayOnce(const AssetRef<AudioClip>& clip) {
-    if (AudioSource* s = objectives::Required(*this, source, "source")) s->PlayOneShot(clip, 1);
+    if (AudioSource* s = Required(*this, source, "source")) s->PlayOneShot(clip, 1);
 }
 
 void LevelOneManager::PlayBreathingSoundEffect() {

@@ -17,7 +17,7 @@ void MissionObjectModelController::TauntTriiger() {
     if (auto* animator = GetComponent<Animator>())
         animator->SetTrigger(kTaunts[static_cast<size_t>(pick)]);
     else
-        log().ContentError(objectives::Where(*this), "no Animator on the model to taunt with");
+        log().ContentError(Where(*this), "no Animator on the model to taunt with");
 }
 
 }  // namespace ss

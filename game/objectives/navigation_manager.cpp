@@ -23,9 +23,9 @@ void NavigationManager::Awake() {
 }
 
 void NavigationManager::Start() {
-    objectives::Required(*this, arrow, "arrow");
-    objectives::Required(*this, playerTransform, "playerTransform");
-    objectives::Required(*this, disText, "disText");
+    Required(*this, arrow, "arrow");
+    Required(*this, playerTransform, "playerTransform");
+    Required(*this, disText, "disText");
 }
 
 GameObject* NavigationManager::Destination() {
@@ -33,7 +33,7 @@ GameObject* NavigationManager::Destination() {
         if (GameObject* d = destinationPoint[static_cast<size_t>(distPoint)].Get()) return d;
     // Read every frame; one report is enough.
     if (!reportedDestination_)
-        log().ContentError(objectives::Where(*this), "distPoint " + std::to_string(distPoint) +
+        log().ContentError(Where(*this), "distPoint " + std::to_string(distPoint) +
                                                          " names no object of destinationPoint (" +
                                                          std::to_string(destinationPoint.size()) +
                                                          " entries)");
@@ -51,7 +51,7 @@ Transform* NavigationManager::Aim() {
         if (Transform* target = targets[static_cast<size_t>(passTargerts)].Get()) return target;
     // The route's targets were passed out of order, or one was left unset.
     if (reportedTarget_ != passTargerts)
-        log().ContentError(objectives::Where(*this),
+        log().ContentError(Where(*this),
                            "targets " + std::to_string(passTargerts) + " is missing");
     reportedTarget_ = passTargerts;
     return nullptr;

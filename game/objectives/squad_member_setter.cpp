@@ -11,7 +11,7 @@ void SquadMemberSetter::Reflect(TypeBuilder<SquadMemberSetter>& t) {
 }
 
 void SquadMemberSetter::Awake() {
-    if (AiSquadCaptain* leader = objectives::Required(*this, captain, "captain"))
+    if (AiSquadCaptain* leader = Required(*this, captain, "captain"))
         leader->SetMembers(squadMembers);
 }
 

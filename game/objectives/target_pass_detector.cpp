@@ -15,7 +15,7 @@ void TargetPassDetector::OnTriggerEnter(Collider& other) {
     log().Info("Trigger  " + gameObject().name);
     NavigationManager* nav = NavigationManager::instance.Get();
     if (!nav) {
-        log().ContentError(objectives::Where(*this), "no NavigationManager in the level");
+        log().ContentError(Where(*this), "no NavigationManager in the level");
         return;
     }
     if (nav->passTargerts >= static_cast<int>(nav->targets.size())) return;

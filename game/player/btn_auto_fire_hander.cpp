@@ -25,15 +25,15 @@ void BtnAutoFireHander::BtnOnGAutoFireClick() {
     if (LevelManagerScript* manager = LevelManagerScript::instance.Get())
         manager->BtnModeChanger();
     else
-        log().ContentError(player::Where(*this),
+        log().ContentError(Where(*this),
                            "the level has no LevelManagerScript to apply the fire mode");
     SpriteChanger();
 }
 
 void BtnAutoFireHander::SpriteChanger() {
     int index = world().prefs().GetInt(keys::isAutoFire) != 0 ? 1 : 0;
-    Image* image = player::Need(*this, btnGAutoFire, "btnGAutoFire");
-    const AssetRef<Sprite>* sprite = player::At(*this, btnAutoFireSprite, index, "btnAutoFireSprite");
+    Image* image = Required(*this, btnGAutoFire, "btnGAutoFire");
+    const AssetRef<Sprite>* sprite = At(*this, btnAutoFireSprite, index, "btnAutoFireSprite");
     if (image && sprite) image->sprite = *sprite;
 }
 

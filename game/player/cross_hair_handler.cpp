@@ -11,15 +11,15 @@ void CrossHairHandler::Reflect(TypeBuilder<CrossHairHandler>& t) {
 }
 
 void CrossHairHandler::Awake() {
-    GameObject* cross = player::Need(*this, crossHair, "crossHair");
+    GameObject* cross = Required(*this, crossHair, "crossHair");
     if (!cross) return;
     auto* renderer = cross->GetComponent<Renderer>();
     Material* material = renderer ? renderer->material() : nullptr;
     if (!material) {
-        log().ContentError(player::Where(*this), "crossHair has no renderer with a material");
+        log().ContentError(Where(*this), "crossHair has no renderer with a material");
         return;
     }
-    if (const AssetRef<Texture>* idle = player::At(*this, idleCrossHair, 0, "idleCrossHair"))
+    if (const AssetRef<Texture>* idle = At(*this, idleCrossHair, 0, "idleCrossHair"))
         material->mainTexture = *idle;
 }
 

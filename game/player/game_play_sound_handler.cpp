@@ -33,6 +33,10 @@ void GamePlaySoundHandler::Reflect(TypeBuilder<GamePlaySoundHandler>& t) {
         .Method("TriggerThrowEffectGrenade", &GamePlaySoundHandler::TriggerThrowEffectGrenade);
 }
 
+GamePlaySoundHandler* GamePlaySoundHandler::Find(const Component& who) {
+    return FindTagged<GamePlaySoundHandler>(who, tags::GP_SoundManager, "GamePlaySoundHandler");
+}
+
 void GamePlaySoundHandler::Awake() {
     Instance = this;
     source = GetComponent<AudioSource>();
@@ -55,8 +59,8 @@ void GamePlaySoundHandler::SetAllAudioSource(bool isActive) {
 }
 
 void GamePlaySoundHandler::SetSoundSprite(int index) {
-    Image* image = player::Need(*this, btnSoundImage, "btnSoundImage");
-    const AssetRef<Sprite>* sprite = player::At(*this, OnOffSprites, index, "OnOffSprites");
+    Image* image = Required(*this, btnSoundImage, "btnSoundImage");
+    const AssetRef<Sprite>* sprite = At(*this, OnOffSprites, index, "OnOffSprites");
     if (image && sprite) image->sprite = *sprite;
 }
 
@@ -74,15 +78,15 @@ void GamePlaySoundHandler::BtnOnSoundClick() {
 }
 
 AudioSource* GamePlaySoundHandler::Music() {
-    return player::Need(*this, source, "source (an AudioSource on this object)");
+    return Required(*this, source, "source (an AudioSource on this object)");
 }
 AudioSource* GamePlaySoundHandler::Effects() {
-    return player::Need(*this, otherSource, "otherSource");
+    return Required(*this, otherSource, "otherSource");
 }
 
 void GamePlaySoundHandler::PlayMusic(int soundID) {
     AudioSource* music = Music();
-    const AssetRef<AudioClip>* clip = player::At(*this, BGSoundsEffect, soundID, "BGSoundsEffect");
+    const AssetRef<AudioClip>* clip = At(*this, BGSoundsEffect, soundID, "BGSoundsEffect");
     if (!music || !clip) return;
     music->clip = *clip;
     music->Play();
@@ -102,8 +106,8 @@ void GamePlaySoundHandler::TriggerDeathSoundEffect() {
     if (soundplay) return;
     AudioSource* effects = Effects();
     int pick = random().Range(0, static_cast<int>(deathClip.size()));
-    const AssetRef<AudioClip>* clip = player::At(*this, deathClip, pick, "deathClip");
-    if (!effects || !clip || !player::NeedAsset(*this, *clip, "deathClip entry")) return;
+    const AssetRef<AudioClip>* clip = At(*this, deathClip, pick, "deathClip");
+    if (!effects || !clip || !RequiredAsset(*this, *clip, "deathClip entry")) return;
     effects->PlayOneShot(*clip);
     // However many die together, one cry a second.
     soundplay = true;
@@ -131,17 +135,17 @@ void GamePlaySoundHandler::StopPlantingSound() {
 
 void GamePlaySoundHandler::PlayExplosionEffect() {
     if (AudioSource* effects = Effects();
-        effects && player::NeedAsset(*this, explosionEffect, "explosionEffect"))
+        effects && RequiredAsset(*this, explosionEffect, "explosionEffect"))
         effects->PlayOneShot(explosionEffect);
 }
 
 void GamePlaySoundHandler::PlayRandomCoinEffect() {
-    if (AudioSource* effects = Effects(); effects && player::NeedAsset(*this, coinEffect, "coinEffect"))
+    if (AudioSource* effects = Effects(); effects && RequiredAsset(*this, coinEffect, "coinEffect"))
         effects->PlayOneShot(coinEffect, random().Range(kCoinVolumeMin, kCoinVolumeMax));
 }
 
 void GamePlaySoundHandler::TriggerThrowEffectGrenade() {
-    if (AudioSource* music = Music(); music && player::NeedAsset(*this, throwSoundEffect, "throwSoundEffect"))
+    if (AudioSource* music = Music(); music && RequiredAsset(*this, throwSoundEffect, "throwSoundEffect"))
         music->PlayOneShot(throwSoundEffect, 1);
     log().Info("Trigger Throw Effect");
 }

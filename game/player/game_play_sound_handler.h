@@ -48,6 +48,10 @@ public:
     void TriggerMissionFailedSoundEffect();
     void TriggerThrowEffectGrenade();
 
+    // The level's sound manager (the object tagged "GP_SoundManager"); null with a content error
+    // against `who` when there is none.
+    static GamePlaySoundHandler* Find(const Component& who);
+
     static void Reflect(TypeBuilder<GamePlaySoundHandler>& t);
 
 private:

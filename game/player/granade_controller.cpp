@@ -21,16 +21,16 @@ void GranadeController::Reflect(TypeBuilder<GranadeController>& t) {
 }
 
 Button* GranadeController::GrenadeButton() {
-    GameObject* b = player::Need(*this, btnGrenade, "btnGrenade");
+    GameObject* b = Required(*this, btnGrenade, "btnGrenade");
     Button* button = b ? b->GetComponent<Button>() : nullptr;
-    if (b && !button) log().ContentError(player::Where(*this), "btnGrenade has no Button");
+    if (b && !button) log().ContentError(Where(*this), "btnGrenade has no Button");
     return button;
 }
 
 Image* GranadeController::GrenadeImage() {
-    GameObject* b = player::Need(*this, btnGrenade, "btnGrenade");
+    GameObject* b = Required(*this, btnGrenade, "btnGrenade");
     Image* image = b ? b->GetComponent<Image>() : nullptr;
-    if (b && !image) log().ContentError(player::Where(*this), "btnGrenade has no Image");
+    if (b && !image) log().ContentError(Where(*this), "btnGrenade has no Image");
     return image;
 }
 
@@ -39,12 +39,12 @@ GameObject* GranadeController::Indicator() {
     Transform* frame = b ? b->transform().GetChild(0) : nullptr;
     Transform* indicator = frame ? frame->GetChild(0) : nullptr;
     if (!indicator)
-        log().ContentError(player::Where(*this), "btnGrenade has no stock indicator (child 0 of child 0)");
+        log().ContentError(Where(*this), "btnGrenade has no stock indicator (child 0 of child 0)");
     return indicator ? &indicator->gameObject() : nullptr;
 }
 
 void GranadeController::ShowStock(int stock) {
-    if (Text* label = player::Need(*this, grenadeQuantity, "grenadeQuantity"))
+    if (Text* label = Required(*this, grenadeQuantity, "grenadeQuantity"))
         label->text = std::to_string(stock) + "-Left";
 }
 
@@ -59,7 +59,7 @@ void GranadeController::Start() {
             image->SetFillAmount(0);
             image->sprite = nogrenadeSprite;
         } else {
-            log().ContentError(player::Where(*this), "the stock indicator has no Image");
+            log().ContentError(Where(*this), "the stock indicator has no Image");
         }
     }
 }
@@ -70,7 +70,7 @@ void GranadeController::ThrowGrande() {
     // the fire button hidden; it is ignored until the throw has re-equipped.
     if (!input || !input->ThrowGrenade()) return;
 
-    GameObject* fire = player::Need(*this, btnFire, "btnFire");
+    GameObject* fire = Required(*this, btnFire, "btnFire");
     isAutoFire = !(fire && fire->activeSelf());
     if (fire) fire->SetActive(false);
 

@@ -10,14 +10,14 @@ void GrenadeSoundHandler::Reflect(TypeBuilder<GrenadeSoundHandler>& t) {
 }
 
 void GrenadeSoundHandler::ThrowGrenadeEffect() {
-    GameObject* manager = world().FindWithTag(player::tags::GP_SoundManager);
+    GameObject* manager = world().FindWithTag(tags::GP_SoundManager);
     auto* sounds = manager ? manager->GetComponent<GamePlaySoundHandler>() : nullptr;
     if (sounds)
         sounds->TriggerThrowEffectGrenade();
     else
-        log().ContentError(player::Where(*this),
+        log().ContentError(Where(*this),
                            std::string("no GamePlaySoundHandler on an object tagged \"") +
-                               player::tags::GP_SoundManager + "\"");
+                               tags::GP_SoundManager + "\"");
 }
 
 }  // namespace ss

@@ -42,8 +42,8 @@ void Headbobber::Update() {
 void Headbobber::Footstep() {
     log().Info("F steps");
     int pick = random().Range(0, static_cast<int>(footsteps.size()));
-    const AssetRef<AudioClip>* clip = player::At(*this, footsteps, pick, "footsteps");
-    AudioSource* s = player::Need(*this, source, "source (an AudioSource on this object)");
+    const AssetRef<AudioClip>* clip = At(*this, footsteps, pick, "footsteps");
+    AudioSource* s = Required(*this, source, "source (an AudioSource on this object)");
     if (clip && s && *clip) s->PlayOneShot(*clip, 1);
 }
 

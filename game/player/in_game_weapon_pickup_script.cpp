@@ -23,7 +23,7 @@ void InGameWeaponPickupScript::OnEnable() {
     Draw();
     for (const Ref<GameObject>& model : weaponModels)
         if (GameObject* m = model.Get()) m->SetActive(false);
-    if (const Ref<GameObject>* shown = player::At(*this, weaponModels, weaponID, "weaponModels"))
+    if (const Ref<GameObject>* shown = At(*this, weaponModels, weaponID, "weaponModels"))
         if (GameObject* m = shown->Get()) m->SetActive(true);
 }
 
@@ -37,11 +37,11 @@ void InGameWeaponPickupScript::Draw() {
 }
 
 void InGameWeaponPickupScript::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag(player::tags::Player)) return;
-    SwtichingWeaponsScript* selector = player::Need(*this, wSelector, "wSelector");
-    const int* id = player::At(*this, weaponOrgGameID, weaponID, "weaponOrgGameID");
+    if (!other.gameObject().CompareTag(tags::Player)) return;
+    SwtichingWeaponsScript* selector = Required(*this, wSelector, "wSelector");
+    const int* id = At(*this, weaponOrgGameID, weaponID, "weaponOrgGameID");
     if (selector && id) selector->BtnOnWeaponChangeByID(*id);
-    if (GameObject* pickup = player::Need(*this, pickupGameObject, "pickupGameObject"))
+    if (GameObject* pickup = Required(*this, pickupGameObject, "pickupGameObject"))
         pickup->SetActive(false);
 }
 

@@ -79,16 +79,16 @@ void LevelManagerScript::Awake() {
 }
 
 void LevelManagerScript::OnEnable() {
-    Toggle* toggle = player::Need(*this, pauseSoundToggle, "pauseSoundToggle");
-    GameObject* mark = player::Need(*this, toggleCheckMark, "toggleCheckMark");
+    Toggle* toggle = Required(*this, pauseSoundToggle, "pauseSoundToggle");
+    GameObject* mark = Required(*this, toggleCheckMark, "toggleCheckMark");
     Image* markImage = mark ? mark->GetComponent<Image>() : nullptr;
     bool soundOn = world().prefs().GetInt(keys::isSound) == 1;
     if (markImage) markImage->SetEnabled(soundOn);
     // Shows the setting; the sound manager applies it, so the toggle's own handler is not run.
     if (toggle) toggle->SetIsOnWithoutNotify(soundOn);
 
-    if (UserStatsHolder* record = player::Record(*this); record && record->selectedLevelID == 1)
-        if (GameObject* tutorial = player::Need(*this, tutorialScreen, "tutorialScreen"))
+    if (UserStatsHolder* record = UserStatsHolder::Find(*this); record && record->selectedLevelID == 1)
+        if (GameObject* tutorial = Required(*this, tutorialScreen, "tutorialScreen"))
             tutorial->SetActive(true);
 }
 
@@ -102,8 +102,8 @@ void LevelManagerScript::Start() {
 }
 
 void LevelManagerScript::SetAutoFireSprite(int index) {
-    Image* image = player::Need(*this, btnAutoFireImage, "btnAutoFireImage");
-    const AssetRef<Sprite>* sprite = player::At(*this, OnOffSprites, index, "OnOffSprites");
+    Image* image = Required(*this, btnAutoFireImage, "btnAutoFireImage");
+    const AssetRef<Sprite>* sprite = At(*this, OnOffSprites, index, "OnOffSprites");
     if (image && sprite) image->sprite = *sprite;
 }
 
@@ -136,7 +136,7 @@ void LevelManagerScript::SwitchToAutoFire() {
 }
 
 void LevelManagerScript::ApplyFireMode(bool autoFire) {
-    if (GameObject* fire = player::Need(*this, btnFire, "btnFire")) fire->SetActive(!autoFire);
+    if (GameObject* fire = Required(*this, btnFire, "btnFire")) fire->SetActive(!autoFire);
     isAutoFiring = autoFire;
     // Every change of mode stops a weapon that was firing.
     if (FpsInput* input = player::Input(*this)) input->FireStop();
@@ -168,12 +168,12 @@ void LevelManagerScript::IsWeaponReload() {
 // ------------------------------------------------------------------ settings and pause
 
 void LevelManagerScript::OnSensivityClick(int temp) {
-    const Color* unselected = player::At(*this, color, 0, "color");
-    const Color* selected = player::At(*this, color, 1, "color");
+    const Color* unselected = At(*this, color, 0, "color");
+    const Color* selected = At(*this, color, 1, "color");
     for (size_t i = 0; i < btnSensivity.size(); ++i) {
         Image* button = btnSensivity[i].Get();
         if (!button) {
-            log().ContentError(player::Where(*this), "btnSensivity[" + std::to_string(i) + "] is not set");
+            log().ContentError(Where(*this), "btnSensivity[" + std::to_string(i) + "] is not set");
             continue;
         }
         const Color* c = static_cast<int>(i) == temp ? selected : unselected;
@@ -183,7 +183,7 @@ void LevelManagerScript::OnSensivityClick(int temp) {
     if (auto* look = world().FindObjectOfType<TouchLook>())
         look->ApplySensitivityStep(temp);
     else
-        log().ContentError(player::Where(*this), "the level has no TouchLook to take the sensitivity");
+        log().ContentError(Where(*this), "the level has no TouchLook to take the sensitivity");
 }
 
 void LevelManagerScript::OnSoundToggle(GameObject* t) {
@@ -191,7 +191,7 @@ void LevelManagerScript::OnSoundToggle(GameObject* t) {
         if (auto* image = mark->GetComponent<Image>(); image && !image->enabled()) image->SetEnabled(true);
     Toggle* toggle = t ? t->GetComponent<Toggle>() : nullptr;
     if (!toggle) {
-        log().ContentError(player::Where(*this), "OnSoundToggle needs the object of the sound toggle");
+        log().ContentError(Where(*this), "OnSoundToggle needs the object of the sound toggle");
         return;
     }
     bool on = toggle->isOn();
@@ -204,7 +204,7 @@ void LevelManagerScript::RevertTime() {
 }
 
 void LevelManagerScript::SetGUIStatus(bool isActive) {
-    if (PainHud* hud = player::Need(*this, painHud, "painHud")) hud->SetOverlayEnabled(isActive);
+    if (PainHud* hud = Required(*this, painHud, "painHud")) hud->SetOverlayEnabled(isActive);
 }
 
 void LevelManagerScript::StopAllAudioSource() {
@@ -214,22 +214,22 @@ void LevelManagerScript::StopAllAudioSource() {
 // ------------------------------------------------------------------ sounds and the headshot logo
 
 void LevelManagerScript::PlayOnce(const AssetRef<AudioClip>& clip, float volume, const char* what) {
-    AudioSource* src = player::Need(*this, source, "source");
+    AudioSource* src = Required(*this, source, "source");
     if (!src) return;
-    if (player::NeedAsset(*this, clip, what)) src->PlayOneShot(clip, volume);
+    if (RequiredAsset(*this, clip, what)) src->PlayOneShot(clip, volume);
 }
 
 void LevelManagerScript::TriggerFireSound() {
     int pick = random().Range(0, static_cast<int>(fireEffects.size()));
-    if (const AssetRef<AudioClip>* clip = player::At(*this, fireEffects, pick, "fireEffects"))
+    if (const AssetRef<AudioClip>* clip = At(*this, fireEffects, pick, "fireEffects"))
         PlayOnce(*clip, kEnemyShotVolume, "fireEffects entry");
 }
 
 void LevelManagerScript::Headshot() {
-    AudioSource* src = player::Need(*this, source, "source");
-    GameObject* logo = player::Need(*this, headshot, "headshot");
+    AudioSource* src = Required(*this, source, "source");
+    GameObject* logo = Required(*this, headshot, "headshot");
     if (!src || !logo) return;
-    if (!player::NeedAsset(*this, headshotSoundEffect, "headshotSoundEffect")) return;
+    if (!RequiredAsset(*this, headshotSoundEffect, "headshotSoundEffect")) return;
     // While the logo shows, further headshots show and play nothing.
     if (src->clip == headshotSoundEffect || logo->activeSelf()) return;
     logo->SetActive(true);
@@ -238,7 +238,7 @@ void LevelManagerScript::Headshot() {
 }
 
 void LevelManagerScript::DisableHeadshotLogo() {
-    if (GameObject* logo = player::Need(*this, headshot, "headshot")) logo->SetActive(false);
+    if (GameObject* logo = Required(*this, headshot, "headshot")) logo->SetActive(false);
 }
 
 void LevelManagerScript::PlayExplosionSoundEffect() {
@@ -251,14 +251,14 @@ void LevelManagerScript::PlyOnClickSound() {
 // ------------------------------------------------------------------ end screens
 
 void LevelManagerScript::BtnNextLevel() {
-    if (UserStatsHolder* record = player::Record(*this)) ++record->selectedLevelID;
+    if (UserStatsHolder* record = UserStatsHolder::Find(*this)) ++record->selectedLevelID;
     LoadSceneWithName("");
 }
 
 void LevelManagerScript::BtnOnNewWeaponOK() {
     LoadSceneWithName(scenes::MainMenu);
     // The load runs in the background, so the menu is created after this and opens the armoury.
-    if (UserStatsHolder* record = player::Record(*this)) record->isWeaponSelectionOnMM = true;
+    if (UserStatsHolder* record = UserStatsHolder::Find(*this)) record->isWeaponSelectionOnMM = true;
 }
 
 void LevelManagerScript::LoadSceneWithName(std::string name) {
@@ -287,18 +287,18 @@ void LevelManagerScript::TriggerAds(int adsID) {
     if (AdsManager* ads = AdsManager::Instance.Get())
         ads->ShowInterstitial(adsID);
     else
-        log().ContentError(player::Where(*this),
+        log().ContentError(Where(*this),
                            "the level has no AdsManager to show ad " + std::to_string(adsID));
 }
 
 void LevelManagerScript::EnablingWeaponPickUp(GameObject* pos) {
-    GameObject* pickUp = player::Need(*this, weaponPickUp, "weaponPickUp");
-    GameObject* holder = player::Need(*this, weaponPickHolder, "weaponPickHolder");
+    GameObject* pickUp = Required(*this, weaponPickUp, "weaponPickUp");
+    GameObject* holder = Required(*this, weaponPickHolder, "weaponPickHolder");
     if (!pickUp || !holder) return;
     // One pick-up at a time: it stays where the first enemy fell until it is taken.
     if (pickUp->activeSelf()) return;
     if (!pos) {
-        log().ContentError(player::Where(*this), "EnablingWeaponPickUp without the fallen enemy's object");
+        log().ContentError(Where(*this), "EnablingWeaponPickUp without the fallen enemy's object");
         return;
     }
     holder->transform().SetPosition(pos->transform().position());

@@ -13,7 +13,7 @@ void PlayThisSound::Reflect(TypeBuilder<PlayThisSound>& t) {
 
 void PlayThisSound::Awake() {
     audioSource = GetComponent<AudioSource>();
-    if (!audioSource) log().ContentError(player::Where(*this), "no AudioSource on this object");
+    if (!audioSource) log().ContentError(Where(*this), "no AudioSource on this object");
 }
 
 void PlayThisSound::Start() {

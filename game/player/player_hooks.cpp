@@ -1,7 +1,5 @@
 #include "game/player/player_hooks.h"
 
-#include <utility>
-
 #include "engine/physics/collider.h"
 #include "engine/ui/text.h"
 #include "framework/fps/crosshair.h"
@@ -10,18 +8,17 @@
 #include "framework/fps/fps_input.h"
 #include "framework/fps/weapon_handler.h"
 #include "framework/fps/weapon_scroller.h"
+#include "game/objectives/episode_one_manager_script.h"
 #include "game/player/granade_controller.h"
 #include "game/player/level_manager_script.h"
 #include "game/player/player_links.h"
 #include "game/player/to_get_active_weapon_status.h"
 #include "game/profile/weapon_catalogue.h"
+#include "game/rules/shot_hit.h"
 
 namespace ss {
 
 namespace {
-
-// The opening episode's controller lives in the objectives module; it is reached by name.
-constexpr const char* kEpisodeController = "EpisodeOneManagerScript";
 
 Component* FindLevelManager(GameObject& tagged) {
     return tagged.GetComponent<LevelManagerScript>();
@@ -41,20 +38,11 @@ std::string HeldWeaponName(Crosshair& crosshair) {
     return handler ? handler->currentWeaponName() : std::string();
 }
 
-void ShowHeadshot(ShotHit& hit) {
-    if (!hit.object().CompareTag(player::tags::Head)) return;
-    if (LevelManagerScript* manager = LevelManagerScript::instance.Get())
-        manager->Headshot();
-    else
-        hit.object().world().log().ContentError(hit.object().path(),
-                                                "a headshot in a level without a LevelManagerScript");
-}
-
 void PlayExplosionSound(Explosion& explosion) {
     if (LevelManagerScript* manager = LevelManagerScript::instance.Get())
         manager->PlayExplosionSoundEffect();
     else
-        explosion.log().ContentError(player::Where(explosion),
+        explosion.log().ContentError(Where(explosion),
                                      "an explosion in a level without a LevelManagerScript");
 }
 
@@ -63,7 +51,7 @@ void PlayExplosionSound(Explosion& explosion) {
 void ReequipAfterGrenade(FpsInput& input, const std::string&) {
     GranadeController* grenades = GranadeController::instance.Get();
     if (!grenades || grenades->isAutoFire) return;
-    if (GameObject* fire = player::Need(*grenades, grenades->btnFire, "btnFire")) fire->SetActive(true);
+    if (GameObject* fire = Required(*grenades, grenades->btnFire, "btnFire")) fire->SetActive(true);
     input.log().Info("Switched");
 }
 
@@ -76,21 +64,24 @@ const char* WeaponLabel(const std::string& name) {
     return nullptr;
 }
 
-void WeaponSwitched(WeaponScroller& scroller, const std::string& name) {
-    World& world = scroller.world();
-    Component* episode = player::FindComponentNamed(world, kEpisodeController);
+void WeaponSwitched(WeaponScroller&, const std::string& name) {
+    EpisodeOneManagerScript* episode = EpisodeOneManagerScript::instance.Get();
     if (!episode) return;
-    world.CallMethod(*episode, name == weapon_names::Knife ? "DisbleCrossHair" : "EnableCrossHair", {});
+    if (name == weapon_names::Knife)
+        episode->DisbleCrossHair();
+    else
+        episode->EnableCrossHair();
     const char* label = WeaponLabel(name);
     if (!label) return;
     LevelManagerScript* manager = LevelManagerScript::instance.Get();
-    if (Text* text = manager ? player::Need(*manager, manager->equipName, "equipName") : nullptr)
+    if (Text* text = manager ? Required(*manager, manager->equipName, "equipName") : nullptr)
         text->text = label;
 }
 
 }  // namespace
 
 void InstallPlayerHooks(World& world) {
+    InstallShotHitRule(world);
     auto* fps = world.GetService<FpsHooks>();
     if (!fps) {
         world.log().Error(
@@ -100,12 +91,6 @@ void InstallPlayerHooks(World& world) {
     fps->findLevelManager = FindLevelManager;
     fps->autoFiring = AutoFiring;
     fps->heldWeaponName = HeldWeaponName;
-    // The enemies module adds its own hit rules to the same hook; whichever is installed first runs
-    // inside the other. A second headshot call while the logo shows does nothing.
-    fps->shotHit = [previous = std::move(fps->shotHit)](ShotHit& hit) {
-        ShowHeadshot(hit);
-        if (previous) previous(hit);
-    };
     fps->explosion = PlayExplosionSound;
     fps->grenadeReequip = ReequipAfterGrenade;
     fps->weaponSwitched = WeaponSwitched;

@@ -15,24 +15,11 @@ bool OwnFlagsOn(const GameObject& o) {
 }
 }  // namespace
 
-std::string Where(const Component& c) {
-    return c.path() + ": " + c.typeName();
-}
-
 std::vector<AudioSource*> SourcesPresent(World& world) {
     std::vector<AudioSource*> out;
     for (AudioSource* s : world.FindObjectsOfType<AudioSource>(true))
         if (OwnFlagsOn(s->gameObject())) out.push_back(s);
     return out;
-}
-
-UserStatsHolder* Record(const Component& who) {
-    if (UserStatsHolder* r = UserStatsHolder::Instance.Get()) return r;
-    if (GameObject* o = who.world().FindWithTag(tags::MainDataHolder))
-        if (auto* r = o->GetComponent<UserStatsHolder>()) return r;
-    who.log().ContentError(Where(who), std::string("no carry-over record (an object tagged \"") +
-                                           tags::MainDataHolder + "\" with a UserStatsHolder)");
-    return nullptr;
 }
 
 FpsInput* Input(const Component& who) {
@@ -49,21 +36,6 @@ WeaponHandler* Weapons(const Component& who) {
 
 void SelectWeapon(const Component& who, const std::string& name) {
     if (WeaponHandler* w = Weapons(who)) w->SelectWeapon(name);
-}
-
-Component* FindComponentNamed(World& world, std::string_view typeName) {
-    const TypeInfo* type = world.registry().Find(typeName);
-    if (!type) return nullptr;
-    Component* found = nullptr;
-    world.ForEachObject([&](GameObject& o) {
-        if (found) return;
-        for (Component* c : o.components())
-            if (c->type().IsA(*type)) {
-                found = c;
-                return;
-            }
-    });
-    return found;
 }
 
 }  // namespace ss::player

@@ -6,12 +6,12 @@
 namespace ss::reload_sound {
 
 AudioSource* FindSource(const Component& who, bool anySource) {
-    if (GameObject* tagged = who.world().FindWithTag(player::tags::WeaponSource))
+    if (GameObject* tagged = who.world().FindWithTag(tags::WeaponSource))
         if (auto* s = tagged->GetComponent<AudioSource>()) return s;
     if (anySource)
         if (auto* s = who.world().FindObjectOfType<AudioSource>()) return s;
-    who.log().ContentError(player::Where(who), std::string("no audio source on an object tagged \"") +
-                                                   player::tags::WeaponSource +
+    who.log().ContentError(Where(who), std::string("no audio source on an object tagged \"") +
+                                                   tags::WeaponSource +
                                                    "\"; the reload plays nothing");
     return nullptr;
 }

@@ -31,8 +31,8 @@ bool ShootScript::PrimaryWentDown() {
 
 void ShootScript::Update() {
     if (!PrimaryWentDown()) return;
-    Rigidbody* original = player::Need(*this, tracer, "tracer");
-    Transform* spawn = player::Need(*this, tracerSpawnPoint, "tracerSpawnPoint");
+    Rigidbody* original = Required(*this, tracer, "tracer");
+    Transform* spawn = Required(*this, tracerSpawnPoint, "tracerSpawnPoint");
     if (!original || !spawn) return;
     GameObject* copy = world().Instantiate(original->gameObject(), spawn->position(), spawn->rotation());
     if (auto* body = copy ? copy->GetComponent<Rigidbody>() : nullptr)

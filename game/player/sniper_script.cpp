@@ -21,12 +21,12 @@ void SniperScript::Awake() {
     // The player may sit in a root that is still being activated.
     m_Player = world().FindObjectOfType<PlayerEventHandler>(true);
     m_camera = world().FindObjectOfType<FpsCamera>(true);
-    if (!m_Player) log().ContentError(player::Where(*this), "the level has no PlayerEventHandler");
+    if (!m_Player) log().ContentError(Where(*this), "the level has no PlayerEventHandler");
     if (FpsCamera* cam = m_camera.Get()) {
         myCamera = cam->camera();
         maxFOV = cam->renderingFieldOfView();
     } else {
-        log().ContentError(player::Where(*this), "the level has no FpsCamera; the scope has no effect");
+        log().ContentError(Where(*this), "the level has no FpsCamera; the scope has no effect");
     }
     world().SetTimeScale(1);
     tempFOV = deaultScopeZoomAmount;

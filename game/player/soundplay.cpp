@@ -20,7 +20,7 @@ void soundplay::Reflect(TypeBuilder<soundplay>& t) {
 
 void soundplay::Awake() {
     Audio = GetComponent<AudioSource>();
-    if (!Audio) log().ContentError(player::Where(*this), "no AudioSource on this object");
+    if (!Audio) log().ContentError(Where(*this), "no AudioSource on this object");
 }
 
 void soundplay::Start() {
@@ -28,7 +28,7 @@ void soundplay::Start() {
 }
 
 void soundplay::Step(const AssetRef<AudioClip>& clip, const char* field, const char* next) {
-    if (AudioSource* a = Audio.Get(); a && player::NeedAsset(*this, clip, field)) {
+    if (AudioSource* a = Audio.Get(); a && RequiredAsset(*this, clip, field)) {
         a->clip = clip;
         a->Play();
     }

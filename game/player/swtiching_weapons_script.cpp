@@ -72,24 +72,24 @@ void SwtichingWeaponsScript::Start() {
 }
 
 LevelManagerScript* SwtichingWeaponsScript::Manager() {
-    return player::Need(*this, levelManager, "levelManager");
+    return Required(*this, levelManager, "levelManager");
 }
 
 void SwtichingWeaponsScript::ShowFocus(bool show) {
-    if (GameObject* b = player::Need(*this, btnFocus, "btnFocus")) b->SetActive(show);
+    if (GameObject* b = Required(*this, btnFocus, "btnFocus")) b->SetActive(show);
 }
 
 void SwtichingWeaponsScript::ShowAutoFire(bool show) {
-    if (GameObject* b = player::Need(*this, btnAutoFire, "btnAutoFire")) b->SetActive(show);
+    if (GameObject* b = Required(*this, btnAutoFire, "btnAutoFire")) b->SetActive(show);
 }
 
 const std::string* SwtichingWeaponsScript::NameOfWID() {
-    return player::At(*this, weaponsID, wID, "weaponsID");
+    return At(*this, weaponsID, wID, "weaponsID");
 }
 
 void SwtichingWeaponsScript::ShowIconOfWID() {
-    Image* icon = player::Need(*this, weaponIcon, "weaponIcon");
-    const AssetRef<Sprite>* sprite = player::At(*this, weaponIconArray, wID, "weaponIconArray");
+    Image* icon = Required(*this, weaponIcon, "weaponIcon");
+    const AssetRef<Sprite>* sprite = At(*this, weaponIconArray, wID, "weaponIconArray");
     if (icon && sprite) icon->sprite = *sprite;
 }
 
@@ -179,7 +179,7 @@ void SwtichingWeaponsScript::PWeapon() {
 
 void SwtichingWeaponsScript::BtnOnWeaponSwitchClick() {
     world().SetTimeScale(0);
-    if (GameObject* panel = player::Need(*this, weaponSwitchingPanel, "weaponSwitchingPanel"))
+    if (GameObject* panel = Required(*this, weaponSwitchingPanel, "weaponSwitchingPanel"))
         panel->SetActive(true);
 }
 
@@ -191,7 +191,7 @@ void SwtichingWeaponsScript::BtnOnWeaponClick(int weaponID) {
         ShowFocus(false);
     else if (GameObject* b = btnFocus.Get(); b && !b->activeSelf())
         b->SetActive(true);
-    if (GameObject* panel = player::Need(*this, weaponSwitchingPanel, "weaponSwitchingPanel"))
+    if (GameObject* panel = Required(*this, weaponSwitchingPanel, "weaponSwitchingPanel"))
         panel->SetActive(false);
 }
 
@@ -201,7 +201,7 @@ void SwtichingWeaponsScript::BtnOnWeaponChangeByID(int weaponID) {
 
 Routine SwtichingWeaponsScript::ChangeWeapon(int weaponID) {
     // A bad id keeps the weapon in hand.
-    const std::string* name = player::At(*this, weaponNameArray, weaponID, "weaponNameArray");
+    const std::string* name = At(*this, weaponNameArray, weaponID, "weaponNameArray");
     if (!name) co_return;
     std::string chosen = *name;
     co_await WaitForSeconds(kChangeDelay);

@@ -13,7 +13,7 @@ void ToGetActiveWeaponStatus::Reflect(TypeBuilder<ToGetActiveWeaponStatus>& t) {
 void ToGetActiveWeaponStatus::Awake() {
     instance = this;
     m_Player = GetComponent<PlayerEventHandler>();
-    if (!m_Player) log().ContentError(player::Where(*this), "no PlayerEventHandler on this object");
+    if (!m_Player) log().ContentError(Where(*this), "no PlayerEventHandler on this object");
 }
 
 void ToGetActiveWeaponStatus::Update() {

@@ -21,7 +21,7 @@ void VoiceOverHandler::Awake() {
     }
     instance = this;
     source = GetComponent<AudioSource>();
-    if (!source) log().ContentError(player::Where(*this), "no AudioSource on this object");
+    if (!source) log().ContentError(Where(*this), "no AudioSource on this object");
 }
 
 void VoiceOverHandler::PlayRandomVoiceOver() {
@@ -45,7 +45,7 @@ void VoiceOverHandler::PlayRandomVoiceOver() {
 
 void VoiceOverHandler::PlayClip(int index) {
     const AssetRef<AudioClip>& clip = voiceOvers[static_cast<size_t>(index)];
-    if (!player::NeedAsset(*this, clip, "voiceOvers entry")) return;
+    if (!RequiredAsset(*this, clip, "voiceOvers entry")) return;
     source->PlayOneShot(clip);
     if (static_cast<int>(previous.size()) == static_cast<int>(voiceOvers.size())) previous.clear();
     previous.push_back(index);

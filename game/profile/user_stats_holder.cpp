@@ -1,5 +1,8 @@
 #include "game/profile/user_stats_holder.h"
 
+#include "game/common/content_check.h"
+#include "game/common/tags.h"
+
 namespace ss {
 
 void UserStatsHolder::Reflect(TypeBuilder<UserStatsHolder>& t) {
@@ -24,6 +27,15 @@ void UserStatsHolder::Awake() {
                            "the carry-over record must be a root object; its whole root survives loads");
     world().DontDestroyOnLoad(gameObject());
     Instance = this;
+}
+
+UserStatsHolder* UserStatsHolder::Find(const Component& who) {
+    if (UserStatsHolder* r = Instance.Get()) return r;
+    if (GameObject* o = who.world().FindWithTag(tags::MainDataHolder))
+        if (auto* r = o->GetComponent<UserStatsHolder>()) return r;
+    who.log().ContentError(Where(who), std::string("no carry-over record (an object tagged \"") + tags::MainDataHolder +
+                                           "\" with a UserStatsHolder)");
+    return nullptr;
 }
 
 }  // namespace ss

@@ -21,6 +21,9 @@ class UserStatsHolder : public Behaviour {
     bool isWeaponSelectionOnMM = false;
 
     void Awake() override;
+    // The carry-over record; null with a content error against `who` when there is none.
+    static UserStatsHolder* Find(const Component& who);
+
     static void Reflect(TypeBuilder<UserStatsHolder>& t);
 };
 

@@ -62,7 +62,7 @@ class DesktopInputTest : public WorldFixture {
     }
 
     UiSystem& ui() { return *world().GetService<UiSystem>(); }
-    FpsInputState& state() { return FpsInputState::Of(world()); }
+    FpsInputState& state() { return world().Service<FpsInputState>(); }
     Calls Said() { return Comp<Recorder>("/Handler").Take(); }
     void Frame() {
         input.BeforeFrame();

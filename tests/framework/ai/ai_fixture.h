@@ -67,7 +67,7 @@ protected:
         InstallAll(world());
     }
 
-    AiHooks& hooks() { return *AiHooks::Of(world()); }
+    AiHooks& hooks() { return world().Service<AiHooks>(); }
 
     // A 40 x 40 floor with a navmesh, optional extra level objects (walls) below it.
     static std::string Level(const std::string& extra = "") {

@@ -57,8 +57,8 @@ class FpsTest : public WorldFixture {
     }
     ~FpsTest() override { DamageProbe::journal = nullptr; }
 
-    FpsHooks& hooks() { return FpsHooks::Of(world()); }
-    FpsInputState& held() { return FpsInputState::Of(world()); }
+    FpsHooks& hooks() { return world().Service<FpsHooks>(); }
+    FpsInputState& held() { return world().Service<FpsInputState>(); }
 
     // The player at the origin standing on a floor, looking along +Z from eye height 1.7, holding
     // the first of `weapons` (JSON objects of weapon children). `extra` is appended to the roots.

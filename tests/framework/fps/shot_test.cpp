@@ -71,7 +71,7 @@ TEST_F(FpsShotTest, EachPelletStrikesAndTheSurfaceChoosesAPooledImpact) {
     Fire();
     EXPECT_EQ(hooked, 6);
     EXPECT_EQ(Comp<DamageProbe>("/Wall").total, 30);
-    FpsPool& pool = FpsPool::Of(world());
+    FpsPool& pool = world().Service<FpsPool>();
     auto impacts = [&] {
         int n = 0;
         world().ForEachObject([&](GameObject& o) { n += o.GetComponent<PooledObject>() != nullptr; });
@@ -95,7 +95,7 @@ TEST_F(FpsShotTest, EachPelletStrikesAndTheSurfaceChoosesAPooledImpact) {
 
 TEST_F(FpsShotTest, TheDestroyOperationRecyclesPooledObjectsAndDestroysTheRest) {
     LoadScene(R"({"objects": [{"name": "Template", "active": false}, {"name": "Plain"}]})");
-    FpsPool& pool = FpsPool::Of(world());
+    FpsPool& pool = world().Service<FpsPool>();
     GameObject& a = pool.Spawn(Obj("/Template"), {1, 2, 3});
     Ref<GameObject> ra(&a);
     EXPECT_TRUE(a.activeSelf());

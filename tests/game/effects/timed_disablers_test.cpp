@@ -57,7 +57,7 @@ TEST_F(TimedDisablersTest, DisablersSwitchOffOrDestroyTheirObjectAfterTheirTime)
 TEST_F(TimedDisablersTest, ObjectDisablerHandsPooledCopiesBackToThePoolEachTimeTheyAreUsed) {
     LoadScene(R"({"objects": [{"name": "Templates", "active": false, "children": [
         {"name": "Impact", "components": [{"type": "ObjectDisabler", "disableTime": 0.5}]}]}]})");
-    FpsPool& pool = FpsPool::Of(world());
+    FpsPool& pool = world().Service<FpsPool>();
     Ref<GameObject> first = &pool.Spawn(Obj("/Templates/Impact"), {1, 0, 0});
     const double spawned = now();
     RunTo(spawned + 0.5);

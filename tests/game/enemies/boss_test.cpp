@@ -3,6 +3,7 @@
 #include "enemies_fixture.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "framework/ai/ai_health.h"
 #include "framework/fps/surface_identifier.h"
 #include "game/enemies/boss_ai_script.h"
@@ -81,14 +82,42 @@ TEST_F(BossTest, WalksAtExactlyFollowDistanceAndIdlesBeyondIt) {
     }
 }
 
-TEST_F(BossTest, StopsToShootAtAPlayerBehindAWall) {
-    Load({0, 0, 8}, R"(, "AttackProbability": 1)",
-         R"(, {"name": "Wall", "transform": {"position": [0, 1.5, 4]},
-               "components": [{"type": "BoxCollider", "size": [6, 3, 0.5]}]})");
-    logs().Clear();
-    Frames(1);
-    EXPECT_TRUE(HasLine("Follow True Shoot True"));
-    EXPECT_TRUE(HeadingFor("/Boss")) << "standing replaces the walk of the same frame";
+TEST_F(BossTest, StopsToShootOnlyAtAPlayerItCanSee) {
+    for (bool wall : {false, true}) {
+        SCOPED_TRACE(wall);
+        Restart();
+        Load({0, 0, 8}, R"(, "AttackProbability": 1)",
+             wall ? R"(, {"name": "Wall", "transform": {"position": [0, 1.5, 4]},
+                         "components": [{"type": "BoxCollider", "size": [6, 3, 0.5]}]})"
+                  : "");
+        logs().Clear();
+        Frames(1);
+        EXPECT_TRUE(HasLine(wall ? "Follow True Shoot False" : "Follow True Shoot True"));
+        EXPECT_TRUE(HeadingFor(wall ? "/Player" : "/Boss")) << "standing replaces the walk of the same frame";
+    }
+}
+
+TEST_F(BossTest, AShotFiresOnlyAtAPlayerInSightWithinAttackDistance) {
+    struct Case {
+        const char* what;
+        float distance;
+        bool wall;
+        bool fires;
+    };
+    for (Case c : {Case{"in sight and reach", 5, false, true}, Case{"behind a wall", 8, true, false},
+                   Case{"beyond AttackDistance", 12, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Load({0, 0, c.distance}, R"(, "HitAccuracy": 1, "AttackDistance": 10, "FollowDistance": 0)",
+             c.wall ? R"(, {"name": "Wall", "transform": {"position": [0, 1.5, 3]},
+                           "components": [{"type": "BoxCollider", "size": [6, 3, 0.5]}]})"
+                    : "");
+        boss().GunSound = Clip();
+        int sounds = audio().starts();
+        for (int shot = 0; shot < 5; ++shot) Obj("/Boss").SendMessage("ShootEvent");  // as the clip's event
+        EXPECT_EQ(audio().starts() - sounds, c.fires ? 5 : 0);
+        EXPECT_EQ(Comp<Probe>("/Player").damage.size(), c.fires ? 5u : 0u);
+    }
 }
 
 TEST_F(BossTest, EachTriggerIsSetOnlyOutsideItsOwnState) {
@@ -161,6 +190,61 @@ TEST_F(BossTest, ShotsHitByHitAccuracy) {
     EXPECT_EQ(Comp<Probe>("/Player").damage, std::vector<float>(10, 4.0f));
 }
 
+// The walking boss as the levels place it: the game's boss prefab and its state machine.
+class ContentBossTest : public EnemiesFixture {
+protected:
+    // The boss near one edge of the floor, a standing player `distance` m away; every shot of the
+    // boss hits.
+    void Load(float distance, const std::string& fields = "") {
+        UseGameContent();
+        LoadScene(Scene({Floor(), StandingPlayer(distance - 20),
+                         R"({"name": "Boss", "prefab": "prefabs/enemies/boss.json",
+                "transform": {"position": [0, 0, -20]},
+                "components": [{"type": "BossAIScript", "Player": "/Player", "HitAccuracy": 1)" +
+                             fields + "}]}"}));
+    }
+    size_t hits() { return Comp<Probe>("/Player").damage.size(); }
+    float Distance() {
+        return Vector3::Distance(Obj("/Player").transform().position(), Obj("/Boss").transform().position());
+    }
+};
+
+TEST_F(ContentBossTest, NearThePlayerItStopsAndShoots) {
+    Load(6);
+    Seconds(10);
+    EXPECT_GE(hits(), 6u) << "about one shot a second and more";
+    EXPECT_GT(Distance(), 4.0f) << "it stood to shoot rather than walk up to the player";
+    EXPECT_TRUE(logs().Errors().empty()) << logs().Errors().front();
+}
+
+TEST_F(ContentBossTest, FarFromThePlayerItFollowsWithoutShooting) {
+    struct Case {
+        float distance;
+        std::string fields;
+        bool follows;
+    };
+    // Beyond AttackDistance; the last is beyond a FollowDistance that leaves the boss standing.
+    for (const Case& c :
+         {Case{20, "", true}, Case{36, "", true}, Case{36, R"(, "FollowDistance": 30)", false}}) {
+        SCOPED_TRACE(c.distance);
+        SCOPED_TRACE(c.fields);
+        Load(c.distance, c.fields);
+        const float reach = Comp<BossAIScript>("/Boss").AttackDistance;
+        float closest = Distance();
+        for (int frame = 0; frame < 8 * 60; ++frame) {
+            Frames(1);
+            closest = std::min(closest, Distance());
+            if (closest > reach + 0.5f) {
+                ASSERT_EQ(hits(), 0u) << "a shot from " << closest << " m";
+            }
+        }
+        if (c.follows)
+            EXPECT_LT(closest, c.distance - 5) << "it walked towards the player";
+        else
+            EXPECT_GT(closest, c.distance - 0.5f) << "it stood";
+    }
+}
+
 // ---------------------------------------------------------------- the robot boss
 
 constexpr const char* kRobotController = R"({
@@ -181,9 +265,13 @@ protected:
                              controller + R"("},
                 {"type": "CapsuleCollider", "radius": 0.5, "height": 2},
                 {"type": "RoboticBossWrapper", "m_": {"shader": "Dissolve", "floats": {"_Progress": 0.3}},
-                 "capsuleCol": ".", "enemyController": "/Agent"}]})"}));
+                 "capsuleCol": ".", "enemyController": "/Agent"}],
+              "children": [{"name": "Shell", "components": [{"type": "MeshRenderer", "materials": [
+                  {"shader": "Standard"}, {"shader": "Dissolve", "floats": {"_Progress": 0.3}}]}]}]})"}));
         Frames(1);
     }
+    // The dissolve material as the renderer draws it.
+    float drawn() { return Comp<MeshRenderer>("/Body/Shell").materials[1].GetFloat("_Progress"); }
     RoboticBossWrapper& robot() { return Comp<RoboticBossWrapper>("/Body"); }
     CapsuleCollider& capsule() { return Comp<CapsuleCollider>("/Body"); }
     Animator& animator() { return Comp<Animator>("/Body"); }
@@ -192,6 +280,7 @@ protected:
 
 TEST_F(RobotTest, DiesOnceAndThenDissolvesFromWholeToGone) {
     EXPECT_EQ(progress(), 1) << "whole from the start";
+    EXPECT_EQ(drawn(), 1);
     Frames(5);
     EXPECT_TRUE(capsule().enabled());
     EXPECT_FALSE(animator().enabled());
@@ -215,8 +304,10 @@ TEST_F(RobotTest, DiesOnceAndThenDissolvesFromWholeToGone) {
     float partway = progress();
     EXPECT_LT(partway, 1);
     EXPECT_GT(partway, 0);
+    EXPECT_EQ(drawn(), partway) << "the body on screen dissolves";
     Seconds(2.5);
     EXPECT_LE(progress(), 0);
+    EXPECT_EQ(drawn(), progress());
     int steps = LinesOf("Disolving");
     EXPECT_GE(steps, 100);
     EXPECT_LE(steps, 101);
@@ -237,6 +328,7 @@ TEST_F(RobotTest, DeactivatingADissolvingRobotMakesItsMaterialWholeAgain) {
     ASSERT_LT(progress(), 1);
     Obj("/Body").SetActive(false);
     EXPECT_EQ(progress(), 1);
+    EXPECT_EQ(drawn(), 1);
     Obj("/Body").SetActive(true);
     Frames(10);
     EXPECT_EQ(progress(), 1) << "the dissolve ended with the deactivation";

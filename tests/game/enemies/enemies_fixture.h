@@ -11,6 +11,7 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/engine_module.h"
 #include "framework/framework_module.h"
+#include "game/effects/effects_module.h"
 #include "game/enemies/enemies_module.h"
 #include "game/level/level_module.h"
 #include "game/player/player_module.h"
@@ -74,6 +75,19 @@ protected:
         logs_ = std::make_unique<LogCapture>(world_->log());
         InstallEnemiesTestModules(world());
         world().assets().SetContentRoot(content.path());
+    }
+
+    // A fresh world on the game's own content/, for the enemies as the levels place them.
+    void UseGameContent(uint64_t seed = 1) {
+        Restart(seed);
+        InstallEffects(world());  // the prefabs' muzzle flashes switch themselves off
+        world().assets().SetContentRoot(SS_CONTENT_DIR);
+    }
+    // A standing player `distance` m along +z that takes the enemies' hits, for scenes of Floor().
+    static std::string StandingPlayer(float distance) {
+        return R"({"name": "Player", "tag": "Player", "layer": 8, "transform": {"position": [0, 0, )" +
+               std::to_string(distance) + R"(]}, "components": [
+                {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2}, {"type": "Probe"}]})";
     }
 
     static AssetRef<AudioClip> Clip(float seconds = 0.5f) {

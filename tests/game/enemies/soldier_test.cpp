@@ -146,7 +146,7 @@ TEST_F(SoldierTest, AShotAtAPlayerWithNoDamageReceiverIsNoError) {
     EXPECT_TRUE(logs().Errors().empty()) << logs().Errors().front();
 }
 
-TEST_F(SoldierTest, AfterDeathTheBodyOnlyTurnsTowardsThePlayer) {
+TEST_F(SoldierTest, AfterDeathTheBodyLiesStillAndTracksNoOne) {
     Load({0, 0, 5});
     world().SetTimeScale(0.5);
     animator().SetBool("IsFollow", true);
@@ -167,16 +167,17 @@ TEST_F(SoldierTest, AfterDeathTheBodyOnlyTurnsTowardsThePlayer) {
     EXPECT_EQ(Obj("/Soldier").GetComponent<SurfaceIdentifier>(), nullptr);
     EXPECT_TRUE(Obj("/Soldier").activeSelf()) << "the body stays";
 
-    // Nothing writes the decisions any more, but the body still faces the player wherever it goes.
+    // Nothing writes the decisions any more, and the corpse does not turn after the player.
     animator().SetBool("Run", true);
     Vector3 destination = agent().destination();
-    Obj("/Player").transform().SetPosition({6, 0, -3});
-    Frames(3);
+    Quaternion fell = Obj("/Soldier").transform().rotation();
+    for (Vector3 to : {Vector3{6, 0, -3}, Vector3{-5, 0, 0}}) {
+        Obj("/Player").transform().SetPosition(to);
+        Frames(3);
+        EXPECT_LT(Quaternion::Angle(Obj("/Soldier").transform().rotation(), fell), 0.01f);
+    }
     EXPECT_TRUE(animator().GetBool("Run"));
     EXPECT_EQ(agent().destination(), destination);
-    Vector3 toPlayer =
-        (Obj("/Player").transform().position() - Obj("/Soldier").transform().position()).normalized();
-    EXPECT_GT(Vector3::Dot(Obj("/Soldier").transform().forward(), toPlayer), 0.999f);
     EXPECT_FALSE(logs().Contains("SetDestination on a disabled")) << "no decision reaches the agent";
 }
 
@@ -222,6 +223,59 @@ TEST_F(SoldierTest, TheTwoSightTestsDifferOnAClearLine) {
     Obj("/Level/Wall").SetActive(true);
     EXPECT_FALSE(Soldier::InLineOfSight(head, player));
     EXPECT_FALSE(Soldier::InLineOfSight(head, player, Vector3{0, 1, 0}));
+}
+
+// The guard as the levels place it: the game's soldier prefab and its state machine.
+class GuardTest : public EnemiesFixture {
+protected:
+    // A guard at the origin and a standing player `distance` m away who takes its hits; `fields`
+    // are more Soldier fields with a leading comma.
+    void Load(float distance, const std::string& fields = "", uint64_t seed = 1) {
+        UseGameContent(seed);
+        LoadScene(Scene({Floor(), StandingPlayer(distance),
+                         R"({"name": "Guard", "prefab": "prefabs/enemies/soldier.json",
+                "components": [{"type": "Soldier", "Player": "/Player")" +
+                             fields + "}]}"}));
+    }
+    const std::vector<float>& hits() { return Comp<Probe>("/Player").damage; }
+    // Game seconds until the player was first hurt, at most `limit`.
+    double SecondsToFirstHit(double limit) {
+        double start = world().time().time;
+        while (hits().empty() && world().time().time - start < limit) Frames(1);
+        return world().time().time - start;
+    }
+};
+
+TEST_F(GuardTest, AGuardInSightHurtsAStandingPlayerWithinAFewSeconds) {
+    // About a third of the shots hit: a run of misses may last a while, the average may not.
+    double total = 0;
+    const int runs = 12;
+    for (int seed = 1; seed <= runs; ++seed) {
+        SCOPED_TRACE(seed);
+        Load(8, "", static_cast<uint64_t>(seed));
+        double t = SecondsToFirstHit(20);
+        EXPECT_LT(t, 10.0);
+        total += t;
+        EXPECT_TRUE(logs().Errors().empty()) << logs().Errors().front();
+    }
+    EXPECT_LT(total / runs, 3.0);
+}
+
+TEST_F(GuardTest, AGuardThatKeepsDrawingAttackKeepsFiring) {
+    // Every shot hits here, so the hits count the shots. One shooting cycle of the content lasts
+    // half a second: drawing attack every frame is a shot every 0.5 s, and the content's 0.4 still
+    // gives a steady stream rather than a shot now and then.
+    struct Case {
+        float probability;
+        size_t atLeast, atMost;  // shots in 20 s
+    };
+    for (Case c : {Case{1.0f, 36, 41}, Case{0.4f, 24, 41}, Case{0.0f, 0, 0}}) {
+        SCOPED_TRACE(c.probability);
+        Load(8, R"(, "HitAccuracy": 1, "AttackProbability": )" + std::to_string(c.probability));
+        Seconds(20);
+        EXPECT_GE(hits().size(), c.atLeast);
+        EXPECT_LE(hits().size(), c.atMost);
+    }
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(MainMenuTest, TheLanguageChooserMarksAFlagAndConfirmingClosesItForGood) {
 TEST_F(MainMenuTest, AStoredLanguageWithoutAFlagIsReportedAndTheMenuGoesOn) {
     prefs().SetInt(keys::languageID, 5);
     OpenMenu();
-    EXPECT_TRUE(logs().Contains("btnFlags[5] does not exist"));
+    EXPECT_TRUE(logs().Contains("btnFlags[5] is outside its"));
     EXPECT_EQ(prefs().GetInt(keys::languageID), 5);  // nothing is written over it
     EXPECT_EQ(Label("/Canvas/MMScreen/MMPanel/Cash"), "0");
     Menu().BtnOnLanguageFlagClick(2);

@@ -236,7 +236,7 @@ TEST_F(MenuAttractTest, AnimationSoundsPlayOnceOnTheirSources) {
         EXPECT_FALSE(Comp<AudioSource>(s).isPlaying()) << s;
 
     Comp<MMScreenAnimSoundHandler>("/Screen").TriggerSFX(2);
-    EXPECT_TRUE(logs().Contains("clips[2] does not exist"));
+    EXPECT_TRUE(logs().Contains("clips[2] is outside its"));
     EXPECT_FALSE(Comp<AudioSource>("/Screen").isPlaying());
 }
 

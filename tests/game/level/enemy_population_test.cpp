@@ -249,6 +249,28 @@ TEST_F(EnemyGeneratorTest, EachEnemyGetsOneBodyMaterialOfItsKindAndABossIsAlways
     EXPECT_EQ(logs().Count("spawner1"), 6);
 }
 
+TEST_F(EnemyGeneratorTest, EveryEnemyOfTheLevelHasItsOwnNameAndPath) {
+    LoadLevel({.level = 1});
+    Frames(1);
+    // Both spawn points count their own enemies from 1 and make them from one template.
+    EnemyGenerator& p1 = Spawner();
+    EnemyGenerator& p2 = Comp<EnemyGenerator>("/Levels/Level_1/EnemiesPos/P2");
+    std::set<std::string> names;
+    for (AiHealth* h : Agents()) names.insert(h->gameObject().name);
+    ASSERT_EQ(names.size(), 2u) << "the first wave";
+    for (int round = 0; round < 4; ++round) {
+        for (EnemyGenerator* g : {&p1, &p2}) {
+            GameObject* e = g->SpawnEnemyPrefab();
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(names.insert(e->name).second) << e->name << " was given before";
+            EXPECT_EQ(world().Find("/" + e->name), e);
+            EXPECT_EQ(e->name.rfind("Goon" + std::to_string(g->nameCounter), 0), 0u) << e->name;
+        }
+        // The dead leave their names behind: a later enemy does not take one up again.
+        Kill(Agents().front()->gameObject());
+    }
+}
+
 TEST_F(EnemyGeneratorTest, NothingToSpawnFromIsAContentErrorAndNoEnemy) {
     LoadLevel({.level = 1});
     Frames(1);

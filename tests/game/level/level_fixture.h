@@ -1,10 +1,15 @@
 #pragma once
 // A world with every module the level components meet, and a level scene built from a few
 // choices: how many levels, which one is chosen, what each level holds.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/silent_audio_backend.h"
+#include "engine/audio/wav_builder.h"
 #include "engine/engine_module.h"
 #include "engine/store/profile_store.h"
 #include "framework/ai/ai_behaviour.h"
@@ -14,48 +19,12 @@
 #include "game/level/level_handler.h"
 #include "game/level/level_module.h"
 #include "game/level/level_placement_manager.h"
+#include "game/player/player_module.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/profile_module.h"
 #include "support/world_fixture.h"
 
 namespace ss::test::level {
-
-// The HUD controller and the sound manager of the player module, as far as the level components
-// use them: they record what they were asked.
-class FakeLevelManagerScript : public Behaviour {
-public:
-    int stopAllCalls = 0;
-    std::vector<bool> guiStatus;
-    void StopAllAudioSource() {
-        ++stopAllCalls;
-        for (AudioSource* s : world().FindObjectsOfType<AudioSource>()) s->Stop();
-    }
-    void SetGUIStatus(bool active) { guiStatus.push_back(active); }
-    static void Reflect(TypeBuilder<FakeLevelManagerScript>& t) {
-        t.Method("StopAllAudioSource", &FakeLevelManagerScript::StopAllAudioSource)
-            .Method("SetGUIStatus", &FakeLevelManagerScript::SetGUIStatus);
-    }
-};
-
-class FakeSoundHandler : public Behaviour {
-public:
-    std::vector<int> music;  // TriggerBGSoundEffect ids
-    float volumeAtMusic = -1;
-    int coins = 0;
-    int failedMusic = 0;
-    bool sourceMutedAtFailedMusic = true;
-    void TriggerBGSoundEffect(int id) {
-        music.push_back(id);
-        if (auto* s = GetComponent<AudioSource>()) volumeAtMusic = s->volume;
-    }
-    void PlayRandomCoinEffect() { ++coins; }
-    void TriggerMissionFailedSoundEffect() { ++failedMusic; }
-    static void Reflect(TypeBuilder<FakeSoundHandler>& t) {
-        t.Method("TriggerBGSoundEffect", &FakeSoundHandler::TriggerBGSoundEffect)
-            .Method("PlayRandomCoinEffect", &FakeSoundHandler::PlayRandomCoinEffect)
-            .Method("TriggerMissionFailedSoundEffect", &FakeSoundHandler::TriggerMissionFailedSoundEffect);
-    }
-};
 
 // Counts the activations of its object.
 class ActivationProbe : public Behaviour {
@@ -68,14 +37,26 @@ public:
     }
 };
 
-inline void InstallLevelTestModules(World& w) {
+// The level's sound manager plays these; the music's number is its index.
+inline constexpr const char* kLevelClips[] = {"music0", "music1", "music2", "coin"};
+
+inline void InstallLevelTestModules(World& w, const TempDir& content) {
     InstallEngine(w);
     InstallFramework(w);
     InstallProfileAndServices(w);
     InstallLevel(w);
-    w.registry().Register<FakeLevelManagerScript>("LevelManagerScript");
-    w.registry().Register<FakeSoundHandler>("GamePlaySoundHandler");
+    InstallPlayer(w);
     w.registry().Register<ActivationProbe>("ActivationProbe");
+    w.assets().SetContentRoot(content.path());
+    WavSpec blip;
+    blip.samples.assign(800, 100);
+    for (const char* clip : kLevelClips) content.Write(std::string("audio/") + clip + ".wav", MakeWav(blip));
+    {
+        std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/checker.png", std::ios::binary);
+        std::stringstream png;
+        png << in.rdbuf();
+        content.Write("textures/sound.png", png.str());
+    }
 }
 
 struct LevelSceneOptions {
@@ -93,6 +74,14 @@ struct LevelSceneOptions {
     std::string handlerFields{};  // more fields of every LevelHandler, with a leading comma
     std::string extraRoots{};     // more root objects, with a leading comma
 };
+
+// The level's sound manager with the clips of kLevelClips.
+inline constexpr const char* kSoundManager =
+    R"({"name": "SoundManager", "tag": "GP_SoundManager", "components": [{"type": "AudioSource", "playOnAwake": false},
+        {"type": "GamePlaySoundHandler", "otherSource": "/SoundManager#AudioSource",
+     "BGSoundsEffect": ["audio/music0.wav", "audio/music1.wav", "audio/music2.wav"], "coinEffect": "audio/coin.wav",
+     "btnSoundImage": "/SoundManager/Button#Image", "OnOffSprites": ["textures/sound.png", "textures/sound.png"]}],
+     "children": [{"name": "Button", "components": [{"type": "Image"}]}]})";
 
 // An enemy template: the agent at the root, its body mesh at child 0 / child 1.
 inline std::string AgentObject(const std::string& name, const std::string& extra = "") {
@@ -116,13 +105,13 @@ inline std::string LevelScene(const LevelSceneOptions& o) {
             "selectedEnvID": )" +
            std::to_string(o.env) + R"(, "selectedLevelID": )" + std::to_string(o.level) + R"(}]},
         {"name": "Player", "tag": "Player", "components": [{"type": "PlayerDamageHandler"}, {"type": "PlayerEventHandler"},
-            {"type": "FpsHud"}, {"type": "PlayerManager", "missionFailedScreen": "/MissionFailed",
+            {"type": "FpsHud"}, {"type": "PainHud"}, {"type": "PlayerManager", "missionFailedScreen": "/MissionFailed",
              "healthBar": "/Hud/HealthBar#Image", "levelManager": "/LevelManager#LevelManagerScript",
              "crossHair": "/Hud/Crosshair"}],
          "children": [{"name": "Camera", "components": [{"type": "FpsCamera"}]}]},
-        {"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "LevelManagerScript"}]},
-        {"name": "SoundManager", "tag": "GP_SoundManager", "components": [{"type": "AudioSource", "playOnAwake": false},
-            {"type": "GamePlaySoundHandler"}]},
+        {"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "LevelManagerScript",
+            "painHud": "/Player#PainHud"}]},
+        )" + std::string(kSoundManager) + R"(,
         {"name": "MissionFailed", "active": false, "components": [{"type": "ActivationProbe"}]},
         {"name": "Templates", "active": false, "children": [)" +
            AgentObject("Goon") + ", " + AgentObject("Goon") + ", " + AgentObject("Boss") + ", " +
@@ -148,22 +137,28 @@ inline std::string LevelScene(const LevelSceneOptions& o) {
 
 class LevelFixture : public WorldFixture {
 protected:
-    LevelFixture() { InstallLevelTestModules(world()); }
+    TempDir content;
+    LevelFixture() { InstallLevelTestModules(world(), content); }
 
     // A fresh world with its own seed, for draws that depend on it.
     void Restart(uint64_t seed) {
         logs_.reset();
         world_ = std::make_unique<World>(seed);
         logs_ = std::make_unique<LogCapture>(world_->log());
-        InstallLevelTestModules(world());
+        InstallLevelTestModules(world(), content);
     }
 
     void LoadLevel(const LevelSceneOptions& o) {
         world().prefs().SetInt(keys::ClickedLevel, o.clickedLevel < 0 ? o.level : o.clickedLevel);
+        world().prefs().SetInt(keys::isSound, 1);  // as after a visit of the menu
         LoadScene(LevelScene(o));
     }
 
     LevelPlacementManager& Lpm() { return Comp<LevelPlacementManager>("/Levels"); }
+    // How often a clip (by its name) was started.
+    int Played(const char* clip) {
+        return dynamic_cast<SilentAudioBackend&>(world().Service<AudioSystem>().backend()).StartsOf(clip);
+    }
     LevelHandler& Handler() { return *LevelHandler::instance.Get(); }
 
     // Spawned agents still in the scene (the dead go at the end of their frame).

@@ -32,8 +32,7 @@ protected:
         LoadScene(R"({"objects": [
             {"name": "Record", "tag": "MainDataHolder", "components": [{"type": "UserStatsHolder"}]},
             {"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "LevelManagerScript"}]},
-            {"name": "SoundManager", "tag": "GP_SoundManager", "components": [
-                {"type": "AudioSource", "playOnAwake": false}, {"type": "GamePlaySoundHandler"}]},
+            )" + std::string(test::level::kSoundManager) + R"(,
             {"name": "Hud", "children": [{"name": "Crosshair"}]},
             {"name": "Screen", "active": false, "components": [{"type": "MissionCompleteHandler",
                 "RewardedAmount": )" +
@@ -88,10 +87,11 @@ TEST_F(MissionCompleteTest, PaysTheRewardAtOnceAndCountsItUpToExactlyWhatWasPaid
     EXPECT_EQ(MissionCompleteHandler::instance.Get(), &Handler());
     EXPECT_EQ(ProgressionTexts(), std::vector<std::string>{"Env ID 1 Level ID  2 Complted"});
     EXPECT_FALSE(Active("/Hud/Crosshair"));
-    EXPECT_EQ(Comp<test::level::FakeLevelManagerScript>("/LevelManager").stopAllCalls, 1);
-    auto& sounds = Comp<test::level::FakeSoundHandler>("/SoundManager");
-    EXPECT_EQ(sounds.music, std::vector<int>{1});
-    EXPECT_FLOAT_EQ(sounds.volumeAtMusic, 0.6f);
+    // The level's sounds stop and the victory music plays at 0.6.
+    EXPECT_EQ(Played("music1"), 1);
+    EXPECT_EQ(Played("music0") + Played("music2"), 0);
+    EXPECT_TRUE(Comp<AudioSource>("/SoundManager").isPlaying());
+    EXPECT_FLOAT_EQ(Comp<AudioSource>("/SoundManager").volume, 0.6f);
 
     struct Case {
         int reward;
@@ -101,7 +101,7 @@ TEST_F(MissionCompleteTest, PaysTheRewardAtOnceAndCountsItUpToExactlyWhatWasPaid
                           Case{-300, {}}, Case{250, {"250"}}}) {
         Handler().RewardedAmount[1] = c.reward;
         Comp<Text>("/Screen/Cash").text = "0";
-        int coinsBefore = sounds.coins;
+        int coinsBefore = Played("coin");
         Complete(1, 2);
         std::vector<std::string> shown;
         std::vector<double> at;
@@ -116,7 +116,7 @@ TEST_F(MissionCompleteTest, PaysTheRewardAtOnceAndCountsItUpToExactlyWhatWasPaid
         EXPECT_EQ(shown, c.shown) << "reward " << c.reward;
         for (size_t i = 1; i < at.size(); ++i)
             EXPECT_NEAR(at[i] - at[i - 1], MissionCompleteHandler::kCountInterval, dt + 1e-6);
-        EXPECT_EQ(sounds.coins - coinsBefore, static_cast<int>(c.shown.size()));
+        EXPECT_EQ(Played("coin") - coinsBefore, static_cast<int>(c.shown.size()));
     }
 }
 

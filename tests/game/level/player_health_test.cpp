@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/fps/pain_hud.h"
+
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/fps/fps_camera.h"
@@ -49,10 +51,9 @@ TEST_F(PlayerHealthTest, OneHitFromThirtyToBelowZeroFailsOnceThenOpensTheScreenA
     ASSERT_TRUE(Obj("/MissionFailed").activeSelf());
     EXPECT_NEAR(FailedScreen().lastEnableTime, died + PlayerManager::kFailedScreenDelay, dt + 1e-6);
     EXPECT_TRUE(Comp<AudioSource>("/Music").mute);
-    EXPECT_TRUE(Comp<AudioSource>("/SoundManager").mute);
+    EXPECT_FALSE(Comp<AudioSource>("/SoundManager").mute) << "the failure music is heard";
     EXPECT_FALSE(Comp<AudioSource>("/Gate").mute);  // only the sources present and active
-    auto& hud = Comp<test::level::FakeLevelManagerScript>("/LevelManager");
-    EXPECT_EQ(hud.guiStatus, std::vector<bool>{false});
+    EXPECT_FALSE(Comp<PainHud>("/Player").overlayEnabled) << "the pain overlay is off under the screen";
     EXPECT_EQ(world().time().timeScale, 1);
 
     Seconds(0.5 - 2 * dt);
@@ -64,7 +65,7 @@ TEST_F(PlayerHealthTest, OneHitFromThirtyToBelowZeroFailsOnceThenOpensTheScreenA
     Frames(300);  // a long look at the screen
     EXPECT_EQ(world().scheduler().routineCount(), routines);
     EXPECT_EQ(ProgressionTexts(), std::vector<std::string>{"Env ID 2 Level ID  3 Failed"});
-    EXPECT_EQ(Comp<test::level::FakeSoundHandler>("/SoundManager").failedMusic, 1);
+    EXPECT_EQ(Played("music2"), 1) << "the mission-failed music";
     EXPECT_EQ(FailedScreen().enables, 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/silent_audio_backend.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/ai/ai_health.h"
@@ -18,7 +21,6 @@ namespace ss {
 namespace {
 
 using test::objectives::ActivationLog;
-using test::objectives::FakeGameplaySounds;
 
 struct BombLevel {
     int level = 1;
@@ -67,7 +69,11 @@ std::string BombScene(const BombLevel& o) {
         {"name": "Player", "tag": "Player", "layer": 8, "transform": {"position": [0, 0, -50]},
          "components": [{"type": "BoxCollider"}, {"type": "PlayerDamageHandler"}, {"type": "PlayerManager"}]},
         {"name": "Crate", "transform": {"position": [0, 0, -30]}, "components": [{"type": "BoxCollider"}]},
-        {"name": "Sounds", "tag": "GP_SoundManager", "components": [{"type": "GamePlaySoundHandler"}]},
+        {"name": "Sounds", "tag": "GP_SoundManager", "components": [{"type": "AudioSource", "playOnAwake": false},
+            {"type": "GamePlaySoundHandler", "otherSource": "/Sounds#AudioSource", "plantingSound": "audio/plant.wav",
+             "explosionEffect": "audio/boom.wav", "btnSoundImage": "/Sounds/Button#Image",
+             "OnOffSprites": ["textures/sound.png", "textures/sound.png"]}],
+         "children": [{"name": "Button", "components": [{"type": "Image"}]}]},
         {"name": "Hud", "children": [
             {"name": "BombHolder", "tag": "BombHolder", "components": [{"type": "BombIconHolderScript",
                 "bombIcons": ["/Hud/Icon1", "/Hud/Icon2"], "bombPlantationInLevel": )" +
@@ -98,7 +104,11 @@ protected:
         return *Obj("/Levels/Level_1/Site" + site).GetComponent<BombAdjuster>();
     }
     LevelPlacementManager& Lpm() { return Comp<LevelPlacementManager>("/Levels"); }
-    FakeGameplaySounds& Sounds() { return Comp<FakeGameplaySounds>("/Sounds"); }
+    // How often the sound manager started a clip.
+    int Played(const char* clip) {
+        return dynamic_cast<SilentAudioBackend&>(world().Service<AudioSystem>().backend()).StartsOf(clip);
+    }
+    bool PlantingSounds() { return Comp<AudioSource>("/Sounds").isPlaying(); }
     BombTriggerScript& Trigger(const std::string& name = "Detonation") {
         return *Obj("/Levels/Level_1/" + name).GetComponent<BombTriggerScript>();
     }
@@ -197,8 +207,8 @@ TEST_F(BombObjectiveTest, PlantingGoesOnWhenThePlayerWalksOutAndCompletesOnce) {
     EXPECT_TRUE(InLevel("Detonation")->activeSelf()) << "a single-bomb site detonates at once";
     EXPECT_EQ(InLevel("SiteA"), nullptr) << "the site goes with its deactivation";
     Seconds(1);
-    EXPECT_EQ(Sounds().Count("PlayPlantingSound"), 1);
-    EXPECT_EQ(Sounds().Count("StopPlantingSound"), 1) << "the routines piled up complete once";
+    EXPECT_EQ(Played("plant"), 1) << "the routines piled up complete once";
+    EXPECT_FALSE(PlantingSounds());
     EXPECT_TRUE(logs().Errors().empty()) << ::testing::PrintToString(logs().Errors());
 }
 
@@ -249,7 +259,7 @@ TEST_F(BombObjectiveTest, TheCountdownShowsFourToZeroAndExplodesOnceThenShakesFo
     EXPECT_EQ(labels, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
     for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], i + 1.0, dt + 1e-9) << labels[i];
     EXPECT_NEAR(exploded - start, 5, dt + 1e-9);
-    EXPECT_EQ(Sounds().Count("PlayExplosionEffect"), 1);
+    EXPECT_EQ(Played("boom"), 1);
     EXPECT_NEAR(shakeEnd - exploded, 0.3, dt + 1e-9);
     EXPECT_EQ(InLevel("Detonation"), nullptr) << "destroyed as the shake stops";
     EXPECT_FALSE(Obj("/Hud/Countdown").activeSelf());
@@ -265,7 +275,7 @@ TEST_F(BombObjectiveTest, OnlyAnExplosionWithNoEnemiesLeftAsksForItsOwnScreenAnd
         Lpm().remainingEnemy = enemies;
         InLevel("Detonation")->SetActive(true);
         BombTriggerScript& trigger = Trigger();
-        ASSERT_GT(RunUntil([&] { return Sounds().Count("PlayExplosionEffect") > 0; }, 6), 0);
+        ASSERT_GT(RunUntil([&] { return Played("boom") > 0; }, 6), 0);
         EXPECT_EQ(trigger.IsInvoking("ShowMissionCompleteScreen"), enemies == 0);
         const double exploded = Now();
         ActivationLog& levelScreen = Comp<ActivationLog>("/LevelScreen");
@@ -306,7 +316,7 @@ TEST_F(BombObjectiveTest, TwoExplosionsLeaveTheBombCounterAtZero) {
         Frames(1);
         lowest = std::min(lowest, Lpm().remainingBomb);
     }
-    EXPECT_EQ(Sounds().Count("PlayExplosionEffect"), 2);
+    EXPECT_EQ(Played("boom"), 2);
     EXPECT_EQ(Lpm().remainingBomb, 0);
     EXPECT_EQ(lowest, 0);
 }

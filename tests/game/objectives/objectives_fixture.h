@@ -1,8 +1,10 @@
 #pragma once
-// A world with every module the objective components meet, a stand-in for the gameplay sound
-// manager, and helpers to run the game until something happens.
+// A world with every module the objective components meet, and helpers to run the game until
+// something happens.
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,30 +14,12 @@
 #include "framework/framework_module.h"
 #include "game/level/level_module.h"
 #include "game/objectives/objectives_module.h"
+#include "engine/audio/wav_builder.h"
 #include "game/player/player_module.h"
 #include "game/profile/profile_module.h"
 #include "support/world_fixture.h"
 
 namespace ss::test::objectives {
-
-// The gameplay sound manager as far as the objectives use it: it notes what it was asked.
-class FakeGameplaySounds : public Behaviour {
-public:
-    std::vector<std::string> calls;
-    void PlayPlantingSound() { calls.push_back("PlayPlantingSound"); }
-    void StopPlantingSound() { calls.push_back("StopPlantingSound"); }
-    void PlayExplosionEffect() { calls.push_back("PlayExplosionEffect"); }
-    int Count(const std::string& call) const {
-        int n = 0;
-        for (const std::string& c : calls) n += c == call;
-        return n;
-    }
-    static void Reflect(TypeBuilder<FakeGameplaySounds>& t) {
-        t.Method("PlayPlantingSound", &FakeGameplaySounds::PlayPlantingSound)
-            .Method("StopPlantingSound", &FakeGameplaySounds::StopPlantingSound)
-            .Method("PlayExplosionEffect", &FakeGameplaySounds::PlayExplosionEffect);
-    }
-};
 
 // Notes each activation of its object, with the game time.
 class ActivationLog : public Behaviour {
@@ -48,29 +32,34 @@ class ObjectivesFixture : public WorldFixture {
 protected:
     ObjectivesFixture() { Install(world()); }
 
-    // A fresh world stepping at `frameTime`, for cases that need their own; with the player
-    // module's real sound manager and weapon-switch rule instead of the stand-in when asked.
-    void Restart(double frameTime = 1.0 / 60.0, bool playerModule = false) {
+    // A fresh world stepping at `frameTime`, for cases that need their own.
+    void Restart(double frameTime = 1.0 / 60.0) {
         logs_.reset();
         world_ = std::make_unique<World>(1);
         logs_ = std::make_unique<LogCapture>(world_->log());
         dt = frameTime;
-        Install(world(), playerModule);
+        Install(world());
     }
 
-    // The modules of a level scene; the stand-in takes the player module's place unless asked.
-    void Install(World& w, bool playerModule = false) {
+    // The modules of a level scene, and the sounds its sound manager plays.
+    void Install(World& w) {
         InstallEngine(w);
         InstallFramework(w);
         InstallProfileAndServices(w);
         InstallLevel(w);
-        if (playerModule)
-            InstallPlayer(w);
-        else
-            w.registry().Register<FakeGameplaySounds>("GamePlaySoundHandler");
+        InstallPlayer(w);
         InstallObjectives(w);
         w.registry().Register<ActivationLog>("ActivationLog");
         w.assets().SetContentRoot(dir.path());
+        WavSpec blip;
+        blip.samples.assign(800, 100);
+        for (const char* clip : {"audio/plant.wav", "audio/boom.wav"}) dir.Write(clip, MakeWav(blip));
+        {
+            std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/checker.png", std::ios::binary);
+            std::stringstream png;
+            png << in.rdbuf();
+            dir.Write("textures/sound.png", png.str());
+        }
     }
 
     double Now() { return world().time().time; }

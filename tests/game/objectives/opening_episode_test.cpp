@@ -18,7 +18,7 @@ class OpeningEpisodeTest : public test::objectives::ObjectivesFixture {};
 
 // Through the framework's weapon switch and the player module's rule for it.
 TEST_F(OpeningEpisodeTest, TheKnifeHidesTheCrosshairAndEveryOtherWeaponShowsIt) {
-    Restart(1.0 / 60.0, /*playerModule=*/true);
+    Restart();
     LoadScene(R"({"objects": [
         {"name": "Player", "tag": "Player", "layer": 8, "components": [{"type": "WeaponHandler", "switchTime": 0.2}],
          "children": [{"name": "Camera", "components": [{"type": "FpsCamera"}, {"type": "Camera"}], "children": [

@@ -2,8 +2,9 @@
 
 #include <set>
 
-#include "engine/render/renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
+#include "game/objectives/episode_one_manager_script.h"
 #include "game/player/cross_hair_handler.h"
 #include "game/player/in_game_weapon_pickup_script.h"
 #include "game/player/swtiching_weapons_script.h"
@@ -16,17 +17,6 @@ namespace {
 using test::LevelOptions;
 
 // The opening episode's controller as far as the weapon-switch rule uses it.
-class FakeEpisodeOneManager : public Behaviour {
-public:
-    std::vector<std::string> calls;
-    void DisbleCrossHair() { calls.push_back("Disble"); }
-    void EnableCrossHair() { calls.push_back("Enable"); }
-    static void Reflect(TypeBuilder<FakeEpisodeOneManager>& t) {
-        t.Method("DisbleCrossHair", &FakeEpisodeOneManager::DisbleCrossHair)
-            .Method("EnableCrossHair", &FakeEpisodeOneManager::EnableCrossHair);
-    }
-};
-
 class WeaponSwitchingTest : public test::PlayerFixture {
 protected:
     SwtichingWeaponsScript& Switcher() { return Comp<SwtichingWeaponsScript>("/Switcher"); }
@@ -279,29 +269,28 @@ TEST_F(WeaponSwitchingTest, ThePickUpDrawsEveryEntryOverManyPlacements) {
 }
 
 TEST_F(WeaponSwitchingTest, CompletedSwitchesDriveTheEpisodesCrosshairAndTheWeaponLabel) {
-    world().registry().Register<FakeEpisodeOneManager>("EpisodeOneManagerScript");
+    world().registry().Register<EpisodeOneManagerScript>("EpisodeOneManagerScript");
     LevelOptions o;
     o.extraRoots = R"(, {"name": "Scroller", "components": [{"type": "WeaponScroller"}]},
-                       {"name": "Episode", "components": [{"type": "EpisodeOneManagerScript"}]})";
+                       {"name": "Mark", "components": [{"type": "MeshRenderer"}]},
+                       {"name": "Episode", "components": [{"type": "EpisodeOneManagerScript", "crossHair": "/Mark"}]})";
     LoadLevel(o);
     Frames(1);
-    auto& episode = Comp<FakeEpisodeOneManager>("/Episode");
+    auto& mark = Comp<MeshRenderer>("/Mark");
     auto& label = Comp<Text>("/Hud/EquipName");
     struct Case {
         const char* weapon;
-        const char* call;
+        bool markDrawn;
         const char* label;
     };
     label.text = "unchanged";
-    for (Case c :
-         {Case{"1Knife", "Disble", "Knif"}, Case{"2Pistol", "Enable", "cz-75"},
-          Case{"4AssaultRifle", "Enable", "assault-Rifle"}, Case{"3Shotgun", "Enable", "shot-gun"},
-          Case{"6HeavyMachineGun", "Enable", "shot-gun"}, Case{"5GrenadeThrow", nullptr, "shot-gun"}}) {
-        episode.calls.clear();
+    for (Case c : {Case{"1Knife", false, "Knif"}, Case{"2Pistol", true, "cz-75"},
+                   Case{"4AssaultRifle", true, "assault-Rifle"}, Case{"1Knife", false, "Knif"},
+                   Case{"3Shotgun", true, "shot-gun"}, Case{"6HeavyMachineGun", true, "shot-gun"},
+                   Case{"1Knife", false, "Knif"}, Case{"5GrenadeThrow", false, "Knif"}}) {
         Handler().SelectWeapon(c.weapon);
         Seconds(0.5);
-        EXPECT_EQ(episode.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{})
-            << c.weapon;
+        EXPECT_EQ(mark.enabled(), c.markDrawn) << c.weapon;
         EXPECT_EQ(label.text, c.label) << c.weapon;
     }
 }

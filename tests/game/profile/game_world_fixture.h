@@ -7,9 +7,6 @@
 
 #include "engine/engine_module.h"
 #include "engine/platform/application.h"
-#include "engine/platform/platform_module.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "framework/services/ads_service.h"
 #include "framework/services/analytics_service.h"
 #include "framework/services/services_module.h"
@@ -24,12 +21,6 @@ class GameWorldFixture : public WorldFixture {
   protected:
     GameWorldFixture() {
         InstallEngine(world());
-        // Until the engine installs its UI types itself.
-        Registry& r = world().registry();
-        if (!r.Find("Graphic")) r.Register<Graphic>("Graphic");
-        if (!r.Find("Image")) r.Register<Image, Graphic>("Image");
-        if (!r.Find("Text")) r.Register<Text, Graphic>("Text");
-        InstallPlatform(world());  // a second install changes nothing once the engine does it
         app().SetUrlOpener(Application::RecordOnlyOpener());
         InstallFrameworkServices(world());
         InstallProfileAndServices(world());
