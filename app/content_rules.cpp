@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/string_table_rule.h"
+#include "app/ui_cover_rule.h"
 #include "app/validate.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
@@ -455,6 +457,7 @@ struct MenuFacts {
     bool present = false;
     int levelButtons = 0;
     std::vector<std::pair<std::string, std::string>> loadout;  // in-level name and button path, by weapon id
+    std::vector<std::pair<std::string, std::string>> freeLoadout;  // the same for the weapons with no id
     std::string file;
 };
 
@@ -531,6 +534,15 @@ MenuFacts MenuRule(const Scene& scene, Problems& problems) {
             else
                 facts.loadout.emplace_back(name->text, b->path());
         }
+        for (const auto& ref : im->freeWeaponButtons) {
+            const GameObject* b = ref.Get();
+            const Text* name = b && !b->children().empty() ? b->children().front()->GetComponentInChildren<Text>(true)
+                                                            : nullptr;
+            if (!name)
+                report(b, "a loadout button needs the label with the weapon's in-level name at child 0");
+            else
+                facts.freeLoadout.emplace_back(name->text, b->path());
+        }
     }
     return facts;
 }
@@ -605,6 +617,10 @@ void CrossFinal(const State& st, Problems& problems) {
                                                              " names " + Quote(name) + " but " + file + " has " +
                                                              Quote(ids[id]) + " in weaponsID"});
         }
+        for (const auto& [name, where] : st.menu.freeLoadout)
+            if (!names.count(name))
+                problems.push_back({st.menu.file, where, "the loadout button names " + Quote(name) +
+                                                             ", which is not a weapon object of the player in " + file});
     }
 }
 
@@ -613,6 +629,8 @@ void CrossFinal(const State& st, Problems& problems) {
 void AddGameContentRules(ContentValidator& validator) {
     auto state = std::make_shared<State>();
     validator.AddRule("bindings", BindingsRule);
+    validator.AddRule("ui-cover", UiCoverRule);
+    validator.AddRule("strings", StringTableRule);
     validator.AddRule("game", [state](World& world, const Scene& scene, Problems& problems) {
         const auto& build = world.sceneManager().buildScenes();
         if (!build.empty() && scene.name == build.front()) *state = State{};  // a fresh run of the validator

@@ -215,12 +215,20 @@ def BTN(name, text, clicks=(), anchor="mc", pos=(0, 0), size=(280, 90), sprite="
 
 def panel(name, children, active=False, color=(0.05, 0.07, 0.1, 0.85), anchor="full", size=(0, 0), pos=(0, 0),
           comps=(), sprite=None):
-    return UI(name, anchor, pos, size, [IMG(sprite, list(color))] + list(comps), children, active=active)
+    # A see-through panel only groups its controls: it must not take the pointer from what it lies over.
+    raycast = False if color[3] == 0 else None
+    return UI(name, anchor, pos, size, [IMG(sprite, list(color), raycast=raycast)] + list(comps), children,
+              active=active)
 
 
 def canvas_root(name, children, tag=None, comps=(), order=0):
     return O(name, [C("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5, sortingOrder=order)]
              + list(comps), children, tag=tag)
+
+
+def LIVE_CASH():
+    """A cash label that follows the stored balance (one no count-down animates)."""
+    return C("UpdateMyCoins", followChanges=True)
 
 
 def closer(target):
@@ -268,7 +276,8 @@ WEAPONS = [
     ("2Pistol", 1, 1, "weapon_pistol", "cz-75",
      dict(fireRate=4, damage=18, pellets=1, spread=1, range=80, magazine=12, reloadTime=1.2, automatic=False),
      "pistol_shot"),
-    ("3Shotgun", 5, 2, "weapon_shotgun", "shot-gun",
+    # The free starting shotgun of loadout slot 2; the armoury's shotgun (id 5) is 12CombatShotgun.
+    ("3Shotgun", None, 2, "weapon_shotgun", "shot-gun",
      dict(fireRate=1.2, damage=9, pellets=8, spread=6, range=30, magazine=8, reloadTime=2.2, automatic=False),
      "shotgun_shot"),
     ("4AssaultRifle", 2, 3, "weapon_rifle", "assault-Rifle",
@@ -290,9 +299,13 @@ WEAPONS = [
     ("11GrenadeLauncherGun123", None, 9, "weapon_launcher", "Launcher",
      dict(fireRate=1, damage=0, pellets=1, spread=0, range=0, magazine=6, reloadTime=2.5, automatic=False,
           projectile="prefabs/fx/launcher_shell.json", projectileSpeed=30), "launcher_shot"),
+    ("12CombatShotgun", 5, 10, "weapon_shotgun", "Combat Shotgun",
+     dict(fireRate=1.8, damage=14, pellets=9, spread=5, range=40, magazine=10, reloadTime=2.0, automatic=False),
+     "shotgun_shot"),
 ]
 WEAPON_BY_ID = {w[1]: w for w in WEAPONS if w[1] is not None}
 WEAPONS_ID = [WEAPON_BY_ID[i][0] for i in range(8)]                 # SwtichingWeaponsScript.weaponsID
+FREE_WEAPONS = [w for w in WEAPONS if w[0] == "3Shotgun"]                # owned by every player, no id
 PANEL = sorted((w for w in WEAPONS if w[2] is not None), key=lambda w: w[2])
 WEAPON_NAME_ARRAY = [w[0] for w in PANEL]                           # weaponNameArray by panel id
 PICKUP_PANEL_IDS = [2, 4, 5, 6, 8]                                   # what a dead enemy can leave
@@ -1083,7 +1096,10 @@ def level_hud(features, env, n):
             UI("Icon", "ml", (10, 0), (64, 64), [IMG("lock")]),
             label("Count", "0/1", "mr", (-10, 0), (120, 64), 38, align="middleRight")], active=False))
     if "route" in features:
-        kids.append(UI("RouteArrow", "tc", (0, -170), (90, 90), [IMG("arrow", [1, 0.85, 0.2, 1], raycast=False)]))
+        # The guide turns the arrow by (0, 180, angle + 180): seen from behind and half turned, so its
+        # picture points down within it and the two turns bring it round to the target.
+        kids.append(UI("RouteArrow", "tc", (0, -170), (90, 90), [], [
+            O("Picture", [RT("full", (0, 0), (0, 0)), IMG("arrow", [1, 0.85, 0.2, 1], raycast=False)], rot=(0, 0, 180))]))
         kids.append(label("RouteDistance", "", "tc", (0, -260), (240, 50), 32))
     if not kids:
         return None
@@ -1334,9 +1350,9 @@ def hud_button(name, text, anchor, pos, size=(150, 150), sprite="btn_round", **k
 def weapon_panel():
     buttons = []
     for i, w in enumerate(PANEL):
-        col, row = i % 5, i // 5
+        col, row = i % 6, i // 6
         buttons.append(BTN("Weapon%d" % i, w[4], [bind(SW, "BtnOnWeaponClick", i)], "mc",
-                           (-560 + col * 280, 120 - row * 260), (250, 220), "btn_panel", fsize=28,
+                           (-700 + col * 280, 120 - row * 260), (250, 220), "btn_panel", fsize=28,
                            children=[UI("Picture", "tc", (0, -20), (200, 130), [IMG(w[3], raycast=False)])]))
     return panel("WeaponPanel", [label("Title", "CHOOSE WEAPON", "tc", (0, -60), (800, 80), 56)] + buttons)
 
@@ -1374,7 +1390,7 @@ def mission_complete_screen():
         label("Title", title, "tc", (0, -60), (900, 90), 56),
         UI("Picture", "mc", (0, 80), (420, 240), [IMG(picture)]),
         label("Price", "%d" % price, "mc", (0, -90), (400, 70), 48, [1, 0.85, 0.2, 1]),
-        label("TotalCoins", "0", "tr", (-60, -60), (300, 60), 40, align="middleRight"),
+        UI("TotalCoins", "tr", (-60, -60), (300, 60), [TXT("0", 40, align="middleRight"), LIVE_CASH()]),
         BTN("BtnBuy", "BUY & EQUIP", [bind("..", method), bind(LM, "BtnOnNewWeaponOK")], "bc", (-200, 120)),
         BTN("BtnLater", "LATER", [bind("..", "DisableCanvs")], "bc", (200, 120))],
         comps=[C("Gunpannelhandler"), closer(".")], color=(0.02, 0.04, 0.08, 0.95))
@@ -1383,7 +1399,7 @@ def mission_complete_screen():
         UI("Coin", "mc", (-200, 120), (90, 90), [IMG("coin")]),
         label("Reward", "0", "mc", (60, 120), (400, 100), 72, [1, 0.85, 0.2, 1], align="middleLeft"),
         label("TotalCaption", "CASH", "mc", (-120, 10), (240, 60), 36),
-        label("TotalCoins", "0", "mc", (120, 10), (300, 60), 40, align="middleLeft"),
+        UI("TotalCoins", "mc", (120, 10), (300, 60), [TXT("0", 40, align="middleLeft"), LIVE_CASH()]),
         BTN("BtnNext", "NEXT LEVEL", [bind("/LevelPlacementManager", "forlvlcounter"), bind(LM, "TriggerAds", 3),
                                       bind(LM, "BtnNextLevel")], "bc", (200, 120)),
         BTN("BtnMenu", "MENU", [bind(LM, "TriggerAds", 3), bind(LM, "LoadSceneWithName", "MainMenu")], "bc",
@@ -1404,7 +1420,7 @@ def mission_complete_screen():
                 rewardLevels=REWARD_LEVELS, rewardType=REWARD_TYPES, rewardedPanel="./RewardPanel",
                 rewardText="./RewardPanel/Text", TotalCoins="./TotalCoins", TotalCoinsAK="./OfferAK47/TotalCoins",
                 rewardedIcon="./RewardPanel/Icon",
-                rewardedSprites=[tex("weapon_grenade"), tex("coin"), tex("headshot_logo")])],
+                rewardedSprites=[tex("weapon_grenade"), tex("coin"), tex("reward_helmet"), tex("reward_jacket")])],
         color=(0.02, 0.06, 0.04, 0.9))
 
 
@@ -1420,6 +1436,12 @@ def hud(bomb_table):
     inp = "/Player"
     return UI("HUD", "full", (0, 0), (0, 0), [], [
         UI("Crosshair", "mc", (0, 0), (72, 72), [IMG("crosshair", raycast=False)]),
+        # The level's next open objective: a marker over it (or at the screen's edge) with what to do there.
+        UI("Objective", "full", (0, 0), (0, 0), [C("ObjectiveSignpost", marker="./Marker", caption="./Marker/Caption",
+                                                   distance="./Marker/Distance")], [
+            UI("Marker", "mc", (0, 0), (64, 64), [IMG("btn_round", [1, 0.8, 0.1, 0.85], raycast=False)], [
+                label("Caption", "", "bc", (0, -46), (560, 44), 30, [1, 0.9, 0.4, 1]),
+                label("Distance", "", "bc", (0, -84), (200, 40), 28, [1, 0.9, 0.4, 1])], active=False)]),
         UI("HealthFrame", "tl", (40, -40), (420, 44), [IMG("progress_bar", [0, 0, 0, 0.5])], [
             UI("HealthBar", "full", (0, 0), (-8, -8), [IMG("health_bar", [0.9, 0.2, 0.2, 1], filled="horizontal",
                                                            fill=1)]),
@@ -1512,7 +1534,8 @@ def env_scene(env):
             label("Goal", "Eliminate every enemy to complete the mission", "mc", (0, -40), (1400, 60), 40),
             label("Desktop", "With mouse and keyboard: look with the mouse, fire and aim with its buttons, "
                   "WASD to move, F to plant, Esc to pause", "mc", (0, -130), (1700, 50), 30, [0.75, 0.8, 0.85, 1]),
-            BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "StartEnemyAnim")], "bc", (0, 120))],
+            BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "RevertTime"), bind(LM, "StartEnemyAnim")],
+                "bc", (0, 120))],
             comps=[closer(".")], color=(0, 0, 0, 0.75)),
         pause_panel(), weapon_panel(), mission_failed_screen(), mission_complete_screen(),
         panel("Loading", [label("Text", "LOADING...", "mc", (0, 0), (800, 100), 64)], color=(0, 0, 0, 1)),
@@ -1749,15 +1772,21 @@ def armoury_panel():
                  children=[label("Name", ("2Pistol", "3Shotgun")[k - 1], "full", (0, 0), (0, 0), 30)])
              for k in (1, 2)]
     buttons = []
-    for i, name in enumerate(WEAPONS_ID):
-        buttons.append(BTN("Weapon%d" % i, None, [click(), bind("../..", "BtnEquipWeapon", ".")], "tl",
-                           (30 + (i % 4) * 150, -240 - (i // 4) * 120), (140, 110), "btn_panel",
-                           children=[label("Name", name, "bc", (0, 2), (140, 30), 18),
-                                     UI("Picture", "mc", (0, 12), (110, 60), [IMG(WEAPON_BY_ID[i][3], raycast=False)])]))
+    # The weapons of ids 0 to 7, then the free ones every player owns (the starting shotgun). The
+    # label of child 0 holds the in-level name that goes into a slot; the string tables show it
+    # by the weapon's readable name.
+    loadout_weapons = [(("Weapon%d" % i), name, WEAPON_BY_ID[i][3]) for i, name in enumerate(WEAPONS_ID)]
+    loadout_weapons += [("Free%d" % k, w[0], w[3]) for k, w in enumerate(FREE_WEAPONS)]
+    for i, (obj, name, picture) in enumerate(loadout_weapons):
+        buttons.append(BTN(obj, None, [click(), bind("../..", "BtnEquipWeapon", ".")], "tl",
+                           (25 + (i % 5) * 125, -240 - (i // 5) * 130), (120, 120), "btn_panel",
+                           children=[label("Name", name, "bc", (0, 2), (120, 30), 17),
+                                     UI("Picture", "mc", (0, 14), (100, 60), [IMG(picture, raycast=False)])]))
     loadout = UI("Loadout", "bl", (0, 0), (660, 520), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
         eqiupWeaponOneText="./Slots/Slot1/Name", eqiupWeaponTwoText="./Slots/Slot2/Name",
         weapon1Slot="./Slots/Slot1", weapon2Slot="./Slots/Slot2",
-        weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)])], [
+        weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)],
+        freeWeaponButtons=["./Weapons/Free%d" % k for k in range(len(FREE_WEAPONS))])], [
         label("Title", "LOADOUT", "tl", (30, -20), (400, 60), 44, align="middleLeft"),
         UI("Slots", "full", (0, 0), (0, 0), [], slots), UI("Weapons", "full", (0, 0), (0, 0), [], buttons)])
     return panel("Armoury", [shop, loadout,
@@ -1857,7 +1886,7 @@ def menu_scene():
         UI("Cash", "tl", (30, -20), (360, 90), [IMG("btn_panel", [0, 0, 0, 0.5])], [
             UI("Coin", "ml", (10, 0), (70, 70), [IMG("coin")]),
             UI("Amount", "mr", (-16, 0), (260, 80), [TXT("0", 44, [1, 0.85, 0.2, 1], "middleRight"),
-                                                    C("UpdateMyCoins")])]),
+                                                    LIVE_CASH()])]),
         UI("Flag", "tr", (-560, -25), (120, 80), [IMG("flag_en")]),
         label("FlagName", "English", "tr", (-300, -25), (240, 80), 34, align="middleLeft"),
         menu_button("BtnSettings", "SETTINGS", [], "tr", (-30, -20), (240, 90), to="/MenuCanvas/Settings"),
@@ -1879,8 +1908,7 @@ def menu_scene():
            [UI("Lower", "bc", (0, -70), (200, 60), [IMG("env_scifi3", raycast=False)])]),
         menu_button("BtnRate", "RATE US", [bind(MM, "BtnRateUs")], "br", (-40, 180), (300, 100)),
         menu_button("BtnMore", "MORE GAMES", [bind(MM, "BtnMoreGame")], "br", (-40, 60), (300, 100)),
-        menu_button("BtnQuit", "QUIT", [bind(MM, "BtnOnBack")], "bl", (40, 60), (240, 100)),
-        menu_button("BtnAd", "FREE CASH", [bind(MM, "TriggerAds", 0)], "tr", (-40, -160), (300, 90))],
+        menu_button("BtnQuit", "QUIT", [bind(MM, "BtnOnBack")], "bl", (40, 60), (240, 100))],
         color=(0, 0, 0, 0), active=True)
     exitp = panel("ExitPanel", [label("Text", "QUIT THE GAME?", "mc", (0, 60), (900, 100), 60),
                                 menu_button("BtnYes", "YES", [bind(MM, "OnGameQuit")], "bc", (-220, 60), (300, 100)),

@@ -250,6 +250,18 @@ def make_pictures(root):
                                            rect(px, int(s * .7), int(s * .48), s, int(s * .52), white)))
     icon(root, "headshot_logo", lambda px, s: (disc(px, s / 2, s / 2, s * .45, red), disc(px, s / 2, s / 2, s * .3, white),
                                                disc(px, s / 2, s / 2, s * .15, red)))
+    # Mission rewards: an armour helmet (a dome with a brim and a visor slit) and a vest.
+    khaki = (110, 120, 80, 255)
+    icon(root, "reward_helmet", lambda px, s: (disc(px, s / 2, s * .6, s * .36, khaki),
+                                               rect(px, 0, int(s * .6), s, s, (0, 0, 0, 0)),
+                                               rect(px, int(s * .08), int(s * .56), int(s * .92), int(s * .66), khaki),
+                                               rect(px, int(s * .3), int(s * .44), int(s * .7), int(s * .5), dark)))
+    icon(root, "reward_jacket", lambda px, s: (rect(px, int(s * .25), int(s * .2), int(s * .75), int(s * .88), khaki),
+                                               rect(px, int(s * .1), int(s * .2), int(s * .25), int(s * .55), khaki),
+                                               rect(px, int(s * .75), int(s * .2), int(s * .9), int(s * .55), khaki),
+                                               rect(px, int(s * .47), int(s * .2), int(s * .53), int(s * .88), dark),
+                                               rect(px, int(s * .3), int(s * .5), int(s * .45), int(s * .62), dark),
+                                               rect(px, int(s * .55), int(s * .5), int(s * .7), int(s * .62), dark)))
     icon(root, "autofire_on", lambda px, s: (disc(px, s / 2, s / 2, s * .46, green), rect(px, int(s * .3), int(s * .45), int(s * .7), int(s * .55), white)))
     icon(root, "autofire_off", lambda px, s: (disc(px, s / 2, s / 2, s * .46, grey), rect(px, int(s * .3), int(s * .45), int(s * .7), int(s * .55), dark)))
     icon(root, "lock", lambda px, s: (rect(px, int(s * .25), int(s * .45), int(s * .75), int(s * .85), gold),

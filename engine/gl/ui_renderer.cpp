@@ -244,7 +244,9 @@ void UiRenderer::Impl::AddRadial(const Rect& r, float amount, Rgba8 c) {
 
 void UiRenderer::Impl::AddText(World& world, const Text& text, const Rect& r, Vector2 pixelsPerUnit) {
     Rgba8 c = ToRgba8(text.color);
-    if (text.text.empty() || c.a == 0 || pixelsPerUnit.x <= 0 || pixelsPerUnit.y <= 0) return;
+    const UiSystem* ui = world.GetService<UiSystem>();
+    const std::string& shown = ui ? ui->Translate(text.text) : text.text;
+    if (shown.empty() || c.a == 0 || pixelsPerUnit.x <= 0 || pixelsPerUnit.y <= 0) return;
     if (!text.font.empty() && text.font != font.file().stem().string() &&
         warnedFonts.insert(text.font).second)
         world.log().Warning(text.gameObject().path() + ": Text: no font named \"" + text.font +
@@ -258,7 +260,7 @@ void UiRenderer::Impl::AddText(World& world, const Text& text, const Rect& r, Ve
     bool exact = std::abs(scaleX - 1) < 1e-4f && scaleY == 1;
 
     std::vector<TextLine> lines =
-        LayoutText(font, DecodeUtf8(text.text), static_cast<float>(pixelSize), r.width / scaleX);
+        LayoutText(font, DecodeUtf8(shown), static_cast<float>(pixelSize), r.width / scaleX);
     float ascent = font.Ascent(pixelSize) * scaleY;
     float descent = font.Descent(pixelSize) * scaleY;
     float lineHeight = font.LineHeight(pixelSize) * scaleY;

@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -75,6 +78,15 @@ class UiSystem : public WorldService {
     // The topmost raycast-target graphic at a screen point, or null.
     Graphic* Raycast(Vector2 screenPos) const;
 
+    // Texts as the player reads them, in the chosen language: a text that is a key of the table
+    // is shown as its entry, any other (a number, "3-Left") as it is. The game's own texts stay
+    // what the game set; only what is drawn changes.
+    void SetTranslations(std::map<std::string, std::string, std::less<>> table) { translations_ = std::move(table); }
+    const std::string& Translate(const std::string& text) const {
+        auto it = translations_.find(text);
+        return it == translations_.end() ? text : it->second;
+    }
+
     void OnInput(World& world) override;
 
   private:
@@ -99,6 +111,7 @@ class UiSystem : public WorldService {
     Vector2 screen_{1920, 1080};
     std::vector<Event> queue_;
     std::vector<PointerState> pointers_;
+    std::map<std::string, std::string, std::less<>> translations_;
 };
 
 }  // namespace ss

@@ -31,6 +31,7 @@ void InventoryManager::Reflect(TypeBuilder<InventoryManager>& t) {
         .Field("weapon2Slot", &InventoryManager::weapon2Slot)
         .Field("selectedSlotID", &InventoryManager::selectedSlotID)
         .Field("weaponButtons", &InventoryManager::weaponButtons)
+        .Field("freeWeaponButtons", &InventoryManager::freeWeaponButtons)
         .Method("SelectedWeaponSlot", &InventoryManager::SelectedWeaponSlot)
         .Method("BtnEquipWeapon", &InventoryManager::BtnEquipWeapon)
         .Method("RefreshLocks", &InventoryManager::RefreshLocks);
@@ -60,6 +61,8 @@ void InventoryManager::RefreshLocks() {
 }
 
 bool InventoryManager::Owned(const GameObject& btn) const {
+    for (const Ref<GameObject>& free : freeWeaponButtons)
+        if (free.Get() == &btn) return true;
     for (size_t id = 0; id < weaponButtons.size(); ++id)
         if (weaponButtons[id].Get() == &btn) {
             if (!weapons::IsEquippableId(static_cast<int>(id))) break;
@@ -67,7 +70,7 @@ bool InventoryManager::Owned(const GameObject& btn) const {
         }
     log().ContentError(Where(*this),
                        btn.path() +
-                           " is not among weaponButtons (ids 0 to 7); its weapon cannot be checked "
+                           " is not among weaponButtons (ids 0 to 7) or freeWeaponButtons; its weapon cannot be checked "
                            "for ownership and is not equipped");
     return false;
 }

@@ -23,6 +23,8 @@ public:
     // The weapon buttons by weapon id (0 to 7), so a click knows which weapon it is and whether it
     // is owned. Child 0 of each carries the in-level name.
     std::vector<Ref<GameObject>> weaponButtons;
+    // Buttons of weapons every player owns that have no weapon id (the free starting shotgun).
+    std::vector<Ref<GameObject>> freeWeaponButtons;
 
     // Locks the buttons of the weapons not owned, each time the screen is shown.
     void OnEnable() override;

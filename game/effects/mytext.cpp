@@ -1,6 +1,7 @@
 #include "game/effects/mytext.h"
 
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/effects/effects_common.h"
 
 namespace ss {
@@ -25,7 +26,9 @@ void mytext::OnEnable() {
 }
 
 Routine mytext::TypeText() {
-    const std::string text = my_text;
+    // Typed in the player's language: a part of a text is no key of the string tables.
+    const UiSystem* ui = world().GetService<UiSystem>();
+    const std::string text = ui ? ui->Translate(my_text) : my_text;
     if (!desplay && !text.empty())
         log().ContentError(Where(*this), "desplay is not set: the text is typed nowhere");
     for (size_t i = 0; i < text.size();) {

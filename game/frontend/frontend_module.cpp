@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "game/frontend/btn_campaign_animation_controller.h"
 #include "game/frontend/disable_obj_on_disable_mm.h"
+#include "game/frontend/languages.h"
 #include "game/frontend/level_selection_script.h"
 #include "game/frontend/main_menu_manager.h"
 #include "game/frontend/mm_enemy_handler_script.h"
@@ -28,6 +29,7 @@ void InstallFrontend(World& world) {
     r.Register<MMWeaponSoundHandlerScript>("MMWeaponSoundHandlerScript");
     r.Register<DisableObjOnDisableMM>("DisableObjOnDisableMM");
     r.Register<MMTutorialHandlerScript>("MMTutorialHandlerScript");
+    world.AddService(std::make_unique<LanguageService>());
 }
 
 }  // namespace ss

@@ -107,8 +107,8 @@ void LevelSelectionScript::SetLevelScreenAtStart(int levelCount) {
     SetInteractable(btnNextScreen, true, "btnNextScreen");
     int page = PageOf(levelCount);
     if (page < 0) return;  // no page of its own: the buttons stay enabled and the page as it was
-    // Pages already shown stay shown; only the progress's page is brought up.
-    if (GameObject* screen = Required(*this, screens, page, "screens")) screen->SetActive(true);
+    // Only the progress's page: one paged to earlier would otherwise stay under it and take the taps.
+    ShowOnly(page);
     if (page == 0) SetInteractable(btnBackScreen, false, "btnBackScreen");
     if (page == static_cast<int>(std::size(kPageStarts)) - 1)
         SetInteractable(btnNextScreen, false, "btnNextScreen");

@@ -154,7 +154,8 @@ void MissionCompleteHandler::ShowRewardePanelByID(int id) {
             text = "2 Armory Helmets.";
             break;
         case 3:
-            sprite = 2;
+            // Jackets have their own picture after the helmets' when the content gives one.
+            sprite = rewardedSprites.size() > 3 ? 3 : 2;
             text = "2 Armory Jackets.";
             break;
         default:

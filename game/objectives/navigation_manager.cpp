@@ -62,14 +62,15 @@ void NavigationManager::Update() {
     Transform* player = playerTransform.Get();  // reported at start
     if (!player) return;
 
-    if (Transform* aim = Aim(); aim && arrow) {
+    Transform* aim = Aim();
+    if (aim && arrow) {
         Vector3 p = player->InverseTransformPoint(aim->position());
         float angle = std::atan2(p.x, p.z) * Mathf::Rad2Deg;
         arrow->SetLocalEulerAngles({0, 180, angle + 180});
     }
-    if (GameObject* destination = Destination(); destination && disText)
-        disText->text = objectives::MetresLabel(
-            Vector3::Distance(destination->transform().position(), player->position()));
+    // The label measures the way to what the arrow points at: the distance to a far destination
+    // hardly changes while the player walks from one target to the next.
+    if (aim && disText) disText->text = objectives::MetresLabel(Vector3::Distance(aim->position(), player->position()));
 }
 
 }  // namespace ss

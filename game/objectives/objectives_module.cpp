@@ -4,6 +4,7 @@
 #include "game/objectives/barrel_damage.h"
 #include "game/objectives/barrel_explotion_handler_script.h"
 #include "game/objectives/bomb_adjuster.h"
+#include "game/objectives/objective_signpost.h"
 #include "game/objectives/bomb_icon_holder_script.h"
 #include "game/objectives/bomb_trigger_script.h"
 #include "game/objectives/boomb_script.h"
@@ -23,6 +24,7 @@ void InstallObjectives(World& world) {
     Registry& r = world.registry();
     r.Register<BombIconHolderScript>("BombIconHolderScript");
     r.Register<BombAdjuster>("BombAdjuster");
+    r.Register<ObjectiveSignpost>("ObjectiveSignpost");
     r.Register<BombTriggerScript>("BombTriggerScript");
     r.Register<Boomb_Script>("Boomb_Script");
     r.Register<DoorOpeningScript>("DoorOpeningScript");

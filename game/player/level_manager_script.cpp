@@ -87,6 +87,9 @@ void LevelManagerScript::OnEnable() {
     // Shows the setting; the sound manager applies it, so the toggle's own handler is not run.
     if (toggle) toggle->SetIsOnWithoutNotify(soundOn);
 
+    // The pause panel shows the stored step, as the menu's settings do.
+    ShowSensitivityStep(world().prefs().GetInt(keys::sensivity));
+
     if (UserStatsHolder* record = UserStatsHolder::Find(*this); record && record->selectedLevelID == 1)
         if (GameObject* tutorial = Required(*this, tutorialScreen, "tutorialScreen"))
             tutorial->SetActive(true);
@@ -99,6 +102,9 @@ void LevelManagerScript::Start() {
         SetAutoFireSprite(stored);
     }
     if (time().timeScale < 1) world().SetTimeScale(1);
+    // The "how to play" card is read with the level held still, as under the pause panel: no enemy
+    // moves or shoots until the card's button resumes the time.
+    if (GameObject* tutorial = tutorialScreen.Get(); tutorial && tutorial->activeInHierarchy()) world().SetTimeScale(0);
 }
 
 void LevelManagerScript::SetAutoFireSprite(int index) {
@@ -168,6 +174,15 @@ void LevelManagerScript::IsWeaponReload() {
 // ------------------------------------------------------------------ settings and pause
 
 void LevelManagerScript::OnSensivityClick(int temp) {
+    ShowSensitivityStep(temp);
+    world().prefs().SetInt(keys::sensivity, temp);
+    if (auto* look = world().FindObjectOfType<TouchLook>())
+        look->ApplySensitivityStep(temp);
+    else
+        log().ContentError(Where(*this), "the level has no TouchLook to take the sensitivity");
+}
+
+void LevelManagerScript::ShowSensitivityStep(int step) {
     const Color* unselected = At(*this, color, 0, "color");
     const Color* selected = At(*this, color, 1, "color");
     for (size_t i = 0; i < btnSensivity.size(); ++i) {
@@ -176,14 +191,9 @@ void LevelManagerScript::OnSensivityClick(int temp) {
             log().ContentError(Where(*this), "btnSensivity[" + std::to_string(i) + "] is not set");
             continue;
         }
-        const Color* c = static_cast<int>(i) == temp ? selected : unselected;
+        const Color* c = static_cast<int>(i) == step ? selected : unselected;
         if (c) button->color = *c;
     }
-    world().prefs().SetInt(keys::sensivity, temp);
-    if (auto* look = world().FindObjectOfType<TouchLook>())
-        look->ApplySensitivityStep(temp);
-    else
-        log().ContentError(Where(*this), "the level has no TouchLook to take the sensitivity");
 }
 
 void LevelManagerScript::OnSoundToggle(GameObject* t) {
@@ -200,6 +210,12 @@ void LevelManagerScript::OnSoundToggle(GameObject* t) {
 }
 
 void LevelManagerScript::RevertTime() {
+    // A pause and resume over the "how to play" card leave the level held: only the card's own
+    // button, which closes it first, lets the level run.
+    if (GameObject* tutorial = tutorialScreen.Get(); tutorial && tutorial->activeInHierarchy()) {
+        world().SetTimeScale(0);
+        return;
+    }
     world().SetTimeScale(time().timeScale == 1 ? 0 : 1);
 }
 

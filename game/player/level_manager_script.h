@@ -95,6 +95,8 @@ public:
 
 private:
     void SetAutoFireSprite(int index);
+    // Colours the sensitivity buttons for `step`, selected or not; writes nothing.
+    void ShowSensitivityStep(int step);
     void ApplyFireMode(bool autoFire);
     void PlayOnce(const AssetRef<AudioClip>& clip, float volume, const char* what);
 };

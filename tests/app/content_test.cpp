@@ -179,6 +179,7 @@ TEST_P(ContentRulesTest, ReportsTheFault) {
     for (const char* shared : {"audio", "textures", "prefabs", "controllers", "materials", "settings.json"})
         fs::create_symlink(source / shared, copy / shared);
     fs::copy(source / "scenes", copy / "scenes");
+    fs::copy(source / "strings", copy / "strings");
     if (c.wholeBuild || !std::string_view(c.file).starts_with("scenes/")) {
         fs::copy_file(source / "build.json", copy / "build.json");
     } else {  // only the scene with the fault
@@ -234,6 +235,10 @@ const BrokenContent kBroken[] = {
      [](Json& d) { ObjectAt(d, "/MenuCanvas/Armoury/Loadout/Weapons/Weapon3/Name")["components"][1]["text"] = "3MP5"; },
      "scenes/MainMenu.json", "names \"3MP5\", which is not a weapon object of the player in scenes/1_scifi1.json",
      true},
+    {"FreeLoadoutLabelNamesNoWeapon", "scenes/MainMenu.json",
+     [](Json& d) { ObjectAt(d, "/MenuCanvas/Armoury/Loadout/Weapons/Free0/Name")["components"][1]["text"] = "3ShotGun"; },
+     "scenes/MainMenu.json", "names \"3ShotGun\", which is not a weapon object of the player in scenes/1_scifi1.json",
+     true},
     {"PopupDoesNotStartInAClip", "scenes/1_scifi1.json",
      [](Json& d) { ComponentOf(ObjectAt(d, "/MainCanvas/PopupText"), "Animator")["controller"] = "controllers/goon.json"; },
      "scenes/1_scifi1.json", "must start in its pop-up clip"},
@@ -252,6 +257,17 @@ const BrokenContent kBroken[] = {
              Json{{"name", "Stray"}, {"prefab", "prefabs/enemies/goon_scout.json"}});
      },
      "scenes/2_scifi2.json", "would lower remainingEnemy beyond the quota"},
+    {"InvisiblePanelOverAControl", "scenes/MainMenu.json",
+     [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel"), "Image")["raycastTarget"] = true; },
+     "scenes/MainMenu.json",
+     "/MenuCanvas/MMPanel: an invisible element catches the pointer over the control /MenuCanvas/TopBar/BtnSettings"},
+    {"KeyMissingFromALanguage", "strings/de.json", [](Json& d) { d["texts"].erase("PLAY"); }, "strings/de.json",
+     "the key \"PLAY\" of strings/en.json is missing"},
+    {"GameTextInNoStringTable", "strings/en.json", [](Json& d) { d["texts"].erase("EQUIPPED"); }, "strings/en.json",
+     "the game's text \"EQUIPPED\" is no key"},
+    {"TextInNoStringTable", "scenes/MainMenu.json",
+     [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel/BtnPlay/Label"), "Text")["text"] = "PLAY NOW"; },
+     "scenes/MainMenu.json", "/MenuCanvas/MMPanel/BtnPlay/Label: the text \"PLAY NOW\" is in no string table"},
     {"SplashNotAfterConsent", "build.json",
      [](Json& d) { std::swap(d["scenes"][1], d["scenes"][2]); },
      "scenes/Consent.json", "nextSceneIndex must be the build position of the splash scene"},
@@ -337,6 +353,7 @@ protected:
         world().prefs().SetInt(ProgressKey(env), level);
         ASSERT_TRUE(world().sceneManager().LoadSceneNow(world().sceneManager().buildScenes()[2 + env]));
         Frames(1);
+        if (Obj("/MainCanvas/Tutorial").activeSelf()) Click("/MainCanvas/Tutorial/BtnOk");  // read, dismissed
     }
     static const char* ProgressKey(int env) {
         return env == 1 ? keys::PoolEnvProgress : env == 2 ? keys::TurrenEnvProgress : keys::ForestEnvProgress;

@@ -200,14 +200,14 @@ TEST_F(RouteTest, TheArrowFollowsTheTargetsInOrderThenTheDestinationEachPassedOn
     LoadRoute();
     EXPECT_TRUE(logs().Contains("Working"));
     ExpectArrowZ(180);  // straight ahead
-    EXPECT_EQ(Label(), "30 m");
+    EXPECT_EQ(Label(), "10 m") << "the way to the target the arrow points at";
 
     MovePlayer({0, 0, 10});
     EXPECT_EQ(Nav().passTargerts, 1) << "two colliders passing at once advance the route once";
     EXPECT_EQ(logs().Count("Trigger  T1"), 1);
     EXPECT_EQ(world().Find("/T1"), nullptr);
     ExpectArrowZ(270);  // T2 lies to the right
-    EXPECT_EQ(Label(), "20 m");
+    EXPECT_EQ(Label(), "10 m");
 
     MovePlayer({10, 0, 10});
     EXPECT_EQ(Nav().passTargerts, 2);

@@ -28,6 +28,16 @@ TEST_F(UpdateMyCoinsTest, ShowsTheBalanceInPlainDigitsEachTimeItIsShown) {
     EXPECT_EQ(Comp<Text>("/Cash").text, "0");
 }
 
+TEST_F(UpdateMyCoinsTest, AFollowingLabelShowsEveryChangeOfTheBalance) {
+    world().prefs().SetInt(keys::currentCash, 500);
+    LoadScene(R"({"objects": [{"name": "Cash",
+        "components": [{"type": "Text", "text": "?"}, {"type": "UpdateMyCoins", "followChanges": true}]}]})");
+    EXPECT_EQ(Comp<Text>("/Cash").text, "500");
+    world().prefs().SetInt(keys::currentCash, 20500);
+    Frames(1);
+    EXPECT_EQ(Comp<Text>("/Cash").text, "20500");
+}
+
 TEST_F(UpdateMyCoinsTest, ALabelWithoutTextIsAContentError) {
     LoadScene(R"({"objects": [{"name": "Cash", "components": [{"type": "UpdateMyCoins"}]}]})");
     EXPECT_TRUE(logs().Contains("content error: /Cash: UpdateMyCoins needs a Text", LogLevel::Error));

@@ -1,0 +1,99 @@
+#include "game/objectives/objective_signpost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/level/level_enemy_spawning_detector.h"
+#include "game/level/level_handler.h"
+#include "game/objectives/bomb_adjuster.h"
+#include "game/objectives/door_opening_script.h"
+#include "game/objectives/key_collection_script.h"
+#include "game/objectives/objective_links.h"
+
+namespace ss {
+
+namespace {
+
+struct Spot {
+    const GameObject* object = nullptr;
+    const char* caption = nullptr;
+    float distance = std::numeric_limits<float>::max();
+};
+
+void Consider(Spot& best, const GameObject& o, const char* caption, Vector3 from) {
+    if (!o.activeInHierarchy()) return;
+    float d = Vector3::Distance(o.transform().position(), from);
+    if (d < best.distance) best = {&o, caption, d};
+}
+
+}  // namespace
+
+void ObjectiveSignpost::Reflect(TypeBuilder<ObjectiveSignpost>& t) {
+    t.Field("marker", &ObjectiveSignpost::marker)
+        .Field("caption", &ObjectiveSignpost::caption)
+        .Field("distance", &ObjectiveSignpost::distance)
+        .Field("edgeMargin", &ObjectiveSignpost::edgeMargin);
+}
+
+void ObjectiveSignpost::Show(bool shown) {
+    if (RectTransform* m = marker.Get(); m && m->gameObject().activeSelf() != shown)
+        m->gameObject().SetActive(shown);
+}
+
+void ObjectiveSignpost::Update() {
+    LevelHandler* level = LevelHandler::instance.Get();
+    GameObject* player = world().FindWithTag("Player");
+    Camera* camera = Camera::Main(world());
+    RectTransform* m = Required(*this, marker, "marker");
+    if (!level || !player || !camera || !m) {
+        Show(false);
+        return;
+    }
+    const Vector3 from = player->transform().position();
+    Spot best;
+    const GameObject& root = level->gameObject();
+    for (BombAdjuster* site : root.GetComponentsInChildren<BombAdjuster>())
+        Consider(best, site->gameObject(), kPlantBomb, from);
+    for (KeyCollectionScript* key : root.GetComponentsInChildren<KeyCollectionScript>())
+        Consider(best, key->gameObject(), kTakeKey, from);
+    for (LevelEnemySpawningDetector* zone : root.GetComponentsInChildren<LevelEnemySpawningDetector>())
+        Consider(best, zone->gameObject(), kReachZone, from);
+    for (DoorOpeningScript* door : root.GetComponentsInChildren<DoorOpeningScript>())
+        if (door->allEnemyDie && !door->progressionDone) Consider(best, door->gameObject(), kOpenDoor, from);
+    if (!best.object) {
+        Show(false);
+        return;
+    }
+    Show(true);
+    if (Text* c = caption.Get()) c->text = best.caption;
+    if (Text* d = distance.Get()) d->text = objectives::MetresLabel(best.distance);
+
+    // Where the spot lies on the screen, in the marker's parent's units about its centre.
+    GameObject* parent = m->gameObject().parent();
+    std::optional<LayoutFrame> frame = parent ? FrameOf(*parent) : std::nullopt;
+    if (!frame) return;
+    const Vector2 half{frame->local.width * 0.5f, frame->local.height * 0.5f};
+    const Vector3 p =
+        camera->transform().InverseTransformPoint(best.object->transform().position() + Vector3{0, 1, 0});
+    const float tanHalf = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    Vector2 at;
+    if (p.z > 0.1f) {
+        at = {p.x / (p.z * tanHalf) * half.y, p.y / (p.z * tanHalf) * half.y};
+    } else {
+        // Behind the player: at the edge on the side to turn to.
+        at = {p.x >= 0 ? half.x : -half.x, 0};
+    }
+    const Vector2 box{std::max(0.0f, half.x - edgeMargin), std::max(0.0f, half.y - edgeMargin)};
+    const float over =
+        std::max(std::abs(at.x) / std::max(box.x, 1e-3f), std::abs(at.y) / std::max(box.y, 1e-3f));
+    if (over > 1) at = {at.x / over, at.y / over};
+    m->anchorMin = m->anchorMax = {0.5f, 0.5f};
+    m->anchoredPosition = at;
+}
+
+}  // namespace ss
