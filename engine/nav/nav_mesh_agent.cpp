@@ -8,40 +8,26 @@
 
 namespace ss {
 
-namespace {
-
-// `!(v >= 0)` also turns away NaN.
-float NotNegative(float v, const char* what) {
-    if (!(v >= 0)) throw FieldError(std::string(what) + " must be at least 0, got " + Num(v));
-    return v;
-}
-float Positive(float v, const char* what) {
-    if (!(v > 0)) throw FieldError(std::string(what) + " must be greater than 0, got " + Num(v));
-    return v;
-}
-
-}  // namespace
-
 void NavMeshAgent::SetSpeed(float v) {
-    speed_ = NotNegative(v, "speed");
+    speed_ = RequireAtLeast(v, 0, "speed");
 }
 void NavMeshAgent::SetAngularSpeed(float v) {
-    angularSpeed_ = NotNegative(v, "angular speed");
+    angularSpeed_ = RequireAtLeast(v, 0, "angular speed");
 }
 void NavMeshAgent::SetAcceleration(float v) {
-    acceleration_ = NotNegative(v, "acceleration");
+    acceleration_ = RequireAtLeast(v, 0, "acceleration");
 }
 void NavMeshAgent::SetStoppingDistance(float v) {
-    stoppingDistance_ = NotNegative(v, "stopping distance");
+    stoppingDistance_ = RequireAtLeast(v, 0, "stopping distance");
 }
 void NavMeshAgent::SetRadius(float v) {
     if (v > Navigation::kMaxAgentRadius)
         throw FieldError("agent radius must be at most " + Num(Navigation::kMaxAgentRadius) + ", got " +
                          Num(v));
-    radius_ = Positive(v, "agent radius");
+    radius_ = RequireAbove(v, 0, "agent radius");
 }
 void NavMeshAgent::SetHeight(float v) {
-    height_ = Positive(v, "agent height");
+    height_ = RequireAbove(v, 0, "agent height");
 }
 
 Navigation* NavMeshAgent::navigation() const {

@@ -8,25 +8,12 @@
 
 namespace ss {
 
-namespace {
-
-// `!(v >= min)` also turns away NaN.
-void RequireAtLeast(float v, float min, const char* what) {
-    if (!(v >= min))
-        throw FieldError(std::string(what) + " must be at least " + Num(min) + ", got " + Num(v));
-}
-void RequirePositive(float v, const char* what) {
-    if (!(v > 0)) throw FieldError(std::string(what) + " must be greater than 0, got " + Num(v));
-}
-
-}  // namespace
-
 void NavMeshSurface::SetAgentRadius(float v) {
     RequireAtLeast(v, 0, "agent radius");
     settings_.agentRadius = v;
 }
 void NavMeshSurface::SetAgentHeight(float v) {
-    RequirePositive(v, "agent height");
+    RequireAbove(v, 0, "agent height");
     settings_.agentHeight = v;
 }
 void NavMeshSurface::SetAgentClimb(float v) {
@@ -39,11 +26,11 @@ void NavMeshSurface::SetAgentSlope(float v) {
     settings_.agentSlope = v;
 }
 void NavMeshSurface::SetCellSize(float v) {
-    RequirePositive(v, "cell size");
+    RequireAbove(v, 0, "cell size");
     settings_.cellSize = v;
 }
 void NavMeshSurface::SetCellHeight(float v) {
-    RequirePositive(v, "cell height");
+    RequireAbove(v, 0, "cell height");
     settings_.cellHeight = v;
 }
 

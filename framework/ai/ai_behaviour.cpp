@@ -385,23 +385,23 @@ void AiBehaviour::KillStep() {
 // ---------------------------------------------------------------- settings
 
 void AiBehaviour::SetSightRange(float v) {
-    sightRange = ai::RequireAbove(v, 0, "sightRange");
+    sightRange = RequireAbove(v, 0, "sightRange");
 }
 void AiBehaviour::SetFieldOfView(float v) {
     if (!(v > 0 && v <= 360)) throw FieldError("fieldOfView must be above 0 and at most 360 degrees");
     fieldOfView = v;
 }
 void AiBehaviour::SetSenseInterval(float v) {
-    senseInterval = ai::RequireAbove(v, 0, "senseInterval");
+    senseInterval = RequireAbove(v, 0, "senseInterval");
 }
 void AiBehaviour::SetPreferredDistance(float v) {
-    preferredDistance = ai::RequireAtLeast(v, 0, "preferredDistance");
+    preferredDistance = RequireAtLeast(v, 0, "preferredDistance");
 }
 void AiBehaviour::SetDodgeChance(float v) {
-    dodgeChance = ai::RequireUnit(v, "dodgeChance");
+    dodgeChance = RequireUnit(v, "dodgeChance");
 }
 void AiBehaviour::SetBodyDestroyDelay(float v) {
-    bodyDestroyDelay = ai::RequireAtLeast(v, 0, "bodyDestroyDelay");
+    bodyDestroyDelay = RequireAtLeast(v, 0, "bodyDestroyDelay");
 }
 
 void AiBehaviour::Reflect(TypeBuilder<AiBehaviour>& t) {

@@ -61,16 +61,16 @@ bool AiGun::Shoot() {
 }
 
 void AiGun::SetFireRate(float v) {
-    fireRate = ai::RequireAbove(v, 0, "fireRate");
+    fireRate = RequireAbove(v, 0, "fireRate");
 }
 void AiGun::SetAccuracy(float v) {
-    accuracy = ai::RequireUnit(v, "accuracy");
+    accuracy = RequireUnit(v, "accuracy");
 }
 void AiGun::SetDamage(float v) {
-    damage = ai::RequireAtLeast(v, 0, "damage");
+    damage = RequireAtLeast(v, 0, "damage");
 }
 void AiGun::SetRange(float v) {
-    range = ai::RequireAbove(v, 0, "range");
+    range = RequireAbove(v, 0, "range");
 }
 
 void AiGun::Reflect(TypeBuilder<AiGun>& t) {

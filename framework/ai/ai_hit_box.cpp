@@ -26,7 +26,7 @@ void AiHitBox::Damage(float amount) {
 }
 
 void AiHitBox::SetMultiplier(float value) {
-    multiplier = ai::RequireAtLeast(value, 0, "multiplier");
+    multiplier = RequireAtLeast(value, 0, "multiplier");
 }
 
 void AiHitBox::Reflect(TypeBuilder<AiHitBox>& t) {

@@ -42,7 +42,7 @@ void AiSquadCaptain::AlertMembers() {
 }
 
 void AiSquadCaptain::SetSpacing(float v) {
-    spacing = ai::RequireAbove(v, 0, "spacing");
+    spacing = RequireAbove(v, 0, "spacing");
 }
 
 void AiSquadCaptain::Reflect(TypeBuilder<AiSquadCaptain>& t) {

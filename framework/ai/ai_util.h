@@ -8,23 +8,6 @@
 
 namespace ss::ai {
 
-// Bad content fails the load in a property setter rather than breaking the agent later.
-inline float RequireAtLeast(float value, float min, const char* what) {
-    if (!(value >= min))
-        throw FieldError(std::string(what) + " must be at least " + Num(min) + ", got " + Num(value));
-    return value;
-}
-inline float RequireAbove(float value, float min, const char* what) {
-    if (!(value > min))
-        throw FieldError(std::string(what) + " must be above " + Num(min) + ", got " + Num(value));
-    return value;
-}
-inline float RequireUnit(float value, const char* what) {
-    if (!(value >= 0 && value <= 1))
-        throw FieldError(std::string(what) + " must be between 0 and 1, got " + Num(value));
-    return value;
-}
-
 // The object at the root of a hierarchy.
 inline GameObject& RootOf(GameObject& o) {
     GameObject* r = &o;

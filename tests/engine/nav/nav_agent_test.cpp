@@ -295,11 +295,11 @@ TEST_F(NavTest, BadSettingsFailTheLoad) {
     };
     const Case cases[] = {
         {"NavMeshSurface", "agentRadius", "-0.5", "agent radius must be at least 0, got -0.5"},
-        {"NavMeshSurface", "cellSize", "0", "cell size must be greater than 0, got 0"},
-        {"NavMeshSurface", "cellHeight", "-1", "cell height must be greater than 0"},
+        {"NavMeshSurface", "cellSize", "0", "cell size must be above 0, got 0"},
+        {"NavMeshSurface", "cellHeight", "-1", "cell height must be above 0"},
         {"NavMeshSurface", "agentSlope", "90", "agent slope must be from 0"},
-        {"NavMeshSurface", "agentHeight", "0", "agent height must be greater than 0"},
-        {"NavMeshAgent", "radius", "0", "agent radius must be greater than 0"},
+        {"NavMeshSurface", "agentHeight", "0", "agent height must be above 0"},
+        {"NavMeshAgent", "radius", "0", "agent radius must be above 0"},
         {"NavMeshAgent", "radius", "2.5", "agent radius must be at most 2, got 2.5"},
         {"NavMeshAgent", "speed", "-3", "speed must be at least 0, got -3"},
         {"NavMeshAgent", "stoppingDistance", "-1", "stopping distance must be at least 0"},
