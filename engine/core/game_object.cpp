@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/world.h"
 
@@ -14,6 +15,23 @@ bool Component::isActiveAndEnabled() const { return gameObject_->activeInHierarc
 const Time& Component::time() const { return world().time(); }
 Log& Component::log() const { return world().log(); }
 Random& Component::random() const { return world().random(); }
+int Component::NewCastSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+
+std::ptrdiff_t Component::CachedCast(int slot) const {
+    if (!type_ || static_cast<size_t>(slot) >= type_->casts_.size()) return kUnknown;
+    return type_->casts_[static_cast<size_t>(slot)];
+}
+
+void Component::CacheCast(int slot, std::ptrdiff_t offset) const {
+    if (!type_) return;
+    const auto at = static_cast<size_t>(slot);
+    if (type_->casts_.size() <= at) type_->casts_.resize(at + 1, kUnknown);
+    type_->casts_[at] = offset;
+}
+
 std::string Component::path() const { return gameObject_->path(); }
 
 void Component::Invoke(std::string_view method, float delay) { world().scheduler().Invoke(*this, method, delay, 0); }
@@ -57,8 +75,14 @@ void Behaviour::SetEnabled(bool value) {
 
 void Transform::Touch() {
     uint64_t stamp = world().NextTransformStamp();
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
+    changeStamp_ = stamp;
+    // Most moved objects have no children; a tree is walked with a reused scratch stack (empty
+    // between calls, so no state is kept), and a move never allocates once it has grown.
+    if (gameObject().children().empty()) return;
+    thread_local std::vector<Transform*> stack;
+    size_t base = stack.size();
+    for (GameObject* c : gameObject().children()) stack.push_back(&c->transform());
+    while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
         t->changeStamp_ = stamp;

@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -38,6 +42,11 @@ public:
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+    // This component as a T, or null: dynamic_cast's answer, which is the same for every
+    // component of one type, so it is found once per type and then read back (searches test
+    // thousands of components a frame).
+    template <class T>
+    T* As();
     template <class T>
     T* GetComponentInParent() const;
 
@@ -86,6 +95,17 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
+    // Each C++ type asked about gets a small number, the place of its answers in a TypeInfo.
+    static int NewCastSlot();
+    template <class T>
+    static int CastSlot() {
+        static const int slot = NewCastSlot();
+        return slot;
+    }
+    std::ptrdiff_t CachedCast(int slot) const;  // kUnknown until CacheCast
+    void CacheCast(int slot, std::ptrdiff_t offset) const;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool awoken_ = false;
@@ -188,14 +208,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = c->As<T>()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->As<T>()) out.push_back(t);
         return out;
     }
     Component* GetComponent(std::string_view typeName) const;
@@ -236,7 +256,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->As<T>()) out.push_back(t);
         for (GameObject* c : children_) c->CollectInChildren<T>(out, includeInactive);
     }
     Transform* transform_ = nullptr;
@@ -247,6 +267,22 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };
+
+template <class T>
+T* Component::As() {
+    if constexpr (std::is_same_v<T, Component>) {
+        return this;
+    } else {
+        const int slot = CastSlot<T>();
+        const std::ptrdiff_t offset = CachedCast(slot);
+        if (offset == kUnknown) {
+            T* t = dynamic_cast<T*>(this);
+            CacheCast(slot, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this) : kNotA);
+            return t;
+        }
+        return offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+    }
+}
 
 template <class T>
 T* Component::GetComponent() const {

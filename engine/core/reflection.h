@@ -298,6 +298,10 @@ public:
 
 private:
     friend class Registry;
+    friend class Component;
+    // Component::As's answers for components of exactly this type, by the asked type's slot: where
+    // its part lies in the object (Component::kNotA when it is none, kUnknown before asking).
+    mutable std::vector<std::ptrdiff_t> casts_;
     template <class T>
     friend class TypeBuilder;
     std::string name_;

@@ -92,7 +92,7 @@ public:
         Visit(
             [&](GameObject& o) {
                 for (Component* c : o.components())
-                    if (auto* t = dynamic_cast<T*>(c)) {
+                    if (auto* t = c->As<T>()) {
                         found = t;
                         return false;
                     }
@@ -107,7 +107,7 @@ public:
         Visit(
             [&](GameObject& o) {
                 for (Component* c : o.components())
-                    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                    if (auto* t = c->As<T>()) out.push_back(t);
                 return true;
             },
             includeInactive);

@@ -440,3 +440,55 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s)
 }
 
 }  // namespace ss
+
+namespace ss {
+
+std::unique_ptr<NavMesh> NavMesh::Clone() const {
+    const dtNavMesh& from = *mesh_;
+    std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(from.getParams()))) return nullptr;
+    // Tiles go in in the order they sit, as the bake added them: the copy numbers its polygons alike.
+    for (int i = 0; i < from.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = from.getTile(i);
+        if (!tile || !tile->header || !tile->data || tile->dataSize <= 0) continue;
+        auto* data = static_cast<unsigned char*>(dtAlloc(tile->dataSize, DT_ALLOC_PERM));
+        if (!data) return nullptr;
+        std::memcpy(data, tile->data, static_cast<size_t>(tile->dataSize));
+        if (dtStatusFailed(mesh->addTile(data, tile->dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return nullptr;
+    return std::make_unique<NavMesh>(std::move(mesh), std::move(query), polyCount_);
+}
+
+namespace {
+bool SameSettings(const NavBakeSettings& a, const NavBakeSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
+           a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
+}  // namespace
+
+NavBakeResult NavBakeCache::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (!SameSettings(it->settings, settings) || it->geometry.triangles != geometry.triangles ||
+            it->geometry.vertices != geometry.vertices)
+            continue;
+        std::unique_ptr<NavMesh> copy = it->mesh->Clone();
+        if (!copy) break;  // out of memory, most likely: bake afresh
+        ++hits_;
+        std::rotate(it, it + 1, entries_.end());
+        return {std::move(copy), {}};
+    }
+    NavBakeResult result = BakeNavMesh(geometry, settings);
+    if (!result.mesh) return result;
+    std::unique_ptr<NavMesh> keep = result.mesh->Clone();
+    if (!keep) return result;
+    if (entries_.size() >= kCapacity) entries_.erase(entries_.begin());
+    entries_.push_back({geometry, settings, std::move(keep)});
+    return result;
+}
+
+}  // namespace ss

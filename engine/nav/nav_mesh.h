@@ -49,6 +49,9 @@ class NavMesh {
     void StraightPath(Vector3 start, Vector3 end, const dtPolyRef* path, int pathCount,
                       std::vector<Vector3>& corners) const;
 
+    // An independent copy (the same tiles, polygon ids and answers), without baking again.
+    std::unique_ptr<NavMesh> Clone() const;
+
     int polyCount() const { return polyCount_; }
     dtNavMesh& detour() const { return *mesh_; }
     dtNavMeshQuery& query() const { return *query_; }
@@ -68,6 +71,24 @@ struct NavBakeResult {
 
 // Voxelises the geometry with Recast and builds one Detour tile from it.
 NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings);
+
+// Bakes, or copies the mesh an earlier bake made from exactly the same geometry and settings (a
+// level played again bakes to the same mesh). Keeps the last few bakes.
+class NavBakeCache {
+  public:
+    static constexpr size_t kCapacity = 8;
+    NavBakeResult Bake(const NavGeometry& geometry, const NavBakeSettings& settings);
+    size_t hits() const { return hits_; }
+
+  private:
+    struct Entry {
+        NavGeometry geometry;
+        NavBakeSettings settings;
+        std::unique_ptr<NavMesh> mesh;
+    };
+    std::vector<Entry> entries_;  // most recently used last
+    size_t hits_ = 0;
+};
 
 // Length of a polyline.
 float PathLength(Vector3 start, const std::vector<Vector3>& corners);

@@ -57,7 +57,7 @@ bool NavMeshSurface::Bake() {
     }
     NavGeometry geometry;
     CollectGeometry(geometry);
-    NavBakeResult result = BakeNavMesh(geometry, settings_);
+    NavBakeResult result = nav->bakeCache().Bake(geometry, settings_);
     if (!result.mesh)
         log().Error("NavMeshSurface at " + path() + ": bake produced no navmesh: " + result.error);
     bool baked = result.mesh != nullptr;

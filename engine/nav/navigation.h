@@ -46,6 +46,9 @@ class Navigation : public WorldService {
 
     void OnAnimate(World& world, double dt) override;
 
+    // Surfaces bake through this: a level enabled again gets a copy of its earlier mesh.
+    NavBakeCache& bakeCache() { return bakeCache_; }
+
   private:
     friend class NavMeshSurface;
     friend class NavMeshAgent;
@@ -86,6 +89,7 @@ class Navigation : public WorldService {
 
     World& world_;
     NavGeometrySource source_;
+    NavBakeCache bakeCache_;
     std::vector<SurfaceEntry> surfaces_;  // in the order they were enabled
     std::vector<Ref<NavMeshAgent>> agents_;
     // Declared after the meshes so that it goes first: it points into the active one.

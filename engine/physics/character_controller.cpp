@@ -1,5 +1,6 @@
 #include "engine/physics/character_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -38,6 +39,87 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
             point = r.m_hitPointLocal;  // world space for sweeps
         }
         return r.m_hitFraction;
+    }
+};
+
+// Candidates for a sweep by its swept bounds, each swept against as Bullet's own sweep test does
+// (the same per-object test, so the same hits). A short move's box finds its few neighbours much
+// faster than the broadphase's ray walk does.
+struct SweepVisitor final : btBroadphaseAabbCallback {
+    const btConvexShape& shape;
+    const btTransform& from;
+    const btTransform& to;
+    SweepCallback& cb;
+    SweepVisitor(const btConvexShape& s, const btTransform& a, const btTransform& b, SweepCallback& c)
+        : shape(s), from(a), to(b), cb(c) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (UprightCapsules(*object)) {
+            if (OutOfReach(*object) || SweptCapsule(*object)) return true;
+        }
+        btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), cb, 0);
+        return true;
+    }
+    // Both this capsule and the other are upright capsules (characters, most often).
+    bool UprightCapsules(const btCollisionObject& object) const {
+        const btCollisionShape* other = object.getCollisionShape();
+        if (other->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
+            shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE)
+            return false;
+        if (static_cast<const btCapsuleShape*>(other)->getUpAxis() != 1 ||
+            static_cast<const btCapsuleShape&>(shape).getUpAxis() != 1)
+            return false;
+        return object.getWorldTransform().getBasis().getColumn(1).y() >= btScalar(0.99999) &&
+               from.getBasis().getColumn(1).y() >= btScalar(0.99999);
+    }
+    // Two upright capsules meet where the moving centre reaches the capsule around the other's axis
+    // lengthened by this one's and as thick as both: an exact ray cast. Starting in touch is left to
+    // Bullet (returns false), which reports how it lies.
+    bool SweptCapsule(const btCollisionObject& object) const {
+        const auto& a = static_cast<const btCapsuleShape&>(shape);
+        const auto& b = static_cast<const btCapsuleShape&>(*object.getCollisionShape());
+        const Vector3 o = bt::FromBt(from.getOrigin());
+        const Vector3 delta = bt::FromBt(to.getOrigin()) - o;
+        const float len = delta.magnitude();
+        if (len < 1e-7f) return false;
+        const Vector3 centre = bt::FromBt(object.getWorldTransform().getOrigin());
+        const Vector3 half = Vector3::up() * static_cast<float>(a.getHalfHeight() + b.getHalfHeight());
+        const geom::Capsule around{centre - half, centre + half, static_cast<float>(b.getRadius())};
+        const float reach = static_cast<float>(a.getRadius() + b.getRadius());
+        const float touching = (reach + 1e-3f) * (reach + 1e-3f);
+        if ((o - geom::ClosestOnSegment(o, around.a, around.b)).sqrMagnitude() <= touching) return false;
+        float t;
+        Vector3 point, normal;
+        const float radius = static_cast<float>(a.getRadius());
+        if (!around.Cast(o, delta / len, radius, len, t, point, normal)) return true;
+        const btScalar fraction = t / len;
+        if (fraction < cb.m_closestHitFraction) {
+            btCollisionWorld::LocalConvexResult hit(&object, nullptr, bt::ToBt(normal), bt::ToBt(point),
+                                                    fraction);
+            cb.addSingleResult(hit, true);
+        }
+        return true;
+    }
+    // Farther sideways from the swept axis than the two radii, the other cannot be met though the
+    // bounds overlap: skip the sweep.
+    bool OutOfReach(const btCollisionObject& object) const {
+        const btTransform& tb = object.getWorldTransform();
+        const btScalar reach = static_cast<const btCapsuleShape&>(shape).getRadius() +
+                               static_cast<const btCapsuleShape*>(object.getCollisionShape())->getRadius() +
+                               btScalar(0.01);
+        // The distance in the ground plane from the other axis to the swept one.
+        const btVector3& p = tb.getOrigin();
+        btScalar ax = from.getOrigin().x(), az = from.getOrigin().z();
+        btScalar dx = to.getOrigin().x() - ax, dz = to.getOrigin().z() - az;
+        btScalar px = p.x() - ax, pz = p.z() - az;
+        btScalar len2 = dx * dx + dz * dz;
+        btScalar u = len2 > 0 ? std::clamp((px * dx + pz * dz) / len2, btScalar(0), btScalar(1))
+                              : btScalar(0);
+        btScalar ex = px - u * dx, ez = pz - u * dz;
+        return ex * ex + ez * ez > reach * reach;
     }
 };
 
@@ -166,7 +248,13 @@ float CharacterController::Sweep(const btConvexShape& shape, Vector3 from, Vecto
     btTransform a(btQuaternion::getIdentity(), bt::ToBt(from));
     btTransform b(btQuaternion::getIdentity(), bt::ToBt(from + delta));
     SweepCallback cb(object_.get(), bt::ToBt(delta));
-    physics_->dynamics_->convexSweepTest(&shape, a, b, cb);
+    btVector3 mn, mx, mn2, mx2;
+    shape.getAabb(a, mn, mx);
+    shape.getAabb(b, mn2, mx2);
+    mn.setMin(mn2);
+    mx.setMax(mx2);
+    SweepVisitor visit(shape, a, b, cb);
+    physics_->broadphase_->aabbTest(mn, mx, visit);
     if (!cb.hasHit()) return 1;
     normal = geom::UnitOr(bt::FromBt(cb.normal), Vector3::up());
     if (point) *point = bt::FromBt(cb.point);
@@ -238,8 +326,11 @@ int CharacterController::Move(Vector3 motion) {
         log().Error("CharacterController.Move on " + path() + ": outside the world (past 1000000); not moved");
         return CollisionFlags::None;
     }
-    std::unique_ptr<btCollisionShape> owned = MakeShape(pose().scale, false);
-    const auto& shape = static_cast<const btConvexShape&>(*owned);
+    const uint64_t synced = world().transformStamp();
+    // The synced collider's own capsule is the one to sweep; a fresh one only if it is missing.
+    std::unique_ptr<btCollisionShape> owned;
+    if (!shape_ || shapeDirty_ || shapeScale_ != pose().scale) owned = MakeShape(pose().scale, false);
+    const auto& shape = static_cast<const btConvexShape&>(owned ? *owned : *shape_);
     const Vector3 start = pose().position;
     Vector3 center = start;
     Recover(center);
@@ -298,11 +389,22 @@ int CharacterController::Move(Vector3 motion) {
     Vector3 moved = end - start;
     transform().SetPosition(transform().position() + moved);
     physics_->Sync(*this, false);
+    // Only this capsule moved since everything was in sync, and it is synced again: the next query
+    // need not look over every collider for what moved (with many movers that look is most of it).
+    if (physics_->syncedStamp_ == synced && world().transformStamp() == synced + 1 &&
+        gameObject().children().empty() && OnlyColliderOfItsObject())
+        physics_->syncedStamp_ = synced + 1;
     double dt = time().deltaTime;
     velocity_ = dt > 0 ? moved / static_cast<float>(dt) : Vector3::zero();
     flags_ = flags;
     grounded_ = (flags & CollisionFlags::Below) != 0;
     return flags;
+}
+
+bool CharacterController::OnlyColliderOfItsObject() {
+    for (Component* c : gameObject().components())
+        if (c != this && c->As<Collider>()) return false;
+    return true;
 }
 
 bool CharacterController::SimpleMove(Vector3 speed) {

@@ -70,6 +70,7 @@ class CharacterController final : public Collider {
     // Pushes the capsule out of anything it overlaps.
     void Recover(Vector3& center);
     Vector3 Slide(const btConvexShape& shape, Vector3 center, Vector3 delta, int& flags) const;
+    bool OnlyColliderOfItsObject();
 
     float radius_ = 0.5f;
     float height_ = 2.0f;

@@ -119,6 +119,7 @@ class Collider : public Component {
     Pose pose_;
     Vector3 aabbMin_, aabbMax_;
     uint64_t syncedStamp_ = 0;
+    uint64_t changedAt_ = 0;  // the physics' change count when it last moved, reshaped or joined
     uint64_t serial_ = 0;  // registration order; a re-registered collider is a new one to triggers
     size_t index_ = 0;
     int group_ = 0;

@@ -43,6 +43,47 @@ struct TouchCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether a capsule and a box touch, when that is plain from their distance: 1 touching, 0 apart,
+// -1 too close to call (left to Bullet's exact test, whose answer this never contradicts).
+int CapsuleBoxTouch(const btCollisionObject& capsule, const btCollisionObject& box) {
+    const auto& c = static_cast<const btCapsuleShape&>(*capsule.getCollisionShape());
+    const auto& b = static_cast<const btBoxShape&>(*box.getCollisionShape());
+    const btTransform toBox = box.getWorldTransform().inverse() * capsule.getWorldTransform();
+    btVector3 axis(0, 0, 0);
+    axis[c.getUpAxis()] = c.getHalfHeight();
+    const btVector3 p0 = toBox(-axis), p1 = toBox(axis);
+    // Bullet's box is its inner box grown by the margin (rounded edges): measure to that.
+    const btVector3 half = b.getHalfExtentsWithoutMargin();
+    auto dist2 = [&](btScalar t) {
+        btVector3 p = p0.lerp(p1, t);
+        btVector3 q(std::clamp(p.x(), -half.x(), half.x()), std::clamp(p.y(), -half.y(), half.y()),
+                    std::clamp(p.z(), -half.z(), half.z()));
+        return (p - q).length2();
+    };
+    // The distance from the box along the segment is convex: narrow down to its least.
+    btScalar lo = 0, hi = 1;
+    for (int i = 0; i < 40 && hi - lo > btScalar(1e-5); ++i) {
+        btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (dist2(m1) <= dist2(m2))
+            hi = m2;
+        else
+            lo = m1;
+    }
+    const btScalar d = std::sqrt(dist2((lo + hi) / 2)) - b.getMargin();
+    const btScalar r = c.getRadius(), slack = btScalar(0.01);
+    if (d > r + slack) return 0;
+    if (d < r - slack) return 1;
+    return -1;
+}
+
+// The same for any pair: only a capsule against a box is judged here.
+int QuickTouch(const btCollisionObject& a, const btCollisionObject& b) {
+    const int ta = a.getCollisionShape()->getShapeType(), tb = b.getCollisionShape()->getShapeType();
+    if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return CapsuleBoxTouch(a, b);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) return CapsuleBoxTouch(b, a);
+    return -1;
+}
+
 void SortHits(std::vector<std::pair<RaycastHit, uint64_t>>& hits, std::vector<RaycastHit>& out) {
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
         if (a.first.distance != b.first.distance) return a.first.distance < b.first.distance;
@@ -147,6 +188,7 @@ void Physics::Insert(Collider& c) {
     // Like Bullet's own static bodies: never simulated, never refreshed by the world.
     o->forceActivationState(ISLAND_SLEEPING);
     c.group_ = group;
+    c.changedAt_ = ++changes_;
     broadphase_->setAabb(o->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
                          dispatcher_.get());
     if (group != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
@@ -191,6 +233,7 @@ void Physics::Sync(Collider& c, bool force) {
     uint64_t stamp = e.transform->changeStamp();
     if (!force && !c.shapeDirty_ && stamp == e.stamp) return;
     Vector3 oldMin = c.aabbMin_, oldMax = c.aabbMax_;
+    c.changedAt_ = ++changes_;
     c.pose_ = c.CurrentPose();
     c.Refresh();
     e.stamp = stamp;
@@ -532,6 +575,10 @@ void Physics::DropPairsOf(uint64_t serial) {
 
 void Physics::UpdateTriggers() {
     SyncAll();
+    // A pair of which neither side moved, reshaped or joined since the last look touches as it did
+    // then: level triggers resting on the floor are not tested again every step.
+    const uint64_t since = triggersCheckedAt_;
+    triggersCheckedAt_ = changes_;
     std::map<PairKey, TriggerPair> now;
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& t = *colliders_[i].collider;
@@ -541,9 +588,17 @@ void Physics::UpdateTriggers() {
             if (t.body_.Get() && t.body_.Get() == o.body_.Get()) return;
             PairKey key = std::minmax(t.serial_, o.serial_);
             if (now.count(key)) return;  // two triggers: found from the other side already
-            TouchCallback touch;
-            dynamics_->contactPairTest(t.object_.get(), o.object_.get(), touch);
-            if (touch.touching) now.emplace(key, TriggerPair{&t, &o});
+            bool touching;
+            if (since != 0 && t.changedAt_ <= since && o.changedAt_ <= since) {
+                touching = pairs_.count(key) != 0;
+            } else if (int quick = QuickTouch(*t.object_, *o.object_); quick >= 0) {
+                touching = quick == 1;
+            } else {
+                TouchCallback touch;
+                dynamics_->contactPairTest(t.object_.get(), o.object_.get(), touch);
+                touching = touch.touching;
+            }
+            if (touching) now.emplace(key, TriggerPair{&t, &o});
         };
         ForEachInBox(t.aabbMin_, t.aabbMax_, visit);
     }

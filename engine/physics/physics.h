@@ -175,6 +175,8 @@ class Physics final : public WorldService {
     std::map<PairKey, TriggerPair> pairs_;
     std::vector<std::pair<const btDbvtNode*, float>> stack_;  // for tree walks
     uint64_t nextSerial_ = 0;
+    uint64_t changes_ = 0;            // counts collider moves, reshapes and insertions
+    uint64_t triggersCheckedAt_ = 0;  // changes_ when trigger pairs were last found
     size_t insertsSinceOptimize_ = 0;
     std::function<void(uint64_t)> syncListener_;
 };

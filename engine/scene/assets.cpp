@@ -71,6 +71,20 @@ Json AssetDatabase::ReadJson(std::string_view contentPath, bool quoteText) const
     return ParseJson(ss.str(), contentPath, quoteText);
 }
 
+std::shared_ptr<const Json> AssetDatabase::ReadJsonCached(std::string_view contentPath) {
+    std::filesystem::path file = Resolve(contentPath);
+    std::error_code e1, e2;
+    auto modified = std::filesystem::last_write_time(file, e1);
+    auto size = std::filesystem::file_size(file, e2);
+    if (e1 || e2) return std::make_shared<const Json>(ReadJson(contentPath));  // reports what is wrong
+    auto it = parsed_.find(contentPath);
+    if (it != parsed_.end() && it->second.modified == modified && it->second.size == size)
+        return it->second.doc;
+    auto doc = std::make_shared<const Json>(ReadJson(contentPath));
+    parsed_[std::string(contentPath)] = {modified, size, doc};
+    return doc;
+}
+
 std::shared_ptr<Asset> AssetDatabase::Load(std::string_view contentPath, std::type_index type) {
     std::string key = std::string(type.name()) + "|" + std::string(contentPath);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -63,6 +64,9 @@ public:
     // Reads a JSON file (comments allowed); a syntax error names the file, line and column.
     // With quoteText false the message never shows the file's text (for files holding secrets).
     Json ReadJson(std::string_view contentPath, bool quoteText = true) const;
+    // The same, parsed once and kept while the file stays as it was (size and modification time):
+    // scenes are loaded again and again, and parsing the large ones is most of their load.
+    std::shared_ptr<const Json> ReadJsonCached(std::string_view contentPath);
     static Json ParseJson(const std::string& text, std::string_view label, bool quoteText = true);
 
     // Content nests objects (children, overrides, prefab instances) at most this deep.
@@ -75,6 +79,12 @@ private:
     std::map<std::type_index, std::function<std::shared_ptr<Asset>(const Request&)>> loaders_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
     std::map<std::string, Ref<GameObject>, std::less<>> prefabs_;
+    struct ParsedFile {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const Json> doc;
+    };
+    std::map<std::string, ParsedFile, std::less<>> parsed_;
     std::vector<std::string> loadingPrefabs_;  // to report a prefab that contains itself
 };
 

@@ -214,8 +214,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Scene> ContentLoader::LoadScene(std::string_view contentPath, std::string sceneName) {
-    Json doc = world_.assets().ReadJson(contentPath);
-    auto scene = BuildScene(doc, std::string(contentPath), std::move(sceneName));
+    std::shared_ptr<const Json> doc = world_.assets().ReadJsonCached(contentPath);
+    auto scene = BuildScene(*doc, std::string(contentPath), std::move(sceneName));
     scene->file = std::string(contentPath);
     return scene;
 }

@@ -132,5 +132,39 @@ TEST(NavBake, SamplePositionHonoursMaxDistance) {
     EXPECT_TRUE(corners.empty());
 }
 
+TEST(NavBake, TheCacheHandsOutCopiesOfEarlierBakesOfTheSameInput) {
+    NavGeometry g = Floor();
+    g.AddBox({0, 1, 0}, {8, 2, 1});
+    NavBakeCache cache;
+    NavBakeResult first = cache.Bake(g, {});
+    NavBakeResult again = cache.Bake(g, {});
+    EXPECT_EQ(cache.hits(), 1u);
+    NavMesh& a = Baked(first);
+    NavMesh& b = Baked(again);
+    EXPECT_NE(&a.detour(), &b.detour());  // each surface owns its own
+    EXPECT_EQ(a.polyCount(), b.polyCount());
+    std::vector<Vector3> pa, pb;
+    ASSERT_EQ(a.CalculatePath({0, 0, -5}, {0, 0, 5}, pa), NavPathStatus::Complete);
+    ASSERT_EQ(b.CalculatePath({0, 0, -5}, {0, 0, 5}, pb), NavPathStatus::Complete);
+    EXPECT_EQ(pa, pb);
+    first.mesh.reset();  // the copy outlives the first mesh
+    ASSERT_EQ(b.CalculatePath({0, 0, 5}, {0, 0, -5}, pb), NavPathStatus::Complete);
+
+    // Any change of geometry or settings is a new bake: the wall moved, or a wider agent.
+    NavGeometry moved = Floor();
+    moved.AddBox({1, 1, 0}, {8, 2, 1});
+    NavBakeSettings wide;
+    wide.agentRadius = 1.0f;
+    NavBakeResult m = cache.Bake(moved, {});
+    Baked(m);
+    EXPECT_EQ(cache.hits(), 1u);
+    NavBakeResult w = cache.Bake(g, wide);
+    Baked(w);
+    EXPECT_EQ(cache.hits(), 1u);
+    NavBakeResult back = cache.Bake(g, {});  // the first input, still kept
+    Baked(back);
+    EXPECT_EQ(cache.hits(), 2u);
+}
+
 }  // namespace
 }  // namespace ss

@@ -127,5 +127,64 @@ TEST_F(PhysicsCharacterTest, RaysAndBodiesMeetTheController) {
     EXPECT_NEAR(Obj("/Obstacle").transform().position().y, 2.25f, 0.05f);
 }
 
+TEST_F(PhysicsCharacterTest, CapsulesStopItWhereTheSurfacesMeetWhicheverWayTheyLie) {
+    struct Case {
+        const char* what;
+        std::string obstacle;
+        float offsetZ;  // how far beside the obstacle's axis it walks
+        float stopsAt;  // x where it ends; past the obstacle when it is not met
+    };
+    const std::string upright =
+        R"("transform": {"position": [3, 1.01, 0]}, "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 2}])";
+    const std::string lying =  // along z, its axis at knee height
+        R"("transform": {"position": [3, 0.5, 0]}, "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 4, "direction": 2}])";
+    const Case cases[] = {
+        {"upright, head on", upright, 0, 2.0f},
+        {"upright, just clear beside it", upright, 1.05f, 4.0f},
+        {"lying across the way", lying, 0, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadCourse(c.obstacle);
+        Obj("/Player").transform().SetPosition({0, 1.01f, c.offsetZ});
+        Frames(1);
+        for (int i = 0; i < 40; ++i) {
+            player().Move({0.1f, -0.05f, 0});
+            Frames(1);
+        }
+        if (c.stopsAt < 4) {
+            EXPECT_NEAR(at().x, c.stopsAt - 0.01f, 0.012f);  // the skin short of touching
+        } else {
+            EXPECT_NEAR(at().x, c.stopsAt, 1e-3f);
+            EXPECT_NEAR(at().z, c.offsetZ, 1e-4f);
+        }
+    }
+}
+
+TEST_F(PhysicsCharacterTest, QueriesRightAfterAMoveSeeEverythingThatMovedWithIt) {
+    LoadScene(R"({"objects": [
+        {"name": "Player", "transform": {"position": [0, 1, 0]}, "components": [{"type": "CharacterController"},
+            {"type": "SphereCollider", "radius": 0.3, "center": [0, 2, 0]}]},
+        {"name": "Carrier", "transform": {"position": [0, 1, 20]}, "components": [{"type": "CharacterController"}],
+         "children": [{"name": "Shield", "transform": {"position": [1, 0, 0]},
+                       "components": [{"type": "BoxCollider", "size": [0.2, 2, 2]}]}]},
+        {"name": "Other", "transform": {"position": [0, 1, 8]}, "components": [{"type": "CharacterController"}]}
+    ]})");
+    Frames(1);
+    RaycastHit hit;
+    // Right after a move that left everything else in sync: the sphere on the same object is where
+    // the move took it, not where it was.
+    Comp<CharacterController>("/Other").Move({0, 0, 0.5f});
+    Comp<CharacterController>("/Player").Move({5, 0, 0});
+    ASSERT_TRUE(physics().Raycast({5, 3, -5}, {0, 0, 1}, hit, 10));
+    EXPECT_EQ(hit.collider, &Comp<SphereCollider>("/Player"));
+    EXPECT_FALSE(physics().Raycast({0, 3, -5}, {0, 0, 1}, hit, 10));
+    // The same for a child's collider.
+    Comp<CharacterController>("/Other").Move({0, 0, 0.5f});
+    Comp<CharacterController>("/Carrier").Move({-5, 0, 0});
+    ASSERT_TRUE(physics().Raycast({-4, 1.5f, 15}, {0, 0, 1}, hit, 10));
+    EXPECT_EQ(&hit.collider->gameObject(), &Obj("/Carrier/Shield"));
+}
+
 }  // namespace
 }  // namespace ss

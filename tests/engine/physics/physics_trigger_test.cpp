@@ -134,5 +134,55 @@ TEST_F(PhysicsTriggerTest, TriggersSeeStaticCollidersControllersAndBodiesButNotT
     EXPECT_EQ(c.count("Sensor.Enter(Zone)"), 0u);
 }
 
+TEST_F(PhysicsTriggerTest, ARestingPairStaysUntilEitherSideMovesOrReshapes) {
+    LoadScene(R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+        {"name": "Slab", "transform": {"position": [0, -1.5, 0]}, "components": [{"type": "BoxCollider", "size": [4, 2, 4]}]}
+    ]})");
+    Frames(5);  // neither moves: the pair holds every step
+    EXPECT_EQ(Take(), (Counts{{"Zone.Enter(Slab)", 1}, {"Zone.Stay(Slab)", 4}}));
+
+    Obj("/Slab").transform().SetPosition({0, -3, 0});  // the static side moves away
+    Frames(2);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Exit(Slab)", 1}}));
+
+    Comp<BoxCollider>("/Slab").SetSize({4, 5, 4});  // grown back into the zone where it stands
+    Frames(2);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Enter(Slab)", 1}, {"Zone.Stay(Slab)", 1}}));
+
+    Comp<BoxCollider>("/Zone").SetSize({0.5f, 0.5f, 0.5f});  // the trigger shrinks clear of it
+    Frames(1);
+    EXPECT_EQ(Take(), (Counts{{"Zone.Exit(Slab)", 1}}));
+}
+
+// A capsule (radius 0.5, height 2) beside a 2 m trigger box: touching when its axis is within the
+// radius of the box, whose edges Bullet rounds by their margin (0.04 here).
+TEST_F(PhysicsTriggerTest, CapsulesBesideABoxTouchWhereTheirSurfacesMeet) {
+    struct Case {
+        float x, z;
+        bool touching;
+    };
+    const Case cases[] = {
+        {1.3f, 0, true},    // well into the face
+        {1.495f, 0, true},  // just inside the face
+        {1.52f, 0, false},  // just clear of it
+        {2.5f, 0, false},   // far
+        {1.33f, 1.33f, true},     // by the edge, inside its rounding
+        {1.345f, 1.345f, false},  // by the edge: a sharp box would touch, the rounded one does not
+        {0, 0, true},             // right through it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        LoadScene(R"({"objects": [
+            {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+            {"name": "Pole", "transform": {"position": [)" + std::to_string(c.x) + ", 0.3, " + std::to_string(c.z) +
+                  R"(]}, "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 2}]}
+        ]})");
+        Take();
+        Frames(1);
+        EXPECT_EQ(Take().count("Zone.Enter(Pole)"), c.touching ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace ss

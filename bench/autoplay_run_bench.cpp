@@ -1,0 +1,155 @@
+// The whole headless autoplay run as the executable plays it (boot, menus, scene loads and 20
+// missions), measured in game seconds per CPU second of the process (user + system, so worker
+// threads count). The same run counts heap allocations per level frame with a counting allocator
+// that lives in this benchmark only, and times level frames: their p99 and maximum after the first
+// frame of each level, and the level start (the frame that activates the level scene).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <sstream>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_app.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    size_t align = static_cast<size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Environment scenes are named "<n>_<environment><n>"; the others are menus.
+bool IsLevelScene(const std::string& name) {
+    return !name.empty() && name[0] >= '0' && name[0] <= '9';
+}
+
+std::filesystem::path FreshProfile() {
+    auto dir = std::filesystem::temp_directory_path() / "ss-bench-autoplay-run";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir / "profile.db";
+}
+
+void BM_AutoplayRun(benchmark::State& state) {
+    const int missions = static_cast<int>(state.range(0));
+    double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, levelStart = 0, allocsPerFrame = 0,
+           quietShare = 0;
+    long levelFrames = 0;
+    for (auto _ : state) {
+        ss::AppOptions o;
+        o.contentDir = SS_CONTENT_DIR;
+        o.profilePath = FreshProfile();
+        o.autoplay = true;
+        o.headless = true;
+        o.missions = missions;
+        using Clock = std::chrono::steady_clock;
+        const double cpu0 = CpuSeconds();
+        const auto wall0 = Clock::now();
+        auto world = ss::CreateGameWorld(o);
+        world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front());
+        std::ostringstream out;
+        ss::Autoplay bot(*world, o, out);
+        std::vector<float> frameUs;
+        long allocs = 0, quiet = 0;
+        levelFrames = 0;
+        levelStart = 0;
+        std::string before = world->sceneManager().activeSceneName();
+        int inLevel = 0;  // frames since the level scene became active
+        while (bot.BeforeFrame()) {
+            const long a0 = allocations.load(std::memory_order_relaxed);
+            const auto t0 = Clock::now();
+            world->Step(o.frameTime);
+            const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
+            const long a = allocations.load(std::memory_order_relaxed) - a0;
+            std::string after = world->sceneManager().activeSceneName();
+            inLevel = IsLevelScene(after) && after == before ? inLevel + 1 : 0;
+            if (IsLevelScene(after) && inLevel <= 1) {
+                // The frame that loads the scene and the next, whose Start activates the level.
+                levelStart = std::max(levelStart, static_cast<double>(us));
+            } else if (IsLevelScene(after)) {
+                frameUs.push_back(us);
+                allocs += a;
+                quiet += a == 0;
+                ++levelFrames;
+            }
+            before = std::move(after);
+        }
+        cpu += CpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(Clock::now() - wall0).count();
+        game += world->time().unscaledTime;
+        std::sort(frameUs.begin(), frameUs.end());
+        if (!frameUs.empty()) {
+            p99 = frameUs[frameUs.size() * 99 / 100];
+            worst = frameUs.back();
+        }
+        allocsPerFrame = levelFrames ? static_cast<double>(allocs) / static_cast<double>(levelFrames) : 0;
+        quietShare = levelFrames ? static_cast<double>(quiet) / static_cast<double>(levelFrames) : 0;
+        if (bot.exitCode() != 0 && out.str().find("missions won") == std::string::npos)
+            state.SkipWithError(("the run did not finish: " + out.str().substr(0, 400)).c_str());
+    }
+    state.counters["game_s_per_cpu_s"] = cpu > 0 ? game / cpu : 0;
+    state.counters["game_s_per_wall_s"] = wall > 0 ? game / wall : 0;
+    state.counters["game_s"] = game / static_cast<double>(state.iterations());
+    state.counters["level_frames"] = static_cast<double>(levelFrames);
+    state.counters["level_p99_us"] = p99;
+    state.counters["level_max_us"] = worst;
+    state.counters["level_start_max_us"] = levelStart;
+    state.counters["allocs_per_level_frame"] = allocsPerFrame;
+    state.counters["level_frames_without_alloc"] = quietShare;
+}
+BENCHMARK(BM_AutoplayRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
