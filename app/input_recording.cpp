@@ -84,7 +84,9 @@ Json Pair(Vector2 v) {
 
 Json FpsJson(const FpsInputState& s) {
     return Json{{"move", Pair(s.move)}, {"look", Pair(s.look)}, {"fire", s.fire}, {"aim", s.aim},
-                {"crouch", s.crouch},   {"reload", s.reload},   {"jump", s.jump}, {"run", s.run}};
+                {"crouch", s.crouch},   {"reload", s.reload},   {"jump", s.jump}, {"run", s.run},
+                // The fire button's press this frame: the player's tracer goes by it, not by "fire".
+                {"primary", s.primaryPressed}};
 }
 
 const char* PhaseName(UiInput::Kind k) {
@@ -155,6 +157,7 @@ struct LineReader {
         Pair(Member(j, "move"), "\"move\"");
         Pair(Member(j, "look"), "\"look\"");
         for (const char* k : {"fire", "aim", "crouch", "reload", "jump", "run"}) Bool(Member(j, k), k);
+        if (j.contains("primary")) Bool(j["primary"], "primary");
     }
 };
 
@@ -179,6 +182,7 @@ void ApplyFps(const Json& j, FpsInputState& s) {
     s.reload = j["reload"].get<bool>();
     s.jump = j["jump"].get<bool>();
     s.run = j["run"].get<bool>();
+    s.primaryPressed = j.value("primary", false);  // absent in recordings made before it was written
 }
 
 }  // namespace
