@@ -83,10 +83,10 @@ Json Pair(Vector2 v) {
 }
 
 Json FpsJson(const FpsInputState& s) {
-    return Json{{"move", Pair(s.move)}, {"look", Pair(s.look)}, {"fire", s.fire}, {"aim", s.aim},
-                {"crouch", s.crouch},   {"reload", s.reload},   {"jump", s.jump}, {"run", s.run},
-                // The fire button's press this frame: the player's tracer goes by it, not by "fire".
-                {"primary", s.primaryPressed}};
+    // "primary" is the fire button's press this frame: the player's tracer goes by it, not by "fire".
+    return Json{{"move", Pair(s.move)}, {"look", Pair(s.look)}, {"fire", s.fire},
+                {"aim", s.aim},         {"crouch", s.crouch},   {"reload", s.reload},
+                {"jump", s.jump},       {"run", s.run},         {"primary", s.primaryPressed}};
 }
 
 const char* PhaseName(UiInput::Kind k) {
