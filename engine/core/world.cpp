@@ -14,15 +14,18 @@ namespace {
 thread_local std::vector<World*> tLiveWorlds;
 thread_local World* tSteppingWorld = nullptr;
 
-
 void PreOrder(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (GameObject* c : o.children()) PreOrder(*c, out);
 }
 }  // namespace
 
-World::Scope::Scope(World& world) : saved_(tSteppingWorld) { tSteppingWorld = &world; }
-World::Scope::~Scope() { tSteppingWorld = saved_; }
+World::Scope::Scope(World& world) : saved_(tSteppingWorld) {
+    tSteppingWorld = &world;
+}
+World::Scope::~Scope() {
+    tSteppingWorld = saved_;
+}
 
 World* World::Current() {
     if (tSteppingWorld) return tSteppingWorld;
@@ -58,7 +61,9 @@ World::~World() {
     if (tSteppingWorld == this) tSteppingWorld = nullptr;
 }
 
-void World::SetTimeScale(double scale) { time_.timeScale = std::max(0.0, scale); }
+void World::SetTimeScale(double scale) {
+    time_.timeScale = std::max(0.0, scale);
+}
 void World::SetFixedDeltaTime(double dt) {
     if (dt > 0) time_.fixedDeltaTime = dt;
 }
@@ -242,7 +247,7 @@ GameObject* World::CopyTree(Scene& scene, const GameObject& original, GameObject
     std::unordered_map<Object*, Object*> map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     std::function<GameObject*(const GameObject&, GameObject*)> clone = [&](const GameObject& src,
-                                                                            GameObject* dstParent) {
+                                                                           GameObject* dstParent) {
         GameObject* dst = NewObject(*assetScene_, src.name, dstParent);
         dst->tag = src.tag;
         dst->layer = src.layer;
@@ -574,15 +579,16 @@ bool World::CallMethod(Component& target, std::string_view method, const MethodA
     const MethodInfo* m = target.type().FindMethod(method);
     if (!m) {
         if (logMissing)
-            log_.Error("no method " + std::string(method) + " on " + target.typeName() + " at " + target.path());
+            log_.Error("no method " + std::string(method) + " on " + target.typeName() + " at " +
+                       target.path());
         return false;
     }
     try {
         MethodArg r = m->call(target, arg);
         if (result) *result = std::move(r);
     } catch (const ArgError& e) {
-        log_.Error("call of " + target.typeName() + "." + std::string(method) + " at " + target.path() + ": " +
-                   e.what());
+        log_.Error("call of " + target.typeName() + "." + std::string(method) + " at " + target.path() +
+                   ": " + e.what());
         return false;
     } catch (const std::exception& e) {
         ReportException(target, m->name.c_str(), e.what());
