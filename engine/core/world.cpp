@@ -74,31 +74,28 @@ void World::SetProfile(std::unique_ptr<ProfileStore> profile) {
 
 // ---------------------------------------------------------------- objects
 
-GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
-    auto owned = std::make_unique<GameObject>();
-    GameObject* obj = owned.get();
-    obj->name = std::move(name);
-    uint32_t slot = slots_.Acquire(obj);
-    obj->world_ = this;
-    obj->table_ = &slots_;
-    obj->slot_ = slot;
-    obj->generation_ = slots_.GenerationOf(slot);
+template <class T>
+T* World::Own(std::unique_ptr<T> owned) {
+    T* o = owned.get();
+    const uint32_t slot = slots_.Acquire(o);
+    o->world_ = this;
+    o->table_ = &slots_;
+    o->slot_ = slot;
+    o->generation_ = slots_.GenerationOf(slot);
     if (owned_.size() <= slot) owned_.resize(slot + 1);
     owned_[slot] = std::move(owned);
+    return o;
+}
+
+GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
+    GameObject* obj = Own(std::make_unique<GameObject>());
+    obj->name = std::move(name);
 
     // The transform comes first among the components.
-    auto t = std::make_unique<Transform>();
-    Transform* tp = t.get();
-    uint32_t tslot = slots_.Acquire(tp);
-    tp->world_ = this;
-    tp->table_ = &slots_;
-    tp->slot_ = tslot;
-    tp->generation_ = slots_.GenerationOf(tslot);
+    Transform* tp = Own(std::make_unique<Transform>());
     tp->gameObject_ = obj;
     tp->type_ = &registry_.Of<Transform>();
     tp->awoken_ = tp->started_ = true;
-    if (owned_.size() <= tslot) owned_.resize(tslot + 1);
-    owned_[tslot] = std::move(t);
     obj->transform_ = tp;
     obj->components_.push_back(tp);
 
@@ -144,17 +141,9 @@ GameObject* World::CreateGameObjectIn(Scene& scene, std::string name, GameObject
 
 Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
     if (!type.creatable()) throw std::logic_error("component type " + type.name() + " cannot be created");
-    std::unique_ptr<Component> owned = type.Create();
-    Component* c = owned.get();
-    uint32_t slot = slots_.Acquire(c);
-    c->world_ = this;
-    c->table_ = &slots_;
-    c->slot_ = slot;
-    c->generation_ = slots_.GenerationOf(slot);
+    Component* c = Own(type.Create());
     c->gameObject_ = &object;
     c->type_ = &type;
-    if (owned_.size() <= slot) owned_.resize(slot + 1);
-    owned_[slot] = std::move(owned);
     object.components_.push_back(c);
     MarkStructureDirty();
     if (object.activeInHierarchy_) EnableComponent(*c);

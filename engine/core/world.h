@@ -221,6 +221,9 @@ private:
             if (!VisitTree(*c, fn, includeInactive)) return false;
         return true;
     }
+    // Gives a new object or component its slot (a Ref to it reads it from now on) and keeps it.
+    template <class T>
+    T* Own(std::unique_ptr<T> owned);
     GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
     // The copy, attached but not yet activated: the callers place it first.
     GameObject* CopyTree(Scene& scene, const GameObject& original, GameObject* parent);
