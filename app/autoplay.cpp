@@ -35,7 +35,9 @@ constexpr int kFirstShopWeapon = 3;
 constexpr int kLastShopWeapon = 7;
 
 // The environments' scenes are named after their number ("1_scifi1").
-bool IsLevelScene(const std::string& name) { return !name.empty() && name[0] >= '1' && name[0] <= '9'; }
+bool IsLevelScene(const std::string& name) {
+    return !name.empty() && name[0] >= '1' && name[0] <= '9';
+}
 
 }  // namespace
 
@@ -64,7 +66,7 @@ struct Autoplay::Impl {
     double lastActivity = 0;  // when the screen last changed
     // The armoury visit before each mission, once.
     bool shopped = false;
-    int buying = -1;  // the weapon id being bought
+    int buying = -1;             // the weapon id being bought
     bool lastPageFound = false;  // the level panel's newest open level is on the page shown
 
     // The line that tells a terminal how the mission goes, rewritten in place; empty when none is shown.
@@ -89,8 +91,8 @@ struct Autoplay::Impl {
     void Progress() {
         if (!options.progressLine) return;
         char line[160];
-        std::snprintf(line, sizeof line, "mission %d: environment %d level %d, %d s, %d kills", played + 1, env, level,
-                      static_cast<int>(Now() - missionStart), KillsSoFar());
+        std::snprintf(line, sizeof line, "mission %d: environment %d level %d, %d s, %d kills", played + 1,
+                      env, level, static_cast<int>(Now() - missionStart), KillsSoFar());
         if (line == progressShown) return;
         progressShown = line;
         out << "\r" << line << "\033[K";
@@ -135,8 +137,9 @@ struct Autoplay::Impl {
         failed = failed || runFailed;
         finished = true;
         char line[160];
-        std::snprintf(line, sizeof line, "autoplay: %d of %d missions won, %d kills, %.1f s of game time, cash %d",
-                      won, played, kills, gameTime, Cash());
+        std::snprintf(line, sizeof line,
+                      "autoplay: %d of %d missions won, %d kills, %.1f s of game time, cash %d", won, played,
+                      kills, gameTime, Cash());
         Say(line);
     }
 
@@ -149,8 +152,9 @@ struct Autoplay::Impl {
         kills += missionKills;
         gameTime += seconds;
         char line[200];
-        std::snprintf(line, sizeof line, "mission %d: environment %d level %d %s in %.1f s, %d kills, cash %d", played,
-                      env, level, how, seconds, missionKills, Cash());
+        std::snprintf(line, sizeof line,
+                      "mission %d: environment %d level %d %s in %.1f s, %d kills, cash %d", played, env,
+                      level, how, seconds, missionKills, Cash());
         Say(line);
         if (!options.recordFile.empty()) {
             int shots = 0;
@@ -186,7 +190,8 @@ struct Autoplay::Impl {
         // Menus and splash screens take seconds; a minute there means the way on is blocked (a
         // level that does not load, a control that does nothing).
         if (!inMission && Now() - lastActivity > kIdleTimeout) {
-            Say("autoplay: stuck in " + scene + " for " + std::to_string(static_cast<int>(kIdleTimeout)) + " s");
+            Say("autoplay: stuck in " + scene + " for " + std::to_string(static_cast<int>(kIdleTimeout)) +
+                " s");
             Finish(true);
             return false;
         }
@@ -270,7 +275,8 @@ struct Autoplay::Impl {
             Tap("/MenuCanvas/LevelPanel/BtnBackPage");
             return;
         }
-        if (lastOnPageOpen && !lastPageFound && Usable("/MenuCanvas/LevelPanel/BtnNextPage") && pageLast < 60) {
+        if (lastOnPageOpen && !lastPageFound && Usable("/MenuCanvas/LevelPanel/BtnNextPage") &&
+            pageLast < 60) {
             Tap("/MenuCanvas/LevelPanel/BtnNextPage");
             return;
         }
@@ -279,7 +285,9 @@ struct Autoplay::Impl {
 
     // How the armoury's bars rate a weapon for a fight at any distance: damage, rate of fire and range.
     static float Rating(const InventoryHandler& shop, int id) {
-        auto bar = [&](const std::vector<float>& v) { return static_cast<size_t>(id) < v.size() ? v[id] : 0.0f; };
+        auto bar = [&](const std::vector<float>& v) {
+            return static_cast<size_t>(id) < v.size() ? v[id] : 0.0f;
+        };
         return bar(shop.damage_) * bar(shop.rateOfFire_) * bar(shop.range_);
     }
 
@@ -319,7 +327,8 @@ struct Autoplay::Impl {
         }
         if (Tap("/MenuCanvas/Armoury/Shop/BtnBuy")) return;
         if (world.prefs().GetInt(keys::EW) == buying) {
-            Say("autoplay: bought and equipped weapon " + std::to_string(buying) + ", cash " + std::to_string(Cash()));
+            Say("autoplay: bought and equipped weapon " + std::to_string(buying) + ", cash " +
+                std::to_string(Cash()));
             shopped = true;
             return;
         }
@@ -370,9 +379,10 @@ struct Autoplay::Impl {
             }
         }
         // The mission is over: take the reward, close the offers, back to the menu.
-        for (const char* dialog :
-             {"/MainCanvas/MissionComplete/RewardPanel/BtnOk", "/MainCanvas/MissionComplete/ModeUnlocked/BtnOk",
-              "/MainCanvas/MissionComplete/OfferMP5/BtnLater", "/MainCanvas/MissionComplete/OfferAK47/BtnLater"})
+        for (const char* dialog : {"/MainCanvas/MissionComplete/RewardPanel/BtnOk",
+                                   "/MainCanvas/MissionComplete/ModeUnlocked/BtnOk",
+                                   "/MainCanvas/MissionComplete/OfferMP5/BtnLater",
+                                   "/MainCanvas/MissionComplete/OfferAK47/BtnLater"})
             if (Tap(dialog)) return;
         if (played >= options.missions && won == played) {
             Finish(false);
@@ -397,8 +407,12 @@ Autoplay::Autoplay(World& world, const AppOptions& options, std::ostream& out)
     : impl_(std::make_unique<Impl>(world, options, out)) {}
 Autoplay::~Autoplay() = default;
 
-bool Autoplay::BeforeFrame() { return impl_->Step(); }
+bool Autoplay::BeforeFrame() {
+    return impl_->Step();
+}
 
-int Autoplay::exitCode() const { return impl_->finished && !impl_->failed && impl_->won == impl_->played ? 0 : 1; }
+int Autoplay::exitCode() const {
+    return impl_->finished && !impl_->failed && impl_->won == impl_->played ? 0 : 1;
+}
 
 }  // namespace ss

@@ -12,7 +12,7 @@ struct AppOptions;
 // controls a person uses: UI taps and the FPS framework's input. It prints one line per mission
 // and a summary to `out`.
 class Autoplay {
-  public:
+public:
     Autoplay(World& world, const AppOptions& options, std::ostream& out);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
@@ -23,7 +23,7 @@ class Autoplay {
     // 0 when every mission was won, 1 otherwise.
     int exitCode() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -50,7 +50,9 @@ constexpr double kStuckSeconds = 1.5;
 // The pointer id of the finger that holds a HUD control.
 constexpr int kHoldPointer = 7;
 
-Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0, v.z};
+}
 
 // The stick's reading that walks the body along `dir` (flat, unit length): the stick moves
 // relative to where the body faces.
@@ -86,17 +88,20 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& ey
             if (box->GetComponent<Collider>() && box->GetComponent<Collider>()->enabled() &&
                 (!best || box->multiplier > best->multiplier))
                 best = box;
-        if (best) out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>())});
+        if (best)
+            out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>())});
     }
     for (DamageHandler* d : world_.FindObjectsOfType<DamageHandler>()) {
         if (dynamic_cast<PlayerDamageHandler*>(d) || d->isDead() || d->health <= 0) continue;
         if (!d->GetComponent<NavMeshAgent>()) continue;
         auto* body = d->GetComponent<Collider>();
-        if (body && body->enabled()) out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true});
+        if (body && body->enabled())
+            out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true});
     }
     for (Enemy& e : out) e.distance = Vector3::Distance(eye, AimPoint(e));
     // Equally far enemies stay in hierarchy order, whichever standard library sorts them.
-    std::stable_sort(out.begin(), out.end(), [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
     return out;
 }
 
@@ -195,10 +200,12 @@ AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
     auto* nav = world_.GetService<Navigation>();
     constexpr int kDirections = 8;
     for (int k = 0; k < 3 * kDirections && nav; ++k) {
-        float angle = static_cast<float>((vantageTurn_ + k) % kDirections) * (360.0f / kDirections) * Mathf::Deg2Rad;
+        float angle =
+            static_cast<float>((vantageTurn_ + k) % kDirections) * (360.0f / kDirections) * Mathf::Deg2Rad;
         float radius = 3.0f + 3.0f * static_cast<float>(k / kDirections);
         Vector3 spot;
-        if (!nav->SamplePosition(centre + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.5f, spot)) continue;
+        if (!nav->SamplePosition(centre + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.5f, spot))
+            continue;
         if (ClearLine(spot + Vector3{0, kEyeHeight, 0}, enemy)) return {true, spot, 0.5f};
     }
     return {true, centre, 2.0f};
@@ -214,7 +221,8 @@ void AutoplayPilot::TurnTowards(const Vector3& point, GameObject& player) {
     float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
     float pitch = -std::atan2(d.y, flat) * Mathf::Rad2Deg;  // looking down is positive
     Vector2 now = camera->viewAngles();
-    float dt = static_cast<float>(world_.time().unscaledDeltaTime > 0 ? world_.time().unscaledDeltaTime : 1.0 / 60);
+    float dt =
+        static_cast<float>(world_.time().unscaledDeltaTime > 0 ? world_.time().unscaledDeltaTime : 1.0 / 60);
     float step = kTurnDegreesPerSecond * dt;
     float dYaw = Mathf::Clamp(Mathf::DeltaAngle(now.y, yaw), -step, step);
     float dPitch = Mathf::Clamp(pitch - now.x, -step, step);
@@ -232,7 +240,8 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
         return;
     }
     const double now = world_.time().unscaledTime;
-    if (pathTime_ < 0 || now - pathTime_ > kRepathSeconds || Vector3::Distance(goal.position, pathGoal_) > 1) {
+    if (pathTime_ < 0 || now - pathTime_ > kRepathSeconds ||
+        Vector3::Distance(goal.position, pathGoal_) > 1) {
         path_.clear();
         auto* nav = world_.GetService<Navigation>();
         if (!nav || !nav->CalculatePath(here, goal.position, path_) || path_.empty()) path_ = {goal.position};
@@ -359,7 +368,8 @@ void AutoplayPilot::Drive() {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;
     }
-    if (Weapon* w = hands ? hands->currentWeapon() : nullptr; w && w->magazine > 0 && w->ammo == 0 && !w->reloading())
+    if (Weapon* w = hands ? hands->currentWeapon() : nullptr;
+        w && w->magazine > 0 && w->ammo == 0 && !w->reloading())
         input.reload = true;
 }
 

@@ -20,7 +20,7 @@ class World;
 // framework's input state: where to walk, how far to turn, whether to fire, aim or reload. The
 // one HUD control it holds is the bomb's plant button, pressed and released as a finger would.
 class AutoplayPilot {
-  public:
+public:
     explicit AutoplayPilot(World& world) : world_(world) {}
 
     // Decides this frame's input. Call before every frame of a level.
@@ -28,7 +28,7 @@ class AutoplayPilot {
     // Lets go of every control: before leaving a level, or when it is over.
     void ReleaseAll();
 
-  private:
+private:
     struct Enemy {
         Ref<GameObject> object;
         Ref<Collider> aimAt;  // the head hit box, or the body of an enemy without hit boxes

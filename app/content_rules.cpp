@@ -111,14 +111,19 @@ std::vector<const GameObject*> Tagged(const Scene& scene, const std::string& tag
     return out;
 }
 
-bool InScene(const GameObject* o, const Scene& scene) { return o && o->scene() == &scene; }
+bool InScene(const GameObject* o, const Scene& scene) {
+    return o && o->scene() == &scene;
+}
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // ---------------------------------------------------------------------------- bindings and events
 
 // A binding's receiver: what UiBinding::Invoke would call.
-bool HasReceiver(const GameObject& target, const std::string& component, const std::string& method, World& world) {
+bool HasReceiver(const GameObject& target, const std::string& component, const std::string& method,
+                 World& world) {
     const TypeInfo* wanted = component.empty() ? nullptr : world.registry().Find(component);
     if (!component.empty() && !wanted) return false;
     for (const Component* c : target.components())
@@ -147,7 +152,8 @@ void CheckClipEvents(const GameObject& animated, const AnimationClip& clip, cons
                      const Report& report) {
     for (const ClipEvent& e : clip.events) {
         bool received = false;
-        for (const Component* c : animated.components()) received = received || c->type().FindMethod(e.function);
+        for (const Component* c : animated.components())
+            received = received || c->type().FindMethod(e.function);
         if (!received)
             report(&animated, owner + ": clip " + Quote(clip.name) + " calls " + e.function +
                                   ", which no component of this object has");
@@ -161,15 +167,18 @@ void BindingsRule(World& world, const Scene& scene, Problems& problems) {
         CheckBindings(world, scene, *b, "onPress", b->onPress, report);
         CheckBindings(world, scene, *b, "onRelease", b->onRelease, report);
     }
-    for (Toggle* t : All<Toggle>(scene)) CheckBindings(world, scene, *t, "onValueChanged", t->onValueChanged, report);
-    for (Slider* s : All<Slider>(scene)) CheckBindings(world, scene, *s, "onValueChanged", s->onValueChanged, report);
+    for (Toggle* t : All<Toggle>(scene))
+        CheckBindings(world, scene, *t, "onValueChanged", t->onValueChanged, report);
+    for (Slider* s : All<Slider>(scene))
+        CheckBindings(world, scene, *s, "onValueChanged", s->onValueChanged, report);
     for (Animator* a : All<Animator>(scene)) {
         if (!a->controller) {
             report(*a, "no controller");
             continue;
         }
         for (const AnimatorLayer& layer : a->controller->layers)
-            for (const AnimatorState& s : layer.states) CheckClipEvents(a->gameObject(), *s.clip, "Animator", report);
+            for (const AnimatorState& s : layer.states)
+                CheckClipEvents(a->gameObject(), *s.clip, "Animator", report);
     }
     for (Animation* a : All<Animation>(scene)) {
         if (a->clip) CheckClipEvents(a->gameObject(), *a->clip, "Animation", report);
@@ -203,14 +212,17 @@ PlayerWeapons FindPlayer(const Scene& scene, const Report& report) {
     }
     for (Weapon* w : AllBelow<Weapon>(*player.children().front())) pw.names.insert(w->gameObject().name);
     if (!player.GetComponent<PlayerManager>()) report(&player, "the player needs a PlayerManager");
-    if (!player.GetComponent<ToGetActiveWeaponStatus>()) report(&player, "the player needs a ToGetActiveWeaponStatus");
-    if (player.layer == 0) report(&player, "the player must be on a layer of its own (not 0), so its shots miss it");
+    if (!player.GetComponent<ToGetActiveWeaponStatus>())
+        report(&player, "the player needs a ToGetActiveWeaponStatus");
+    if (player.layer == 0)
+        report(&player, "the player must be on a layer of its own (not 0), so its shots miss it");
     return pw;
 }
 
-void CheckWeaponName(const PlayerWeapons& pw, const Component& who, const std::string& field, const std::string& name,
-                     const Report& report) {
-    if (!pw.names.count(name)) report(who, field + " names " + Quote(name) + ", which is not a weapon object of the player");
+void CheckWeaponName(const PlayerWeapons& pw, const Component& who, const std::string& field,
+                     const std::string& name, const Report& report) {
+    if (!pw.names.count(name))
+        report(who, field + " names " + Quote(name) + ", which is not a weapon object of the player");
 }
 
 void PlayerRule(const Scene& scene, const PlayerWeapons& pw, Problems& problems) {
@@ -223,26 +235,31 @@ void PlayerRule(const Scene& scene, const PlayerWeapons& pw, Problems& problems)
     if (switchers.size() != 1) report(nullptr, "a level scene needs exactly one SwtichingWeaponsScript");
     for (SwtichingWeaponsScript* s : switchers) {
         if (s->weaponsID.size() < static_cast<size_t>(weapons::kEquippableCount))
-            report(*s, "weaponsID needs the " + std::to_string(weapons::kEquippableCount) + " entries of ids 0 to 7");
+            report(*s, "weaponsID needs the " + std::to_string(weapons::kEquippableCount) +
+                           " entries of ids 0 to 7");
         else if (s->weaponsID[weapons::kGatlingId] != weapon_names::GatlingGun)
             report(*s, "weaponsID[7] must be " + Quote(weapon_names::GatlingGun));
         for (size_t i = 0; i < s->weaponsID.size(); ++i)
             CheckWeaponName(pw, *s, "weaponsID[" + std::to_string(i) + "]", s->weaponsID[i], report);
         for (size_t i = 0; i < s->weaponNameArray.size(); ++i)
-            CheckWeaponName(pw, *s, "weaponNameArray[" + std::to_string(i) + "]", s->weaponNameArray[i], report);
-        if (s->weaponIconArray.size() < s->weaponsID.size()) report(*s, "weaponIconArray needs an icon per weapon id");
+            CheckWeaponName(pw, *s, "weaponNameArray[" + std::to_string(i) + "]", s->weaponNameArray[i],
+                            report);
+        if (s->weaponIconArray.size() < s->weaponsID.size())
+            report(*s, "weaponIconArray needs an icon per weapon id");
         for (InGameWeaponPickupScript* p : All<InGameWeaponPickupScript>(scene)) {
             if (p->weaponModels.size() < p->weaponOrgGameID.size())
                 report(*p, "weaponModels needs at least as many entries as weaponOrgGameID");
             for (int id : p->weaponOrgGameID)
                 if (id < 0 || static_cast<size_t>(id) >= s->weaponNameArray.size())
-                    report(*p, "weaponOrgGameID " + std::to_string(id) + " is not an index of weaponNameArray");
+                    report(*p,
+                           "weaponOrgGameID " + std::to_string(id) + " is not an index of weaponNameArray");
         }
     }
     // A fresh profile's loadout slots.
     for (const char* slot : {weapon_names::Pistol, weapon_names::Shotgun})
         if (!pw.names.count(slot))
-            report(pw.player, std::string("the first-run loadout slot ") + Quote(slot) + " is not a weapon of the player");
+            report(pw.player, std::string("the first-run loadout slot ") + Quote(slot) +
+                                  " is not a weapon of the player");
 }
 
 // ---------------------------------------------------------------------------- HUD and managers
@@ -259,7 +276,8 @@ void HudRule(const Scene& scene, Problems& problems) {
     Report report{problems};
     if (const GameObject* c = OneTagged(scene, "MainCanvas", report); c && !c->GetComponent<Canvas>())
         report(c, "the object tagged \"MainCanvas\" must carry the HUD's Canvas");
-    if (const GameObject* lm = OneTagged(scene, "LevelManager", report); lm && !lm->GetComponent<LevelManagerScript>())
+    if (const GameObject* lm = OneTagged(scene, "LevelManager", report);
+        lm && !lm->GetComponent<LevelManagerScript>())
         report(lm, "the object tagged \"LevelManager\" must carry the LevelManagerScript");
     if (const GameObject* sm = OneTagged(scene, "GP_SoundManager", report)) {
         auto* s = sm->GetComponent<GamePlaySoundHandler>();
@@ -268,19 +286,22 @@ void HudRule(const Scene& scene, Problems& problems) {
         else if (s->BGSoundsEffect.size() < 3)
             report(*s, "BGSoundsEffect needs the music ids 0 to 2 (1 victory, 2 mission failed)");
     }
-    if (const GameObject* bh = OneTagged(scene, "BombHolder", report); bh && !bh->GetComponent<BombIconHolderScript>())
+    if (const GameObject* bh = OneTagged(scene, "BombHolder", report);
+        bh && !bh->GetComponent<BombIconHolderScript>())
         report(bh, "the object tagged \"BombHolder\" must carry the BombIconHolderScript");
     for (LevelManagerScript* lm : All<LevelManagerScript>(scene)) {
         if (lm->OnOffSprites.size() < 2) report(*lm, "OnOffSprites needs the off and on pictures");
         if (lm->btnSensivity.size() != 3) report(*lm, "btnSensivity needs the three sensitivity buttons");
         if (lm->color.size() < 2) report(*lm, "color needs the unselected and selected colours");
         if (!lm->btnFire.Get()) report(*lm, "btnFire is not set");
-        if (!lm->tutorialScreen.Get()) report(*lm, "tutorialScreen is not set (the level-1 tutorial overlay)");
+        if (!lm->tutorialScreen.Get())
+            report(*lm, "tutorialScreen is not set (the level-1 tutorial overlay)");
     }
     auto voices = All<VoiceOverHandler>(scene);
     if (voices.size() != 1) report(nullptr, "a level scene needs exactly one VoiceOverHandler");
     for (VoiceOverHandler* v : voices)
-        if (v->voiceOvers.size() < 2) report(*v, "voiceOvers needs at least two clips (no voice-over repeats at once)");
+        if (v->voiceOvers.size() < 2)
+            report(*v, "voiceOvers needs at least two clips (no voice-over repeats at once)");
     auto floats = All<FloatingTextController>(scene);
     if (floats.size() != 1) report(nullptr, "a level scene needs exactly one FloatingTextController");
     for (FloatingTextController* f : floats) {
@@ -295,14 +316,18 @@ void HudRule(const Scene& scene, Problems& problems) {
             const AnimatorLayer& layer = anim->controller->layers.front();
             const AnimatorState& start = layer.states[static_cast<size_t>(layer.defaultState)];
             if (!(start.clip->length > 0) || start.clip->loop)
-                report(*ft, "the pop-up's state machine must start in its pop-up clip (a clip of some length that "
-                            "does not loop); it starts in " + Quote(start.name));
+                report(*ft,
+                       "the pop-up's state machine must start in its pop-up clip (a clip of some length that "
+                       "does not loop); it starts in " +
+                           Quote(start.name));
         }
-        if (tmpl && tmpl->activeSelf()) report(tmpl, "the floating-text template must be inactive in the scene");
+        if (tmpl && tmpl->activeSelf())
+            report(tmpl, "the floating-text template must be inactive in the scene");
     }
     auto episodes = All<EpisodeOneManagerScript>(scene);
     if (episodes.size() != 1)
-        report(nullptr, "a level scene needs exactly one EpisodeOneManagerScript (the weapon switch calls it)");
+        report(nullptr,
+               "a level scene needs exactly one EpisodeOneManagerScript (the weapon switch calls it)");
     for (EpisodeOneManagerScript* e : episodes)
         if (!e->crossHair.Get() || !e->crossHair.Get()->GetComponent<MeshRenderer>())
             report(*e, "crossHair must be an object drawn by a MeshRenderer");
@@ -310,7 +335,8 @@ void HudRule(const Scene& scene, Problems& problems) {
 
 // ---------------------------------------------------------------------------- levels
 
-bool IsAgentTemplate(const GameObject& t, const Component& who, const std::string& field, const Report& report) {
+bool IsAgentTemplate(const GameObject& t, const Component& who, const std::string& field,
+                     const Report& report) {
     bool ok = true;
     if (!t.GetComponent<AiBehaviour>() || !t.GetComponent<AiHealth>()) {
         report(who, field + " " + t.name + " must carry AiBehaviour and AiHealth on its root");
@@ -325,7 +351,8 @@ bool IsAgentTemplate(const GameObject& t, const Component& who, const std::strin
     bool head = false, hitBox = false;
     Visit(t, [&](const GameObject& o) {
         if (!o.GetComponent<AiHitBox>()) return;
-        if (o.layer != kHitBoxLayer) report(who, field + " " + t.name + ": hit box " + o.name + " must be on layer 25");
+        if (o.layer != kHitBoxLayer)
+            report(who, field + " " + t.name + ": hit box " + o.name + " must be on layer 25");
         head = head || o.tag == "Head";
         hitBox = hitBox || o.tag == "HitBox";
     });
@@ -351,7 +378,8 @@ LevelFacts LevelsRule(const Scene& scene, Problems& problems) {
     }
     const LevelPlacementManager& lpm = *managers.front();
     const GameObject& root = lpm.gameObject();
-    if (root.tag != "LevelPlacementManager") report(&root, "the LevelPlacementManager's object must carry its tag");
+    if (root.tag != "LevelPlacementManager")
+        report(&root, "the LevelPlacementManager's object must carry its tag");
     const auto& levels = root.children();
     facts.levels = static_cast<int>(levels.size());
     if (facts.levels != kLevelsPerEnvironment)
@@ -368,18 +396,21 @@ LevelFacts LevelsRule(const Scene& scene, Problems& problems) {
         for (size_t i = 0; i < std::min(b->bombPlantationInLevel.size(), lpm.bombInLevel.size()); ++i)
             if (b->bombPlantationInLevel[i] != lpm.bombInLevel[i])
                 report(*b, "bombPlantationInLevel[" + std::to_string(i) + "] is " +
-                               std::to_string(b->bombPlantationInLevel[i]) + " but LevelPlacementManager.bombInLevel[" +
-                               std::to_string(i) + "] is " + std::to_string(lpm.bombInLevel[i]));
+                               std::to_string(b->bombPlantationInLevel[i]) +
+                               " but LevelPlacementManager.bombInLevel[" + std::to_string(i) + "] is " +
+                               std::to_string(lpm.bombInLevel[i]));
     }
 
     const GameObject* screen = lpm.missionCompleteScreenObject.Get();
     const MissionCompleteHandler* mc = screen ? screen->GetComponent<MissionCompleteHandler>() : nullptr;
     if (!mc) {
-        report(lpm, "missionCompleteScreenObject must be the mission-complete screen with its MissionCompleteHandler");
+        report(lpm,
+               "missionCompleteScreenObject must be the mission-complete screen with its "
+               "MissionCompleteHandler");
     } else {
         if (mc->RewardedAmount.size() != levels.size())
-            report(*mc, "RewardedAmount needs one entry per level: " + std::to_string(levels.size()) + ", found " +
-                            std::to_string(mc->RewardedAmount.size()));
+            report(*mc, "RewardedAmount needs one entry per level: " + std::to_string(levels.size()) +
+                            ", found " + std::to_string(mc->RewardedAmount.size()));
         if (mc->rewardLevels.size() != mc->rewardType.size())
             report(*mc, "rewardLevels and rewardType must have the same length");
         for (int l : mc->rewardLevels)
@@ -393,7 +424,8 @@ LevelFacts LevelsRule(const Scene& scene, Problems& problems) {
 
     if (lpm.goons.empty()) report(lpm, "goons needs at least one enemy template");
     for (size_t i = 0; i < lpm.goons.size(); ++i)
-        if (const GameObject* t = lpm.goons[i].Get()) IsAgentTemplate(*t, lpm, "goons[" + std::to_string(i) + "]", report);
+        if (const GameObject* t = lpm.goons[i].Get())
+            IsAgentTemplate(*t, lpm, "goons[" + std::to_string(i) + "]", report);
     if (lpm.goonBodyMaterials.empty()) report(lpm, "goonBodyMaterials needs at least one material");
 
     bool bossSpawner = false;
@@ -409,7 +441,8 @@ LevelFacts LevelsRule(const Scene& scene, Problems& problems) {
         if (!handler->Player.Get() || handler->Player.Get()->tag != "Player")
             report(*handler, "Player must be the player's root object (tagged \"Player\")");
         if (!handler->playerPos.Get()) report(*handler, "playerPos (the level's start point) is not set");
-        if (!level.GetComponent<NavMeshSurface>()) report(&level, "level " + n + " needs a NavMeshSurface on its root");
+        if (!level.GetComponent<NavMeshSurface>())
+            report(&level, "level " + n + " needs a NavMeshSurface on its root");
         int spawnPoints = 0;
         for (const GameObject* group : level.children()) {
             if (group->name != LevelHandler::kSpawnGroupName) continue;
@@ -424,17 +457,19 @@ LevelFacts LevelsRule(const Scene& scene, Problems& problems) {
                 ++spawnPoints;
             }
         }
-        if (spawnPoints == 0) report(&level, "level " + n + " has no spawn point under an \"EnemiesPos\" child");
+        if (spawnPoints == 0)
+            report(&level, "level " + n + " has no spawn point under an \"EnemiesPos\" child");
         // Only spawned agents belong to the quota: an agent placed in the level would be counted too.
         for (AiHealth* h : AllBelow<AiHealth>(level))
-            report(&h->gameObject(), "an AI agent placed in level " + n +
-                                         " would lower remainingEnemy beyond the quota; spawn it or use a Soldier");
+            report(&h->gameObject(),
+                   "an AI agent placed in level " + n +
+                       " would lower remainingEnemy beyond the quota; spawn it or use a Soldier");
         int sites = static_cast<int>(AllBelow<BombAdjuster>(level).size());
         int bombs = i < lpm.bombInLevel.size() ? lpm.bombInLevel[i] : 0;
         if (bombs < 0 || bombs > 2) report(lpm, "bombInLevel[" + std::to_string(i) + "] must be 0, 1 or 2");
         if (sites != bombs)
-            report(&level, "level " + n + " has " + std::to_string(sites) + " bomb site(s) but bombInLevel says " +
-                               std::to_string(bombs));
+            report(&level, "level " + n + " has " + std::to_string(sites) +
+                               " bomb site(s) but bombInLevel says " + std::to_string(bombs));
         for (BombAdjuster* site : AllBelow<BombAdjuster>(level)) {
             if (!site->bombTriggerObject.Get()) report(*site, "bombTriggerObject is not set");
             if (bombs == 2 && (!site->isMultiBomb || !site->levelHandler.Get()))
@@ -465,7 +500,8 @@ struct MenuFacts {
 bool SomeButtonCalls(const Scene& scene, const std::string& method, int arg) {
     for (Button* b : All<Button>(scene))
         for (const UiBinding& u : b->onClick)
-            if (u.method == method && std::holds_alternative<int>(u.arg) && std::get<int>(u.arg) == arg) return true;
+            if (u.method == method && std::holds_alternative<int>(u.arg) && std::get<int>(u.arg) == arg)
+                return true;
     return false;
 }
 
@@ -483,37 +519,43 @@ MenuFacts MenuRule(const Scene& scene, Problems& problems) {
     if (selections.size() != 1) report(nullptr, "the menu scene needs exactly one LevelSelectionScript");
     for (LevelSelectionScript* ls : selections) {
         facts.levelButtons = static_cast<int>(ls->btnLevels.size());
-        if (ls->highLighter.size() != ls->btnLevels.size()) report(*ls, "highLighter needs one mark per level button");
+        if (ls->highLighter.size() != ls->btnLevels.size())
+            report(*ls, "highLighter needs one mark per level button");
         if (ls->screens.size() != 4) report(*ls, "screens needs the four pages");
         for (size_t i = 0; i < ls->btnLevels.size(); ++i) {
             const GameObject* b = ls->btnLevels[i].Get();
             if (!b) continue;
             if (!b->GetComponent<Button>() || b->children().size() < 2 ||
                 !b->children()[1]->GetComponent<Text>())
-                report(b, "a level button needs a Button, its lock icon at child 0 and its number label at child 1");
+                report(b,
+                       "a level button needs a Button, its lock icon at child 0 and its number label at "
+                       "child 1");
         }
     }
     for (int level = 1; level <= facts.levelButtons; ++level)
         if (!SomeButtonCalls(scene, "GetClickLevelID", level))
             report(nullptr, "no button calls MainMenuManager.GetClickLevelID with " + std::to_string(level));
     for (MMSoundHandler* s : All<MMSoundHandler>(scene)) {
-        if (s->clickClip.size() < 5) report(*s, "clickClip needs the buy sound at 3 and the armoury sound at 4");
+        if (s->clickClip.size() < 5)
+            report(*s, "clickClip needs the buy sound at 3 and the armoury sound at 4");
         if (s->clips.size() < 3) report(*s, "clips needs the menu, level-selection and third music");
     }
     for (InventoryHandler* inv : All<InventoryHandler>(scene)) {
         const size_t n = static_cast<size_t>(weapons::kCount);
         if (inv->weaponModels.size() != n) report(*inv, "weaponModels needs the 9 entries of ids 0 to 8");
         if (inv->weaponsAmount.size() != n) report(*inv, "weaponsAmount needs the 9 prices of ids 0 to 8");
-        if (inv->weaponsLockIcon.size() != 5) report(*inv, "weaponsLockIcon needs the 5 lock icons of ids 3 to 7");
+        if (inv->weaponsLockIcon.size() != 5)
+            report(*inv, "weaponsLockIcon needs the 5 lock icons of ids 3 to 7");
         for (size_t i = 0; i < inv->weaponsAmount.size(); ++i)
             if (inv->weaponsAmount[i] % 500 != 0 || inv->weaponsAmount[i] < 0)
                 report(*inv, "weaponsAmount[" + std::to_string(i) + "] must be a multiple of 500");
-        for (size_t i = weapons::kFirstSoldId + 1; i < std::min<size_t>(inv->weaponsAmount.size(), weapons::kGatlingId + 1); ++i)
+        for (size_t i = weapons::kFirstSoldId + 1;
+             i < std::min<size_t>(inv->weaponsAmount.size(), weapons::kGatlingId + 1); ++i)
             if (inv->weaponsAmount[i] <= inv->weaponsAmount[i - 1])
                 report(*inv, "the prices of ids 3 to 7 must rise with the weapon's power (weaponsAmount[" +
                                  std::to_string(i) + "])");
-        const std::vector<float>* bars[] = {&inv->damage_,      &inv->accuracy_,    &inv->range_,
-                                            &inv->rateOfFire_,  &inv->magzineSize_, &inv->handling_};
+        const std::vector<float>* bars[] = {&inv->damage_,     &inv->accuracy_,    &inv->range_,
+                                            &inv->rateOfFire_, &inv->magzineSize_, &inv->handling_};
         for (const auto* bar : bars) {
             if (bar->size() != n) report(*inv, "every statistic array needs the 9 entries of ids 0 to 8");
             for (float f : *bar)
@@ -527,8 +569,9 @@ MenuFacts MenuRule(const Scene& scene, Problems& problems) {
             report(*im, "weaponButtons needs the buttons of weapon ids 0 to 7");
         for (const auto& ref : im->weaponButtons) {
             const GameObject* b = ref.Get();
-            const Text* name = b && !b->children().empty() ? b->children().front()->GetComponentInChildren<Text>(true)
-                                                            : nullptr;
+            const Text* name = b && !b->children().empty()
+                                   ? b->children().front()->GetComponentInChildren<Text>(true)
+                                   : nullptr;
             if (!name)
                 report(b, "a loadout button needs the label with the weapon's in-level name at child 0");
             else
@@ -536,8 +579,9 @@ MenuFacts MenuRule(const Scene& scene, Problems& problems) {
         }
         for (const auto& ref : im->freeWeaponButtons) {
             const GameObject* b = ref.Get();
-            const Text* name = b && !b->children().empty() ? b->children().front()->GetComponentInChildren<Text>(true)
-                                                            : nullptr;
+            const Text* name = b && !b->children().empty()
+                                   ? b->children().front()->GetComponentInChildren<Text>(true)
+                                   : nullptr;
             if (!name)
                 report(b, "a loadout button needs the label with the weapon's in-level name at child 0");
             else
@@ -562,8 +606,8 @@ void BootRule(World& world, const Scene& scene, BootFacts& boot, Problems& probl
         boot.consentNext = c->nextSceneIndex;
         if (c->gameObject().children().empty()) report(*c, "the consent dialog must be the first child");
         for (UserStatsHolder* u : All<UserStatsHolder>(scene))
-            boot.recordInConsent = boot.recordInConsent || (u->gameObject().tag == "MainDataHolder" &&
-                                                             !u->gameObject().parent());
+            boot.recordInConsent = boot.recordInConsent ||
+                                   (u->gameObject().tag == "MainDataHolder" && !u->gameObject().parent());
     }
     if (!All<StartNextScene>(scene).empty()) boot.splashAt = index;
     if (!All<GameplayStatistic>(scene).empty() && boot.statisticsAt < 0) boot.statisticsAt = index;
@@ -571,17 +615,22 @@ void BootRule(World& world, const Scene& scene, BootFacts& boot, Problems& probl
 }
 
 void BootFinal(const std::vector<std::string>& build, const BootFacts& boot, Problems& problems) {
-    auto fail = [&](const std::string& file, const std::string& what) { problems.push_back({file, "", what}); };
+    auto fail = [&](const std::string& file, const std::string& what) {
+        problems.push_back({file, "", what});
+    };
     const std::string first = build.empty() ? "" : "scenes/" + build.front() + ".json";
     if (boot.consentAt != 0) fail(first, "the first scene of the build must hold the ConsentScript");
     if (!boot.recordInConsent)
-        fail(first, "the consent scene must hold the carry-over record (UserStatsHolder on a root tagged "
-                    "\"MainDataHolder\")");
+        fail(first,
+             "the consent scene must hold the carry-over record (UserStatsHolder on a root tagged "
+             "\"MainDataHolder\")");
     if (boot.splashAt < 0 || boot.consentNext != boot.splashAt)
-        fail(first, "ConsentScript.nextSceneIndex must be the build position of the splash scene (StartNextScene)");
+        fail(first,
+             "ConsentScript.nextSceneIndex must be the build position of the splash scene (StartNextScene)");
     if (boot.menuAt < 0) fail("build.json", "the build has no \"MainMenu\" scene");
     if (boot.statisticsAt < 0 || (boot.menuAt >= 0 && boot.statisticsAt > boot.menuAt))
-        fail(first, "GameplayStatistic must be in a scene loaded before \"MainMenu\", so first-run defaults exist");
+        fail(first,
+             "GameplayStatistic must be in a scene loaded before \"MainMenu\", so first-run defaults exist");
     for (const char* scene : {"1_scifi1", "2_scifi2", "3_scifi3"})
         if (std::find(build.begin(), build.end(), scene) == build.end())
             fail("build.json", std::string("the build has no scene ") + Quote(scene));
@@ -592,7 +641,8 @@ void BootFinal(const std::vector<std::string>& build, const BootFacts& boot, Pro
 struct State {
     BootFacts boot;
     MenuFacts menu;
-    std::map<std::string, std::pair<std::set<std::string>, std::vector<std::string>>> envs;  // file -> weapon names, weaponsID
+    std::map<std::string, std::pair<std::set<std::string>, std::vector<std::string>>>
+        envs;  // file -> weapon names, weaponsID
     std::map<std::string, int> envLevels;
 };
 
@@ -603,24 +653,28 @@ void CrossFinal(const State& st, Problems& problems) {
     }
     for (const auto& [file, levels] : st.envLevels)
         if (levels > st.menu.levelButtons)
-            problems.push_back({st.menu.file, "", "the level selection offers " + std::to_string(st.menu.levelButtons) +
-                                                      " levels but " + file + " has " + std::to_string(levels)});
+            problems.push_back({st.menu.file, "",
+                                "the level selection offers " + std::to_string(st.menu.levelButtons) +
+                                    " levels but " + file + " has " + std::to_string(levels)});
     for (const auto& [file, env] : st.envs) {
         const auto& [names, ids] = env;
         for (size_t id = 0; id < st.menu.loadout.size(); ++id) {
             const auto& [name, where] = st.menu.loadout[id];
             if (!names.count(name))
-                problems.push_back({st.menu.file, where, "the loadout button names " + Quote(name) +
-                                                             ", which is not a weapon object of the player in " + file});
+                problems.push_back({st.menu.file, where,
+                                    "the loadout button names " + Quote(name) +
+                                        ", which is not a weapon object of the player in " + file});
             else if (id < ids.size() && ids[id] != name)
-                problems.push_back({st.menu.file, where, "the loadout button of weapon id " + std::to_string(id) +
-                                                             " names " + Quote(name) + " but " + file + " has " +
-                                                             Quote(ids[id]) + " in weaponsID"});
+                problems.push_back({st.menu.file, where,
+                                    "the loadout button of weapon id " + std::to_string(id) + " names " +
+                                        Quote(name) + " but " + file + " has " + Quote(ids[id]) +
+                                        " in weaponsID"});
         }
         for (const auto& [name, where] : st.menu.freeLoadout)
             if (!names.count(name))
-                problems.push_back({st.menu.file, where, "the loadout button names " + Quote(name) +
-                                                             ", which is not a weapon object of the player in " + file});
+                problems.push_back({st.menu.file, where,
+                                    "the loadout button names " + Quote(name) +
+                                        ", which is not a weapon object of the player in " + file});
     }
 }
 

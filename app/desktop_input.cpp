@@ -53,7 +53,9 @@ Vector2 DesktopInput::ToScreenUnits(float dx, float dy) const {
     return {dx * drawableWidth_ / windowWidth_, -dy * drawableHeight_ / windowHeight_};
 }
 
-float DesktopInput::StickRadius() const { return kStickRadiusShare * drawableHeight_; }
+float DesktopInput::StickRadius() const {
+    return kStickRadiusShare * drawableHeight_;
+}
 
 bool DesktopInput::playing() const {
     World::Scope scope(world_);
@@ -85,9 +87,10 @@ void DesktopInput::UseScheme(InputScheme scheme, const SDL_Event& why) {
     if (!ui || ui->inputScheme() == scheme) return;
     ui->SetInputScheme(scheme);
     // Which event switched it, for a layout that changes when nobody touched anything.
-    world_.log().Info(std::string(scheme == InputScheme::Touch ? "touch layout" : "mouse and keyboard layout") +
-                      " after SDL event " + std::to_string(why.type) + " (motion " + std::to_string(why.motion.xrel) +
-                      ", " + std::to_string(why.motion.yrel) + ")");
+    world_.log().Info(
+        std::string(scheme == InputScheme::Touch ? "touch layout" : "mouse and keyboard layout") +
+        " after SDL event " + std::to_string(why.type) + " (motion " + std::to_string(why.motion.xrel) +
+        ", " + std::to_string(why.motion.yrel) + ")");
 }
 
 void DesktopInput::Handle(const SDL_Event& e) {
@@ -117,7 +120,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as mouse events; the finger events carry them.
-            if (e.button.which != SDL_TOUCH_MOUSEID) HandleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+            if (e.button.which != SDL_TOUCH_MOUSEID)
+                HandleMouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) HandleMouseMotion(e.motion);
@@ -219,7 +223,8 @@ void DesktopInput::Use(bool down) {
     }
     for (Selectable* control : world_.FindObjectsOfType<Selectable>()) {
         const std::string& name = control->gameObject().name;
-        if ((name != kPlantControlName && name != kDetonateControlName) || !control->IsInteractable()) continue;
+        if ((name != kPlantControlName && name != kDetonateControlName) || !control->IsInteractable())
+            continue;
         if (name == kDetonateControlName) {
             ui->Click(*control);
             return;
@@ -255,11 +260,13 @@ void DesktopInput::HandleMouseButton(const SDL_MouseButtonEvent& button, bool do
 
 void DesktopInput::HandleMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (mouseOnUi_) {
-        if (auto* ui = world_.GetService<UiSystem>()) ui->PointerMove(kMousePointerId, FromWindow(motion.x, motion.y));
+        if (auto* ui = world_.GetService<UiSystem>())
+            ui->PointerMove(kMousePointerId, FromWindow(motion.x, motion.y));
         return;
     }
     if (!playing()) return;
-    world_.Service<FpsInputState>().look += ToScreenUnits(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel));
+    world_.Service<FpsInputState>().look +=
+        ToScreenUnits(static_cast<float>(motion.xrel), static_cast<float>(motion.yrel));
 }
 
 void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger) {
@@ -310,7 +317,9 @@ void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger) {
     }
 }
 
-bool DesktopInput::Held(SDL_Scancode code) const { return keys_.count(code) != 0 || pressed_.count(code) != 0; }
+bool DesktopInput::Held(SDL_Scancode code) const {
+    return keys_.count(code) != 0 || pressed_.count(code) != 0;
+}
 
 void DesktopInput::BeforeFrame() {
     FpsInputState& state = world_.Service<FpsInputState>();
@@ -358,7 +367,8 @@ void DesktopInput::ReleaseAll() {
     Use(false);
     if (mouseOnUi_) {
         if (auto* ui = world_.GetService<UiSystem>())
-            if (const UiPointer* p = ui->Pointer(kMousePointerId)) ui->PointerUp(kMousePointerId, p->position);
+            if (const UiPointer* p = ui->Pointer(kMousePointerId))
+                ui->PointerUp(kMousePointerId, p->position);
         mouseOnUi_ = false;
     }
 }

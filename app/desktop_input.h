@@ -17,7 +17,7 @@ class World;
 class Selectable;
 
 class DesktopInput {
-  public:
+public:
     // Pointer ids handed to the UI: the mouse, and fingers from kFirstFingerPointerId on.
     static constexpr int kMousePointerId = 0;
     static constexpr int kFirstFingerPointerId = 1;
@@ -39,8 +39,8 @@ class DesktopInput {
     // menus' Back buttons, the close and cancel buttons of dialogs, the pause panel's resume. A
     // control is named alone or under its parent's name; the consent dialog's "no" is not among
     // them, so Esc never answers it.
-    static constexpr std::string_view kBackControlNames[] = {"BtnBack",   "BtnClose", "ExitPanel/BtnNo", "BtnLater",
-                                                             "BtnResume", "BtnQuit",  "BtnOk"};
+    static constexpr std::string_view kBackControlNames[] = {
+        "BtnBack", "BtnClose", "ExitPanel/BtnNo", "BtnLater", "BtnResume", "BtnQuit", "BtnOk"};
     // The pointer id the held plant button gets, clear of the mouse and the fingers.
     static constexpr int kUsePointerId = 1000;
 
@@ -64,7 +64,7 @@ class DesktopInput {
     // The finger holding the virtual stick (left half), if any, and where it went down.
     bool stickHeld() const { return stickFinger_.has_value(); }
 
-  private:
+private:
     void UseScheme(InputScheme scheme, const SDL_Event& why);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
@@ -78,8 +78,8 @@ class DesktopInput {
     // F: holds the shown plant button down (until F comes up) or taps the shown detonator.
     void Use(bool down);
 
-    Vector2 FromWindow(int x, int y) const;         // window coordinates (y down) to UI pixels (y up)
-    Vector2 FromFinger(float x, float y) const;     // normalised finger coordinates to UI pixels
+    Vector2 FromWindow(int x, int y) const;           // window coordinates (y down) to UI pixels (y up)
+    Vector2 FromFinger(float x, float y) const;       // normalised finger coordinates to UI pixels
     Vector2 ToScreenUnits(float dx, float dy) const;  // a relative mouse movement in UI pixels, y up
     float StickRadius() const;
 
@@ -94,8 +94,8 @@ class DesktopInput {
     std::set<SDL_Scancode> pressed_;
     bool fireTapped_ = false;
     bool aimTapped_ = false;
-    bool mouseOnUi_ = false;    // the left button went down outside play: its up goes to the UI too
-    bool fireHeld_ = false;     // the buttons as held in play
+    bool mouseOnUi_ = false;  // the left button went down outside play: its up goes to the UI too
+    bool fireHeld_ = false;   // the buttons as held in play
     bool aimHeld_ = false;
     bool wasPlaying_ = false;
     std::optional<Vector2> useHeldAt_;  // where the plant button is held down

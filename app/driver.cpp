@@ -96,14 +96,17 @@ std::optional<float> FloatOf(const Json& j) {
     return static_cast<float>(d);
 }
 
-Json Vec(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+Json Vec(Vector3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 
 MethodArg ArgFromJson(const Json& j, ArgKind kind, World& world) {
     if (j.is_null()) return {};
     switch (kind) {
-        case ArgKind::None: return {};
+        case ArgKind::None:
+            return {};
         case ArgKind::Int:
             if (auto n = IntOf(j)) return *n;
             if (j.is_number_integer()) throw DriverError("argument out of the 32-bit integer range");
@@ -127,17 +130,21 @@ MethodArg ArgFromJson(const Json& j, ArgKind kind, World& world) {
             }
             break;
     }
-    throw DriverError(std::string("argument must be ") + (kind == ArgKind::Object ? "an object path" : ArgKindName(kind)) +
-                      ", got " + JsonTypeName(j));
+    throw DriverError(std::string("argument must be ") +
+                      (kind == ArgKind::Object ? "an object path" : ArgKindName(kind)) + ", got " +
+                      JsonTypeName(j));
 }
 
 Json ArgToJson(const MethodArg& a) {
     return std::visit(
         [](const auto& v) -> Json {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>) return nullptr;
-            else if constexpr (std::is_same_v<V, Ref<GameObject>>) return v ? Json(v->path()) : Json(nullptr);
-            else return Json(v);
+            if constexpr (std::is_same_v<V, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<V, Ref<GameObject>>)
+                return v ? Json(v->path()) : Json(nullptr);
+            else
+                return Json(v);
         },
         a);
 }
@@ -255,7 +262,8 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
             } else if (field == "position") {
                 Vector3 v;
                 FieldTraits<Vector3>::FromJson(v, value, ctx);
-                if (!WithinWorld(v)) throw FieldError("each coordinate must be within 1000000 (the world's size)");
+                if (!WithinWorld(v))
+                    throw FieldError("each coordinate must be within 1000000 (the world's size)");
                 o.transform().SetPosition(v);
             } else if (field == "name") {
                 FieldTraits<std::string>::FromJson(o.name, value, ctx);
@@ -267,7 +275,8 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
                 if (layer < 0 || layer > 31) throw FieldError("a layer is 0 to 31");
                 o.layer = layer;
             } else {
-                throw DriverError("unknown field " + field + " of an object (active, position, name, tag, layer)");
+                throw DriverError("unknown field " + field +
+                                  " of an object (active, position, name, tag, layer)");
             }
         } catch (const FieldError& e) {
             throw DriverError(field + ": " + e.what());
@@ -280,8 +289,10 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
         const MethodInfo* m = comp.type().FindMethod(method);
         if (!m) throw DriverError("unknown method " + comp.typeName() + "." + method);
         MethodArg arg = c.contains("arg") ? ArgFromJson(c["arg"], m->arg, world_) : MethodArg{};
-        if (m->arg != ArgKind::None && std::holds_alternative<std::monostate>(arg) && m->arg != ArgKind::Object)
-            throw DriverError(comp.typeName() + "." + method + " needs an \"arg\" of type " + ArgKindName(m->arg));
+        if (m->arg != ArgKind::None && std::holds_alternative<std::monostate>(arg) &&
+            m->arg != ArgKind::Object)
+            throw DriverError(comp.typeName() + "." + method + " needs an \"arg\" of type " +
+                              ArgKindName(m->arg));
         MethodArg result;
         world_.CallMethod(comp, method, arg, &result);
         return ArgToJson(result);
@@ -300,10 +311,12 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
                 auto f = FloatOf(a);
                 if (!f) throw DriverError("\"arg\" out of range");
                 arg = *f;
-            }
-            else if (a.is_boolean()) arg = a.get<bool>();
-            else if (a.is_string()) arg = a.get<std::string>();
-            else if (!a.is_null()) throw DriverError("\"arg\" must be a number, boolean or string");
+            } else if (a.is_boolean())
+                arg = a.get<bool>();
+            else if (a.is_string())
+                arg = a.get<std::string>();
+            else if (!a.is_null())
+                throw DriverError("\"arg\" must be a number, boolean or string");
         }
         o.SendMessage(name, arg, false);
         return Json(nullptr);
@@ -321,7 +334,8 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
             if (auto* i = std::get_if<int>(&e.value))
                 out.push_back({{"key", e.key}, {"type", "int"}, {"value", *i}});
             else
-                out.push_back({{"key", e.key}, {"type", "string"}, {"value", std::get<std::string>(e.value)}});
+                out.push_back(
+                    {{"key", e.key}, {"type", "string"}, {"value", std::get<std::string>(e.value)}});
         }
         return out;
     });
@@ -361,7 +375,9 @@ Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frame
     });
 }
 
-void Driver::AddOp(std::string name, Op op) { ops_[std::move(name)] = std::move(op); }
+void Driver::AddOp(std::string name, Op op) {
+    ops_[std::move(name)] = std::move(op);
+}
 
 void Driver::StepFrames(int n) {
     for (int i = 0; i < n && !quit_; ++i) {
@@ -375,7 +391,10 @@ void Driver::StepFrames(int n) {
 
 Json Driver::Clocks() const {
     const Time& t = world_.time();
-    return Json{{"frame", t.frameCount}, {"time", t.time}, {"unscaledTime", t.unscaledTime}, {"timeScale", t.timeScale}};
+    return Json{{"frame", t.frameCount},
+                {"time", t.time},
+                {"unscaledTime", t.unscaledTime},
+                {"timeScale", t.timeScale}};
 }
 
 GameObject& Driver::TargetObject(const Json& c) {
@@ -420,7 +439,9 @@ Component* Driver::FindComponent(const Json& c, bool required) {
     return found;
 }
 
-Component& Driver::TargetComponent(const Json& c) { return *FindComponent(c, true); }
+Component& Driver::TargetComponent(const Json& c) {
+    return *FindComponent(c, true);
+}
 
 Json Driver::FieldOf(const Json& c) {
     std::string field = RequireString(c, "field");

@@ -44,7 +44,9 @@ public:
     // Steps the world by one frame in place of World::Step (an input recording notes each frame).
     void SetFrameStep(std::function<void(double dt)> step) { frameStep_ = std::move(step); }
     // Called as a command reaches its op (done false) and once the op is through (done true).
-    void SetCommandHook(std::function<void(const Json& command, bool done)> hook) { commandHook_ = std::move(hook); }
+    void SetCommandHook(std::function<void(const Json& command, bool done)> hook) {
+        commandHook_ = std::move(hook);
+    }
 
 private:
     Component* FindComponent(const Json& command, bool required);

@@ -47,7 +47,8 @@ Vector2 CentreOf(Selectable& control) {
 
 Rect ScreenRectOf(const GameObject& o) {
     auto* rt = o.GetComponent<RectTransform>();
-    if (!rt || !rt->canvas()) throw DriverError(o.path() + " is not a UI element (no RectTransform under a canvas)");
+    if (!rt || !rt->canvas())
+        throw DriverError(o.path() + " is not a UI element (no RectTransform under a canvas)");
     return rt->ScreenRect();
 }
 
@@ -84,7 +85,8 @@ public:
             first_ += drop;
         }
         Json out = Json::array();
-        for (size_t i = std::max(since, first_); i < first_ + events_.size(); ++i) out.push_back(events_[i - first_]);
+        for (size_t i = std::max(since, first_); i < first_ + events_.size(); ++i)
+            out.push_back(events_[i - first_]);
         return Json{{"events", out}, {"next", first_ + events_.size()}};
     }
 
@@ -94,7 +96,8 @@ private:
         seen = std::max(seen, record.firstIndex());
         for (; seen < record.endIndex(); ++seen) {
             const ServiceCall& c = record.calls()[seen - record.firstIndex()];
-            pending_.push_back({{"service", c.service}, {"call", c.call}, {"args", c.args}, {"frame", c.frame}});
+            pending_.push_back(
+                {{"service", c.service}, {"call", c.call}, {"args", c.args}, {"frame", c.frame}});
         }
     }
     std::deque<Json> events_;
@@ -111,7 +114,8 @@ void AddGameOps(Driver& driver, World& world) {
         Selectable& control = ControlAt(*w, c);
         RequireUsable(control);
         UiSystem* ui = w->GetService<UiSystem>();
-        if (!ui || !ui->Click(control)) throw DriverError("the tap on " + control.path() + " reached nothing");
+        if (!ui || !ui->Click(control))
+            throw DriverError("the tap on " + control.path() + " reached nothing");
         return Json(nullptr);
     });
     // Pointer down and up reach the game in the next frame's input phase, as a finger's would.
@@ -145,7 +149,8 @@ void AddGameOps(Driver& driver, World& world) {
         if (!collider) throw DriverError("no collider at " + path);
         auto damage = c.find("damage");
         if (damage == c.end() || !damage->is_number()) throw DriverError("\"damage\" must be a number");
-        if (!(std::fabs(damage->get<double>()) <= 1e6)) throw DriverError("\"damage\" must be within 1000000");
+        if (!(std::fabs(damage->get<double>()) <= 1e6))
+            throw DriverError("\"damage\" must be within 1000000");
         auto* hands = w->FindObjectOfType<WeaponHandler>();
         Weapon* weapon = hands ? hands->currentWeapon() : nullptr;
         if (!weapon) throw DriverError("the player holds no weapon");
@@ -169,7 +174,8 @@ void AddGameOps(Driver& driver, World& world) {
         if (c.contains("x") || c.contains("y")) {
             auto x = c.find("x"), y = c.find("y");
             if (x == c.end() || y == c.end() || !x->is_number() || !y->is_number())
-                throw DriverError("\"x\" and \"y\" must both be numbers (screen pixels from the bottom-left)");
+                throw DriverError(
+                    "\"x\" and \"y\" must both be numbers (screen pixels from the bottom-left)");
             at = {x->get<float>(), y->get<float>()};
         } else {
             GameObject& o = driver.TargetObject(c);
@@ -184,7 +190,8 @@ void AddGameOps(Driver& driver, World& world) {
                                   (top ? top->gameObject().path() : std::string("nothing")));
         }
         Selectable* reached = ui->ControlAt(at);
-        if (reached && !reached->IsInteractable()) throw DriverError(reached->path() + " is not interactable");
+        if (reached && !reached->IsInteractable())
+            throw DriverError(reached->path() + " is not interactable");
         ui->Tap(at);
         return Json{{"x", at.x}, {"y", at.y}, {"control", reached ? Json(reached->path()) : Json(nullptr)}};
     });

@@ -4,7 +4,8 @@
 
 namespace ss {
 
-FrameRenderer::FrameRenderer(const std::filesystem::path& fontFile) : scene_(textures_), ui_(textures_, fontFile) {}
+FrameRenderer::FrameRenderer(const std::filesystem::path& fontFile)
+    : scene_(textures_), ui_(textures_, fontFile) {}
 
 void FrameRenderer::Draw(World& world, int width, int height) {
     scene_.Draw(world, width, height);

@@ -13,7 +13,7 @@ namespace ss {
 class World;
 
 class FrameRenderer {
-  public:
+public:
     // Needs a current OpenGL 3.3 core context. Throws gl::GlError (a shader, or the font file).
     explicit FrameRenderer(const std::filesystem::path& fontFile);
 
@@ -29,7 +29,7 @@ class FrameRenderer {
     // Captures and writes a PNG; false when the file cannot be written.
     static bool SavePng(const std::filesystem::path& file, int width, int height);
 
-  private:
+private:
     gl::GlTextureCache textures_;  // before the renderers, which hold on to it
     gl::SceneRenderer scene_;
     gl::UiRenderer ui_;

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
 #include <iostream>
 #include <optional>
 
@@ -19,14 +18,14 @@
 #include "engine/core/world.h"
 #include "engine/engine_module.h"
 #include "engine/platform/application.h"
-#include "framework/framework_module.h"
-#include "framework/services/services_module.h"
-#include "game/game_module.h"
-#include "game/profile/profile_keys.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
 #include "engine/ui/ui_system.h"
+#include "framework/framework_module.h"
+#include "framework/services/services_module.h"
+#include "game/game_module.h"
+#include "game/profile/profile_keys.h"
 
 namespace ss {
 
@@ -108,7 +107,8 @@ int RunGame(const AppOptions& requested) {
         if (logFile)
             std::fprintf(stderr, "sector-strike: the log is in %s\n", path.c_str());
         else
-            std::fprintf(stderr, "sector-strike: cannot write the log file %s; the log goes to standard error\n",
+            std::fprintf(stderr,
+                         "sector-strike: cannot write the log file %s; the log goes to standard error\n",
                          path.c_str());
     }
     // A replay runs headless with the recorded seed; its profile is the recording's, in memory.
@@ -132,7 +132,8 @@ int RunGame(const AppOptions& requested) {
             std::fprintf(stderr, "sector-strike: --screenshot needs a display: %s\n", why.c_str());
             return 2;
         }
-        if (!window && DisplayNamed()) std::fprintf(stderr, "sector-strike: no window (%s); running headless\n", why.c_str());
+        if (!window && DisplayNamed())
+            std::fprintf(stderr, "sector-strike: no window (%s); running headless\n", why.c_str());
     } else if (!options.screenshot.empty()) {
         std::fprintf(stderr, "sector-strike: --screenshot needs a display and a window (not --headless)\n");
         return 2;
@@ -165,9 +166,11 @@ int RunGame(const AppOptions& requested) {
         AddGameContentRules(validator);
         auto problems = validator.Run(*world);
         for (const auto& p : problems)
-            std::printf("%s: %s%s%s\n", p.file.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ", p.what.c_str());
+            std::printf("%s: %s%s%s\n", p.file.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ",
+                        p.what.c_str());
         std::printf("%zu problem%s in %zu scene%s\n", problems.size(), problems.size() == 1 ? "" : "s",
-                    world->sceneManager().buildScenes().size(), world->sceneManager().buildScenes().size() == 1 ? "" : "s");
+                    world->sceneManager().buildScenes().size(),
+                    world->sceneManager().buildScenes().size() == 1 ? "" : "s");
         return problems.empty() ? 0 : 1;
     }
     // Standard output carries the run's own output only (the driver's replies, autoplay's lines).
@@ -184,7 +187,8 @@ int RunGame(const AppOptions& requested) {
     // checked headless at any window shape.
     if (!window && options.windowSizeGiven)
         if (auto* ui = world->GetService<UiSystem>())
-            ui->SetScreenSize(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight));
+            ui->SetScreenSize(static_cast<float>(options.windowWidth),
+                              static_cast<float>(options.windowHeight));
     const auto& build = world->sceneManager().buildScenes();
     if (build.empty() || !world->sceneManager().LoadSceneNow(build.front())) {
         std::fprintf(stderr, "sector-strike: the first scene of the build could not be loaded\n");
@@ -221,7 +225,8 @@ int RunGame(const AppOptions& requested) {
             AddRenderOps(driver, nullptr);
         if (recorder) {
             driver.SetFrameStep([&](double dt) { recorder->Step(dt); });
-            driver.SetCommandHook([&](const Json& command, bool done) { recorder->DriverCommand(command, done); });
+            driver.SetCommandHook(
+                [&](const Json& command, bool done) { recorder->DriverCommand(command, done); });
         }
         driver.Run(std::cin, std::cout);
         const bool recorded = finishRecording();

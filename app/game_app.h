@@ -22,18 +22,18 @@ struct AppOptions {
     bool windowSizeGiven = false;  // --window: a headless run lays its UI out for that size too
     bool fullscreen = false;
     std::filesystem::path screenshot;  // saved (PNG) after --frames frames in a window, then exit
-    std::filesystem::path logFile;  // empty: DefaultLogPath()
-    bool verbose = false;           // the log's lines on standard error too
-    bool progressLine = false;      // autoplay rewrites a line in place while a mission plays (a terminal)
+    std::filesystem::path logFile;     // empty: DefaultLogPath()
+    bool verbose = false;              // the log's lines on standard error too
+    bool progressLine = false;         // autoplay rewrites a line in place while a mission plays (a terminal)
     std::filesystem::path eventsFile;  // JSON lines of every advertising and analytics call
     std::filesystem::path record;      // every input the session receives (JSON lines)
     std::filesystem::path replay;      // a recording to play back headless, on its own profile in memory
     std::filesystem::path audioOut;    // the sound mix as a WAV file (instead of the device)
-    bool drive = false;     // automation commands on standard input
-    bool validate = false;  // check all content and exit
-    bool autoplay = false;  // the built-in player plays missions
-    int missions = 3;       // how many missions autoplay plays
-    int environment = 0;    // autoplay's environment (1 to 3); 0: the first open one
+    bool drive = false;                // automation commands on standard input
+    bool validate = false;             // check all content and exit
+    bool autoplay = false;             // the built-in player plays missions
+    int missions = 3;                  // how many missions autoplay plays
+    int environment = 0;               // autoplay's environment (1 to 3); 0: the first open one
     // Autoplay appends one line per mission here (see Autoplay::RecordLine) when set.
     std::filesystem::path recordFile;
 };

@@ -7,13 +7,13 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
-#include "game/profile/build_settings.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/content_loader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/fps/weapon.h"
+#include "game/profile/build_settings.h"
 
 namespace ss {
 
@@ -78,7 +78,8 @@ std::vector<ValidationProblem> CheckSettingsFile(World& world) {
         doc = world.assets().ReadJson(kSettingsFile, /*quoteText=*/false);
     } catch (const ContentError& e) {
         std::string what = e.what();
-        if (what.rfind(std::string(kSettingsFile) + ": ", 0) == 0) what = what.substr(std::string(kSettingsFile).size() + 2);
+        if (what.rfind(std::string(kSettingsFile) + ": ", 0) == 0)
+            what = what.substr(std::string(kSettingsFile).size() + 2);
         problems.push_back({kSettingsFile, "", what});
         return problems;
     }
@@ -92,7 +93,8 @@ std::vector<ValidationProblem> CheckSettingsFile(World& world) {
         if (it == doc.end()) {
             problems.push_back({kSettingsFile, key, "missing"});
         } else if (!((*it).*isKind)()) {
-            problems.push_back({kSettingsFile, key, std::string("expected ") + kind + ", got " + JsonTypeName(*it)});
+            problems.push_back(
+                {kSettingsFile, key, std::string("expected ") + kind + ", got " + JsonTypeName(*it)});
         } else if (more) {
             if (const char* why = more(*it)) problems.push_back({kSettingsFile, key, why});
         }

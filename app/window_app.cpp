@@ -44,8 +44,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Settings& settings, std::stri
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow("Sector Strike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                  settings.height, flags);
+    w->window_ = SDL_CreateWindow("Sector Strike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  settings.width, settings.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -66,15 +66,21 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GameWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
-void GameWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void GameWindow::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+void GameWindow::WindowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
 
 void GameWindow::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void GameWindow::SetVsync(bool on) { vsync_ = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on; }
+void GameWindow::SetVsync(bool on) {
+    vsync_ = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
+}
 
 int GameWindow::refreshRate() const {
     SDL_DisplayMode mode;
@@ -84,12 +90,18 @@ int GameWindow::refreshRate() const {
     return 60;
 }
 
-void GameWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void GameWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 // ------------------------------------------------------------------ the game in it
 
 WindowedGame::WindowedGame(GameWindow& window, World& world, const AppOptions& options)
-    : window_(window), world_(world), options_(options), renderer_(gl::DefaultFontPath(options.contentDir)), input_(world) {
+    : window_(window),
+      world_(world),
+      options_(options),
+      renderer_(gl::DefaultFontPath(options.contentDir)),
+      input_(world) {
     // A desktop window is played with the mouse and keyboard until the first touch.
     if (auto* ui = world_.GetService<UiSystem>()) ui->SetInputScheme(InputScheme::KeyboardMouse);
 }
@@ -97,9 +109,8 @@ WindowedGame::WindowedGame(GameWindow& window, World& world, const AppOptions& o
 bool WindowedGame::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
-             e.window.windowID == SDL_GetWindowID(window_.sdl()))) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                                   e.window.windowID == SDL_GetWindowID(window_.sdl()))) {
             closed_ = true;
             continue;
         }
@@ -196,7 +207,8 @@ int WindowedGame::Run(Autoplay* bot) {
     if (!options_.screenshot.empty()) {
         BeforeFrame();
         if (!Screenshot(options_.screenshot)) {
-            std::fprintf(stderr, "sector-strike: cannot write the screenshot %s\n", options_.screenshot.c_str());
+            std::fprintf(stderr, "sector-strike: cannot write the screenshot %s\n",
+                         options_.screenshot.c_str());
             return 1;
         }
     }

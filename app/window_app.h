@@ -27,7 +27,7 @@ inline constexpr double kMaxFrameTime = 0.1;
 bool DisplayNamed();
 
 class GameWindow {
-  public:
+public:
     struct Settings {
         int width = 1280;
         int height = 720;
@@ -51,7 +51,7 @@ class GameWindow {
     int refreshRate() const;
     void Swap();
 
-  private:
+private:
     GameWindow() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -60,7 +60,7 @@ class GameWindow {
 
 // The game running in a window: events to the input, the world's frames drawn and shown.
 class WindowedGame {
-  public:
+public:
     // Throws gl::GlError when the renderers cannot start (a shader, the font file).
     WindowedGame(GameWindow& window, World& world, const AppOptions& options);
 
@@ -77,7 +77,7 @@ class WindowedGame {
     // Draws the current frame into the back buffer and saves it; false when the file cannot be written.
     bool Screenshot(const std::filesystem::path& file);
 
-  private:
+private:
     void BeforeFrame();  // sizes, mouse mode, screen saver
     void Draw();
     void Pace(std::chrono::steady_clock::time_point frameStart);

@@ -17,7 +17,9 @@ public:
     Routine Sleep(double t) {
         while (true) co_await WaitForSeconds(t);
     }
-    static void Reflect(TypeBuilder<Spinner>& t) { t.Field("angle", &Spinner::angle).Method("Tick", &Spinner::Tick); }
+    static void Reflect(TypeBuilder<Spinner>& t) {
+        t.Field("angle", &Spinner::angle).Method("Tick", &Spinner::Tick);
+    }
 };
 
 std::unique_ptr<World> MakeWorld() {

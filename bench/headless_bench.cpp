@@ -38,8 +38,10 @@ void BM_StartToMainMenu(benchmark::State& state) {
         world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front());
         std::ostringstream out;
         ss::Autoplay bot(*world, o, out);
-        while (world->sceneManager().activeSceneName() != "MainMenu" && bot.BeforeFrame()) world->Step(o.frameTime);
-        if (world->sceneManager().activeSceneName() != "MainMenu") state.SkipWithError("never reached the menu");
+        while (world->sceneManager().activeSceneName() != "MainMenu" && bot.BeforeFrame())
+            world->Step(o.frameTime);
+        if (world->sceneManager().activeSceneName() != "MainMenu")
+            state.SkipWithError("never reached the menu");
     }
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);

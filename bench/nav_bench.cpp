@@ -42,7 +42,7 @@ BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Carries the arena for the surface to bake, as colliders would.
 class ArenaGeometry : public Component {
-  public:
+public:
     NavGeometry geometry = Arena();
 };
 

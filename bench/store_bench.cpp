@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // A directory of its own, removed when the benchmark ends.
 class TempDir {
-  public:
+public:
     explicit TempDir(const std::string& name)
         : path_(fs::temp_directory_path() / ("ss_store_bench_" + name + "_" + std::to_string(getpid()))) {
         fs::remove_all(path_);
@@ -31,7 +31,7 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 

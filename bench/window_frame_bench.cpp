@@ -27,8 +27,8 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kDt = 1.0 / 60.0;
 
 struct Profile {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("ss_window_bench_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ss_window_bench_" + std::to_string(::getpid()) + ".db");
     ~Profile() {
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
     }

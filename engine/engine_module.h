@@ -6,7 +6,7 @@ namespace ss {
 class World;
 
 struct EngineOptions {
-    bool audioDevice = false;  // mix to the sound card (windowed play); otherwise silent, same timing
+    bool audioDevice = false;        // mix to the sound card (windowed play); otherwise silent, same timing
     std::filesystem::path audioOut;  // mix into this WAV file instead
 };
 

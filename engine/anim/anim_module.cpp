@@ -17,11 +17,12 @@ void InstallAnim(World& world) {
             auto [file, part] = SplitModelPath(r.contentPath);
             if (!IsModelFile(file)) return LoadAnimationClipFile(r.assets, r.contentPath);
             if (part.empty())
-                throw ContentError(r.contentPath + ": name the clip in the model (\"" + std::string(file) + "#Clip\")");
+                throw ContentError(r.contentPath + ": name the clip in the model (\"" + std::string(file) +
+                                   "#Clip\")");
             auto model = r.assets.Load<Model>(file);
             if (auto c = model->FindClip(part)) return c;
-            throw ContentError(std::string(file) + ": the model has no clip \"" + std::string(part) + "\" (it has " +
-                               model->ClipNames() + ")");
+            throw ContentError(std::string(file) + ": the model has no clip \"" + std::string(part) +
+                               "\" (it has " + model->ClipNames() + ")");
         });
     world.assets().RegisterLoader<AnimatorController>([](const AssetDatabase::Request& r) {
         return AnimatorController::FromJson(r.assets.ReadJson(r.contentPath), r.contentPath, &r.assets);

@@ -19,7 +19,7 @@ inline std::vector<std::string_view> EnumNames(AnimationWrapMode) {
 
 // The simple clip player: one named clip at a time, looped or once, in scaled time.
 class Animation : public Behaviour {
-  public:
+public:
     AssetRef<AnimationClip> clip;  // the default clip
     std::vector<AssetRef<AnimationClip>> clips;
     bool playAutomatically = true;  // plays `clip` whenever the player becomes enabled
@@ -45,7 +45,7 @@ class Animation : public Behaviour {
     // Once a frame, from the animation system.
     void Tick(double dt);
 
-  private:
+private:
     bool PlayByName(const std::string& name) { return Play(name); }
     bool IsPlayingByName(const std::string& name) {
         return IsPlaying(name);

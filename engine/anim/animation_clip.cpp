@@ -57,7 +57,8 @@ void ReadProperty(const std::string& text, ClipCurve& curve, const std::string& 
     else if (base == "orientation" && curve.axis < 0)
         curve.property = CurveProperty::Orientation;
     else
-        JsonReader::FailAt(place, "unknown property \"" + text + "\" (expected position, rotation, scale or orientation)");
+        JsonReader::FailAt(
+            place, "unknown property \"" + text + "\" (expected position, rotation, scale or orientation)");
 }
 
 std::string WriteProperty(const ClipCurve& c) {
@@ -79,8 +80,9 @@ Keyframe ReadKey(const Json& j, const ClipCurve& curve, const std::string& place
         if (!v->is_array() || v->size() != 4 ||
             !std::all_of(v->begin(), v->end(), [](const Json& e) { return e.is_number(); }))
             JsonReader::FailAt(r.Sub("value"), "expected [x, y, z, w]");
-        k.rotation = Quaternion{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()}
-                         .normalized();
+        k.rotation =
+            Quaternion{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()}
+                .normalized();
     } else if (curve.axis >= 0) {
         if (!v->is_number()) JsonReader::FailAt(r.Sub("value"), "a single-axis curve takes a number");
         k.value.x = v->get<float>();

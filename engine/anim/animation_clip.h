@@ -23,7 +23,7 @@ enum class CurveProperty { Position, Rotation, Scale, Orientation };
 
 struct Keyframe {
     float time = 0;
-    Vector3 value;  // a single-axis curve keeps its number in x
+    Vector3 value;        // a single-axis curve keeps its number in x
     Quaternion rotation;  // Orientation curves
 };
 
@@ -40,7 +40,7 @@ struct ClipCurve {
 };
 
 class AnimationClip : public Asset {
-  public:
+public:
     std::string name;
     float length = 0;  // seconds, always > 0
     bool loop = false;

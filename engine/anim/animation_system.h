@@ -12,7 +12,7 @@ class Animation;
 // Advances every enabled Animator and Animation once a frame, after Update and the routines, in
 // the order they were enabled; clip events are delivered from here.
 class AnimationSystem : public WorldService {
-  public:
+public:
     void OnAnimate(World& world, double dt) override;
 
     void Add(Animator& a);
@@ -21,7 +21,7 @@ class AnimationSystem : public WorldService {
     void Remove(Animation& a);
     size_t playerCount() const { return animators_.size() + animations_.size(); }
 
-  private:
+private:
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<Animation>> animations_;
 };

@@ -36,7 +36,7 @@ inline std::vector<std::string_view> EnumNames(AnimatorUpdateMode) {
 // Plays a controller's state machine on its object. Advances after Update and the routines by the
 // frame's scaled time (unscaled with UnscaledTime, for menus shown while the game is paused).
 class Animator : public Behaviour {
-  public:
+public:
     AssetRef<AnimatorController> controller;
     float speed = 1;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
@@ -76,7 +76,7 @@ class Animator : public Behaviour {
     // Once a frame, from the animation system.
     void Tick(const Time& time);
 
-  private:
+private:
     struct StatePlay {
         int state = -1;
         double time = 0;    // seconds of clip time, not wrapped

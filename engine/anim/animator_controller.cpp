@@ -105,7 +105,8 @@ AnimatorState ReadState(const Json& j, const std::string& place, AssetDatabase* 
     const Json* events = r.Find("events");
     if (loop || events) {
         if (loop && !loop->is_boolean()) JsonReader::FailAt(r.Sub("loop"), "expected true or false");
-        Json desc = {{"name", s.clip->name}, {"length", s.clip->length}, {"loop", loop ? *loop : Json(s.clip->loop)}};
+        Json desc = {
+            {"name", s.clip->name}, {"length", s.clip->length}, {"loop", loop ? *loop : Json(s.clip->loop)}};
         if (events) desc["events"] = *events;
         auto parsed = AnimationClip::FromJson(desc, place, s.name);
         auto own = std::make_shared<AnimationClip>(*s.clip);

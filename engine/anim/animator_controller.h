@@ -64,7 +64,7 @@ struct AnimatorLayer {
 //                   "mode": "if"|"ifNot"|"greater"|"less"|"equals"|"notEqual", "threshold"}],
 //                   "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"}]}]}
 class AnimatorController : public Asset {
-  public:
+public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;  // never empty
 

@@ -19,13 +19,13 @@ struct PendingEvent {
 
 // Transforms animated by clips, found by path below the animated object and kept by handle.
 class CurveTargets {
-  public:
+public:
     // Writes the clip's curves sampled at `clipTime`; a weight below 1 blends from the current
     // values (the second clip of a crossfade).
     void Apply(Component& owner, const AnimationClip& clip, float clipTime, float weight);
     void Clear() { cache_.clear(); }
 
-  private:
+private:
     Transform* Resolve(Component& owner, const AnimationClip& clip, const std::string& path);
     std::unordered_map<std::string, Ref<Transform>> cache_;
     std::set<std::string> reported_;

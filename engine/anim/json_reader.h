@@ -10,7 +10,7 @@
 namespace ss::anim_detail {
 
 class JsonReader {
-  public:
+public:
     // Throws ContentError when `j` is not an object.
     JsonReader(const Json& j, std::string place);
 
@@ -33,7 +33,7 @@ class JsonReader {
     [[noreturn]] void Fail(std::string_view what) const { FailAt(place_, what); }
     [[noreturn]] static void FailAt(std::string_view place, std::string_view what);
 
-  private:
+private:
     const Json& j_;
     std::string place_;
     std::set<std::string, std::less<>> seen_;

@@ -12,7 +12,7 @@ using VoiceId = uint32_t;
 // Where sources send their sound. Timing is kept by the sources in game time, so a backend only
 // makes (or does not make) the noise: it is told when a voice starts, stops and changes.
 class AudioBackend {
-  public:
+public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
 

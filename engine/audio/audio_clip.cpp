@@ -14,7 +14,7 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 class Bytes {
-  public:
+public:
     Bytes(std::span<const std::byte> b, std::string_view label) : b_(b), label_(label) {}
     size_t size() const { return b_.size(); }
     uint16_t U16(size_t at) const {
@@ -45,7 +45,7 @@ class Bytes {
         if (at + n > b_.size()) Fail("the file ends early (truncated WAV)");
     }
 
-  private:
+private:
     std::span<const std::byte> b_;
     std::string_view label_;
 };

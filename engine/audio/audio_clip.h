@@ -14,7 +14,7 @@ namespace ss {
 
 // Sound data: 16-bit samples, interleaved when there are two channels.
 class AudioClip : public Asset {
-  public:
+public:
     int channels = 1;           // 1 or 2
     int frequency = 44100;      // frames per second
     std::vector<int16_t> data;  // frames × channels

@@ -18,7 +18,7 @@ class AudioSystem;
 // |pitch| of scaled time, stands still while the time scale is 0, and a looping clip goes on
 // until stopped. Changing `clip` stops the clip that was playing.
 class AudioSource : public Behaviour {
-  public:
+public:
     AssetRef<AudioClip> clip;
     float volume = 1;  // 0..1
     float pitch = 1;
@@ -50,7 +50,7 @@ class AudioSource : public Behaviour {
     void Sync(AudioBackend& backend, bool worldPaused);
     bool sounding() const { return main_.has_value() || !oneShots_.empty(); }
 
-  private:
+private:
     struct Told {
         float volume = 1;
         float pitch = 1;

@@ -13,7 +13,7 @@ class AudioSource;
 // Runs the sounding sources: their clocks advance with the animation step (after Update, in scaled
 // time) and the backend is told of changes and mixes at render time.
 class AudioSystem : public WorldService {
-  public:
+public:
     AudioSystem(World& world, std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
@@ -32,7 +32,7 @@ class AudioSystem : public WorldService {
     void Track(AudioSource& source);
     void Untrack(AudioSource& source);
 
-  private:
+private:
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sounding_;

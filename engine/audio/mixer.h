@@ -11,7 +11,7 @@ namespace ss {
 // by its clip's rate and its pitch (linear interpolation), scaled by its volume, and the sum is
 // clamped to -1..1. A voice that is not looping leaves the mix when it runs out of data.
 class Mixer {
-  public:
+public:
     explicit Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {}
 
     // 0 (no voice) without a clip.
@@ -31,7 +31,7 @@ class Mixer {
     size_t voiceCount() const { return voices_.size(); }
     int outputRate() const { return outputRate_; }
 
-  private:
+private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         float volume = 1;

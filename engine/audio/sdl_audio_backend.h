@@ -13,7 +13,7 @@ class Log;
 // Without a device (none present, or SDL audio cannot start) the failure is logged and the
 // backend carries on silently with the same voices.
 class SdlAudioBackend : public AudioBackend {
-  public:
+public:
     // `driver` picks an SDL audio driver by name ("dummy" for machines without sound); null lets
     // SDL choose.
     explicit SdlAudioBackend(Log& log, const char* driver = nullptr);
@@ -40,7 +40,7 @@ class SdlAudioBackend : public AudioBackend {
 
     void Render(double unscaledDeltaTime) override;
 
-  private:
+private:
     Log& log_;
     Mixer mixer_{48000};
     uint32_t device_ = 0;

@@ -10,7 +10,7 @@ namespace ss {
 // Makes no sound but keeps every voice as it was last told, so tests and tools can see what
 // would be heard.
 class SilentAudioBackend : public AudioBackend {
-  public:
+public:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         float volume = 1;
@@ -39,7 +39,7 @@ class SilentAudioBackend : public AudioBackend {
     int StartsOf(std::string_view clipName) const;
     int stops() const { return stops_; }
 
-  private:
+private:
     Voice* Get(VoiceId voice);
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 1;

@@ -9,12 +9,24 @@ namespace ss {
 
 // ---------------------------------------------------------------- Component
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::typeName() const { return type_->name(); }
-bool Component::isActiveAndEnabled() const { return gameObject_->activeInHierarchy() && enabledSelf(); }
-const Time& Component::time() const { return world().time(); }
-Log& Component::log() const { return world().log(); }
-Random& Component::random() const { return world().random(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::typeName() const {
+    return type_->name();
+}
+bool Component::isActiveAndEnabled() const {
+    return gameObject_->activeInHierarchy() && enabledSelf();
+}
+const Time& Component::time() const {
+    return world().time();
+}
+Log& Component::log() const {
+    return world().log();
+}
+Random& Component::random() const {
+    return world().random();
+}
 int Component::NewCastSlot() {
     static std::atomic<int> next{0};
     return next++;
@@ -32,28 +44,43 @@ void Component::CacheCast(int slot, std::ptrdiff_t offset) const {
     type_->casts_[at] = offset;
 }
 
-std::string Component::path() const { return gameObject_->path(); }
+std::string Component::path() const {
+    return gameObject_->path();
+}
 
-void Component::Invoke(std::string_view method, float delay) { world().scheduler().Invoke(*this, method, delay, 0); }
+void Component::Invoke(std::string_view method, float delay) {
+    world().scheduler().Invoke(*this, method, delay, 0);
+}
 void Component::InvokeRepeating(std::string_view method, float delay, float period) {
     if (period <= 0) {
-        log().Error("InvokeRepeating of " + std::string(method) + " at " + path() + " needs a period above 0");
+        log().Error("InvokeRepeating of " + std::string(method) + " at " + path() +
+                    " needs a period above 0");
         return;
     }
     world().scheduler().Invoke(*this, method, delay, period);
 }
-void Component::CancelInvoke() { world().scheduler().CancelInvoke(*this, {}); }
+void Component::CancelInvoke() {
+    world().scheduler().CancelInvoke(*this, {});
+}
 void Component::CancelInvoke(std::string_view method) {
     if (!method.empty()) world().scheduler().CancelInvoke(*this, method);
 }
 bool Component::IsInvoking(std::string_view method) const {
     return !method.empty() && world().scheduler().IsInvoking(*this, method);
 }
-bool Component::IsInvoking() const { return world().scheduler().IsInvoking(*this, {}); }
+bool Component::IsInvoking() const {
+    return world().scheduler().IsInvoking(*this, {});
+}
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return world().scheduler().Start(*this, std::move(routine)); }
-void Component::StopCoroutine(RoutineHandle handle) { world().scheduler().Stop(handle); }
-void Component::StopAllCoroutines() { world().scheduler().StopAll(*this); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    return world().scheduler().Start(*this, std::move(routine));
+}
+void Component::StopCoroutine(RoutineHandle handle) {
+    world().scheduler().Stop(handle);
+}
+void Component::StopAllCoroutines() {
+    world().scheduler().StopAll(*this);
+}
 
 void Component::SendMessage(std::string_view method, const MethodArg& arg, bool requireReceiver) const {
     gameObject_->SendMessage(method, arg, requireReceiver);
@@ -115,7 +142,9 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 namespace {
-float SafeInv(float s) { return s == 0.0f ? 0.0f : 1.0f / s; }
+float SafeInv(float s) {
+    return s == 0.0f ? 0.0f : 1.0f / s;
+}
 }  // namespace
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -199,9 +228,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     w.RefreshActive(obj);
 }
 
-void Transform::SetObjectActive(bool value) { gameObject().SetActive(value); }
+void Transform::SetObjectActive(bool value) {
+    gameObject().SetActive(value);
+}
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     const auto& kids = gameObject().children();

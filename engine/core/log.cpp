@@ -11,10 +11,14 @@ constexpr size_t kHistoryLimit = 20000;
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -46,8 +50,9 @@ int Log::AddSink(Sink sink, LogLevel minLevel) {
 }
 
 void Log::RemoveSink(int id) {
-    sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [id](const SinkEntry& e) { return e.id == id; }),
-                 sinks_.end());
+    sinks_.erase(
+        std::remove_if(sinks_.begin(), sinks_.end(), [id](const SinkEntry& e) { return e.id == id; }),
+        sinks_.end());
 }
 
 Log::Sink StreamSink(std::FILE* out) {

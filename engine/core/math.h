@@ -10,10 +10,18 @@ inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Infinity = INFINITY;
-inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
@@ -22,8 +30,12 @@ inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }
 // Halves round to the even neighbour, as the game's labels expect.
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+inline float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     return d > 180.0f ? d - 360.0f : d;
@@ -94,7 +106,9 @@ struct Vector3 {
         return std::acos(Mathf::Clamp(Dot(a, b) / den, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     }
 };
-inline Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
@@ -126,7 +140,8 @@ struct Quaternion {
     }
     // Rotation about Z, then X, then Y (degrees).
     static Quaternion Euler(float ex, float ey, float ez) {
-        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) * AngleAxis(ez, Vector3::forward());
+        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) *
+               AngleAxis(ez, Vector3::forward());
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     Vector3 eulerAngles() const;
@@ -134,7 +149,9 @@ struct Quaternion {
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
-    static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static float Angle(const Quaternion& a, const Quaternion& b) {
         float d = std::min(std::fabs(Dot(a, b)), 1.0f);
         return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
@@ -159,7 +176,11 @@ struct Color {
 // The world is this many metres across in every direction from the origin. Positions, scales and
 // forces past it (or not finite) are refused before they reach physics, which cannot work with them.
 inline constexpr float kWorldLimit = 1e6f;
-inline bool WithinWorld(float v) { return std::isfinite(v) && std::fabs(v) <= kWorldLimit; }
-inline bool WithinWorld(const Vector3& v) { return WithinWorld(v.x) && WithinWorld(v.y) && WithinWorld(v.z); }
+inline bool WithinWorld(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kWorldLimit;
+}
+inline bool WithinWorld(const Vector3& v) {
+    return WithinWorld(v.x) && WithinWorld(v.y) && WithinWorld(v.z);
+}
 
 }  // namespace ss

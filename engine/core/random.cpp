@@ -20,6 +20,8 @@ float Random::value() {
     return static_cast<float>(static_cast<double>(bits) / 16777215.0);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace ss

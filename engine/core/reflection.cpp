@@ -10,15 +10,23 @@ namespace ss {
 
 const char* JsonTypeName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "a value of another kind";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value of another kind";
     }
 }
 
@@ -56,7 +64,9 @@ void FieldTraits<int>::FromJson(int& v, const Json& j, FieldContext&) {
     }
     Expected("an integer", j);
 }
-void FieldTraits<float>::FromJson(float& v, const Json& j, FieldContext&) { v = Number(j); }
+void FieldTraits<float>::FromJson(float& v, const Json& j, FieldContext&) {
+    v = Number(j);
+}
 void FieldTraits<double>::FromJson(double& v, const Json& j, FieldContext&) {
     if (!j.is_number()) Expected("a number", j);
     v = j.get<double>();
@@ -144,12 +154,18 @@ GameObject* ArgToObject(const MethodArg& a) {
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "none";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::String: return "string";
-        case ArgKind::Object: return "object";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::String:
+            return "string";
+        case ArgKind::Object:
+            return "object";
     }
     return "?";
 }
@@ -167,11 +183,17 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
     return nullptr;
 }
 
-void Transform::Reflect(TypeBuilder<Transform>& t) { t.Method("SetActive", &Transform::SetObjectActive); }
+void Transform::Reflect(TypeBuilder<Transform>& t) {
+    t.Method("SetActive", &Transform::SetObjectActive);
+}
 
-void Behaviour::Reflect(TypeBuilder<Behaviour>& t) { t.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled); }
+void Behaviour::Reflect(TypeBuilder<Behaviour>& t) {
+    t.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+}
 
-Registry::Registry() { Add("Component", typeid(Component), nullptr); }
+Registry::Registry() {
+    Add("Component", typeid(Component), nullptr);
+}
 
 TypeInfo& Registry::Add(std::string name, std::type_index type, const TypeInfo* base) {
     if (byName_.count(name)) throw std::logic_error("component type registered twice: " + name);

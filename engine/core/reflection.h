@@ -61,7 +61,6 @@ void CopyField(T& dst, const T& src, CopyContext& ctx) {
     }
 }
 
-
 template <>
 struct FieldTraits<int> {
     static void FromJson(int& v, const Json& j, FieldContext&);
@@ -132,7 +131,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                     }
                 std::string all;
                 for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
-                throw FieldError("unknown value \"" + j.get<std::string>() + "\" (expected one of " + all + ")");
+                throw FieldError("unknown value \"" + j.get<std::string>() + "\" (expected one of " + all +
+                                 ")");
             }
         }
         throw FieldError(std::string("expected an enum value, got ") + JsonTypeName(j));
@@ -176,7 +176,7 @@ namespace detail {
 // Finds a component of the named type (or, with an empty name, the first one that is a T).
 Component* FindComponentForRef(GameObject& object, std::string_view typeName,
                                const std::function<bool(Component*)>& isT);
-}
+}  // namespace detail
 
 // References to objects and components: a path, optionally "#Type" for a component, or null.
 template <class T>
@@ -198,10 +198,11 @@ struct FieldTraits<Ref<T>> {
             if (!typeName.empty()) throw FieldError("a reference to an object takes no #Type");
             v = obj;
         } else {
-            Component* c = detail::FindComponentForRef(*obj, typeName,
-                                                       [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
-            if (!c) throw FieldError("no suitable component on " + ctx.PathOf(*obj) +
-                                     (typeName.empty() ? std::string() : " (#" + typeName + ")"));
+            Component* c = detail::FindComponentForRef(
+                *obj, typeName, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+            if (!c)
+                throw FieldError("no suitable component on " + ctx.PathOf(*obj) +
+                                 (typeName.empty() ? std::string() : " (#" + typeName + ")"));
             v = dynamic_cast<T*>(c);
         }
     }
@@ -253,28 +254,42 @@ GameObject* ArgToObject(const MethodArg& a);
 template <class A>
 constexpr ArgKind KindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
-    else if constexpr (std::is_same_v<D, GameObject*>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "unsupported method argument type");
+    if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::String;
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return ArgKind::Object;
+    else
+        static_assert(sizeof(A) == 0, "unsupported method argument type");
 }
 template <class A>
 std::decay_t<A> ArgAs(const MethodArg& a) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, int>) return ArgToInt(a);
-    else if constexpr (std::is_same_v<D, float>) return ArgToFloat(a);
-    else if constexpr (std::is_same_v<D, bool>) return ArgToBool(a);
-    else if constexpr (std::is_same_v<D, std::string>) return ArgToString(a);
-    else if constexpr (std::is_same_v<D, GameObject*>) return ArgToObject(a);
+    if constexpr (std::is_same_v<D, int>)
+        return ArgToInt(a);
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgToFloat(a);
+    else if constexpr (std::is_same_v<D, bool>)
+        return ArgToBool(a);
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgToString(a);
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return ArgToObject(a);
 }
 template <class R>
 MethodArg Wrap(R&& r) {
     using D = std::decay_t<R>;
-    if constexpr (std::is_enum_v<D>) return static_cast<int>(r);
-    else if constexpr (std::is_same_v<D, GameObject*>) return Ref<GameObject>(r);
-    else return MethodArg(std::forward<R>(r));
+    if constexpr (std::is_enum_v<D>)
+        return static_cast<int>(r);
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return Ref<GameObject>(r);
+    else
+        return MethodArg(std::forward<R>(r));
 }
 }  // namespace detail
 
@@ -445,7 +460,9 @@ private:
 };
 
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 
 // Every component type the world knows, by name and by C++ type.
 class Registry {

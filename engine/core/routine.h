@@ -25,7 +25,9 @@ public:
         Scheduler* scheduler = nullptr;
         RoutineHandle self;
         std::exception_ptr exception;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -68,11 +70,19 @@ struct RoutineWait {
 };
 
 // Ends in the first frame whose scaled clock is at least the start plus `seconds`.
-inline RoutineWait<WaitKind::ScaledSeconds> WaitForSeconds(double seconds) { return {seconds}; }
+inline RoutineWait<WaitKind::ScaledSeconds> WaitForSeconds(double seconds) {
+    return {seconds};
+}
 // Unscaled: goes on while the time scale is 0.
-inline RoutineWait<WaitKind::RealSeconds> WaitForRealSeconds(double seconds) { return {seconds}; }
-inline RoutineWait<WaitKind::NextFrame> NextFrame() { return {}; }
+inline RoutineWait<WaitKind::RealSeconds> WaitForRealSeconds(double seconds) {
+    return {seconds};
+}
+inline RoutineWait<WaitKind::NextFrame> NextFrame() {
+    return {};
+}
 // Resumes after the next physics step.
-inline RoutineWait<WaitKind::FixedUpdate> WaitForFixedUpdate() { return {}; }
+inline RoutineWait<WaitKind::FixedUpdate> WaitForFixedUpdate() {
+    return {};
+}
 
 }  // namespace ss

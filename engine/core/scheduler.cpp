@@ -249,7 +249,8 @@ void Scheduler::RunDue() {
     std::vector<Wake> due;
     PopDue(invokeQueue_, t.time, seqLimit, due);
     for (const Wake& w : due) {
-        if (w.index < invokes_.size() && invokes_[w.index].generation == w.generation && invokes_[w.index].live)
+        if (w.index < invokes_.size() && invokes_[w.index].generation == w.generation &&
+            invokes_[w.index].live)
             CallInvoke(w.index);
     }
 
@@ -263,8 +264,9 @@ void Scheduler::RunDue() {
             nextFrame_.push_back(w);
     }
     PopDue(scaled_, t.time, seqLimit, due);
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Wake& a, const Wake& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    std::stable_sort(due.begin(), due.end(), [](const Wake& a, const Wake& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
     PopDue(real_, t.unscaledTime, seqLimit, due);
     for (const Wake& w : due) Resume(w.index, w.generation);
 }

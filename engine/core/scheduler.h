@@ -31,7 +31,7 @@ public:
     size_t routineCount() const { return liveRoutines_; }
 
     void Invoke(Component& owner, std::string_view method, double delay, double period);
-    void CancelInvoke(const Component& owner, std::string_view method);  // empty name: all
+    void CancelInvoke(const Component& owner, std::string_view method);      // empty name: all
     bool IsInvoking(const Component& owner, std::string_view method) const;  // empty name: any
     size_t invokeCount() const { return liveInvokes_; }
 

@@ -14,15 +14,18 @@ namespace {
 thread_local std::vector<World*> tLiveWorlds;
 thread_local World* tSteppingWorld = nullptr;
 
-
 void PreOrder(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (GameObject* c : o.children()) PreOrder(*c, out);
 }
 }  // namespace
 
-World::Scope::Scope(World& world) : saved_(tSteppingWorld) { tSteppingWorld = &world; }
-World::Scope::~Scope() { tSteppingWorld = saved_; }
+World::Scope::Scope(World& world) : saved_(tSteppingWorld) {
+    tSteppingWorld = &world;
+}
+World::Scope::~Scope() {
+    tSteppingWorld = saved_;
+}
 
 World* World::Current() {
     if (tSteppingWorld) return tSteppingWorld;
@@ -58,7 +61,9 @@ World::~World() {
     if (tSteppingWorld == this) tSteppingWorld = nullptr;
 }
 
-void World::SetTimeScale(double scale) { time_.timeScale = std::max(0.0, scale); }
+void World::SetTimeScale(double scale) {
+    time_.timeScale = std::max(0.0, scale);
+}
 void World::SetFixedDeltaTime(double dt) {
     if (dt > 0) time_.fixedDeltaTime = dt;
 }
@@ -69,31 +74,28 @@ void World::SetProfile(std::unique_ptr<ProfileStore> profile) {
 
 // ---------------------------------------------------------------- objects
 
-GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
-    auto owned = std::make_unique<GameObject>();
-    GameObject* obj = owned.get();
-    obj->name = std::move(name);
-    uint32_t slot = slots_.Acquire(obj);
-    obj->world_ = this;
-    obj->table_ = &slots_;
-    obj->slot_ = slot;
-    obj->generation_ = slots_.GenerationOf(slot);
+template <class T>
+T* World::Own(std::unique_ptr<T> owned) {
+    T* o = owned.get();
+    const uint32_t slot = slots_.Acquire(o);
+    o->world_ = this;
+    o->table_ = &slots_;
+    o->slot_ = slot;
+    o->generation_ = slots_.GenerationOf(slot);
     if (owned_.size() <= slot) owned_.resize(slot + 1);
     owned_[slot] = std::move(owned);
+    return o;
+}
+
+GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
+    GameObject* obj = Own(std::make_unique<GameObject>());
+    obj->name = std::move(name);
 
     // The transform comes first among the components.
-    auto t = std::make_unique<Transform>();
-    Transform* tp = t.get();
-    uint32_t tslot = slots_.Acquire(tp);
-    tp->world_ = this;
-    tp->table_ = &slots_;
-    tp->slot_ = tslot;
-    tp->generation_ = slots_.GenerationOf(tslot);
+    Transform* tp = Own(std::make_unique<Transform>());
     tp->gameObject_ = obj;
     tp->type_ = &registry_.Of<Transform>();
     tp->awoken_ = tp->started_ = true;
-    if (owned_.size() <= tslot) owned_.resize(tslot + 1);
-    owned_[tslot] = std::move(t);
     obj->transform_ = tp;
     obj->components_.push_back(tp);
 
@@ -139,17 +141,9 @@ GameObject* World::CreateGameObjectIn(Scene& scene, std::string name, GameObject
 
 Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
     if (!type.creatable()) throw std::logic_error("component type " + type.name() + " cannot be created");
-    std::unique_ptr<Component> owned = type.Create();
-    Component* c = owned.get();
-    uint32_t slot = slots_.Acquire(c);
-    c->world_ = this;
-    c->table_ = &slots_;
-    c->slot_ = slot;
-    c->generation_ = slots_.GenerationOf(slot);
+    Component* c = Own(type.Create());
     c->gameObject_ = &object;
     c->type_ = &type;
-    if (owned_.size() <= slot) owned_.resize(slot + 1);
-    owned_[slot] = std::move(owned);
     object.components_.push_back(c);
     MarkStructureDirty();
     if (object.activeInHierarchy_) EnableComponent(*c);
@@ -242,7 +236,7 @@ GameObject* World::CopyTree(Scene& scene, const GameObject& original, GameObject
     std::unordered_map<Object*, Object*> map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     std::function<GameObject*(const GameObject&, GameObject*)> clone = [&](const GameObject& src,
-                                                                            GameObject* dstParent) {
+                                                                           GameObject* dstParent) {
         GameObject* dst = NewObject(*assetScene_, src.name, dstParent);
         dst->tag = src.tag;
         dst->layer = src.layer;
@@ -574,15 +568,16 @@ bool World::CallMethod(Component& target, std::string_view method, const MethodA
     const MethodInfo* m = target.type().FindMethod(method);
     if (!m) {
         if (logMissing)
-            log_.Error("no method " + std::string(method) + " on " + target.typeName() + " at " + target.path());
+            log_.Error("no method " + std::string(method) + " on " + target.typeName() + " at " +
+                       target.path());
         return false;
     }
     try {
         MethodArg r = m->call(target, arg);
         if (result) *result = std::move(r);
     } catch (const ArgError& e) {
-        log_.Error("call of " + target.typeName() + "." + std::string(method) + " at " + target.path() + ": " +
-                   e.what());
+        log_.Error("call of " + target.typeName() + "." + std::string(method) + " at " + target.path() +
+                   ": " + e.what());
         return false;
     } catch (const std::exception& e) {
         ReportException(target, m->name.c_str(), e.what());

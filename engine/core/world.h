@@ -1,10 +1,10 @@
 #pragma once
-#include <stdexcept>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -31,10 +31,10 @@ class WorldService {
 public:
     virtual ~WorldService() = default;
     virtual void OnFixedStep(World&, double /*dt*/) {}  // after FixedUpdate: step, then contacts
-    virtual void OnInput(World&) {}                      // input, pointer events, UI callbacks
-    virtual void OnAnimate(World&, double /*dt*/) {}     // after Update and the routines
-    virtual void OnRender(World&) {}                     // after LateUpdate
-    virtual void OnEndFrame(World&) {}                   // after destroys and scene switches
+    virtual void OnInput(World&) {}                     // input, pointer events, UI callbacks
+    virtual void OnAnimate(World&, double /*dt*/) {}    // after Update and the routines
+    virtual void OnRender(World&) {}                    // after LateUpdate
+    virtual void OnEndFrame(World&) {}                  // after destroys and scene switches
     // The scene's objects are about to go (a scene switch); drop anything that refers to them.
     virtual void OnObjectDestroyed(GameObject&) {}
 };
@@ -166,7 +166,8 @@ public:
     template <class T>
     T& Service() const {
         if (T* s = GetService<T>()) return *s;
-        throw std::logic_error(std::string("no ") + typeid(T).name() + " service on this world: its module is not installed");
+        throw std::logic_error(std::string("no ") + typeid(T).name() +
+                               " service on this world: its module is not installed");
     }
 
     // --- names
@@ -220,6 +221,9 @@ private:
             if (!VisitTree(*c, fn, includeInactive)) return false;
         return true;
     }
+    // Gives a new object or component its slot (a Ref to it reads it from now on) and keeps it.
+    template <class T>
+    T* Own(std::unique_ptr<T> owned);
     GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
     // The copy, attached but not yet activated: the callers place it first.
     GameObject* CopyTree(Scene& scene, const GameObject& original, GameObject* parent);

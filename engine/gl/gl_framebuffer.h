@@ -9,7 +9,7 @@ namespace ss::gl {
 
 // An off-screen colour + depth/stencil target, for tests and screenshots without a visible window.
 class GlOffscreenTarget {
-  public:
+public:
     GlOffscreenTarget(int width, int height);
     ~GlOffscreenTarget();
     GlOffscreenTarget(const GlOffscreenTarget&) = delete;
@@ -19,7 +19,7 @@ class GlOffscreenTarget {
     int width() const { return width_; }
     int height() const { return height_; }
 
-  private:
+private:
     int width_, height_;
     GLuint framebuffer_ = 0, colour_ = 0, depthStencil_ = 0;
 };

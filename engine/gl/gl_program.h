@@ -10,13 +10,13 @@ namespace ss::gl {
 
 // A failed shader compile or link, or a GL context the renderer cannot use.
 class GlError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // A linked vertex + fragment program. Needs a current OpenGL 3.3 core context.
 class GlProgram {
-  public:
+public:
     GlProgram() = default;
     // Throws GlError with `name` and the driver's log when a stage does not compile or link.
     GlProgram(std::string_view name, const char* vertexSource, const char* fragmentSource);
@@ -31,7 +31,7 @@ class GlProgram {
     // The uniform's location (cached), -1 when the program has none by that name.
     GLint Uniform(const char* name) const;
 
-  private:
+private:
     GLuint id_ = 0;
     mutable std::map<std::string, GLint, std::less<>> uniforms_;
 };

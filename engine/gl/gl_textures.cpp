@@ -21,7 +21,9 @@ GLuint Upload(int width, int height, const uint8_t* rgba) {
 
 }  // namespace
 
-GlTextureCache::~GlTextureCache() { Clear(); }
+GlTextureCache::~GlTextureCache() {
+    Clear();
+}
 
 GLuint GlTextureCache::Get(const std::shared_ptr<Texture>& texture) {
     if (!texture) return 0;

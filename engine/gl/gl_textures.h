@@ -11,7 +11,7 @@ namespace ss::gl {
 // GL textures for the content's pictures, uploaded on first use and shared by the 3D and UI
 // renderers. An entry whose picture has been released is uploaded again if the address is reused.
 class GlTextureCache {
-  public:
+public:
     GlTextureCache() = default;
     ~GlTextureCache();
     GlTextureCache(const GlTextureCache&) = delete;
@@ -23,7 +23,7 @@ class GlTextureCache {
     GLuint White();
     void Clear();
 
-  private:
+private:
     struct Entry {
         std::weak_ptr<Texture> source;
         GLuint name = 0;

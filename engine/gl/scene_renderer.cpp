@@ -526,8 +526,8 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 // Nothing gone yet: the plain program keeps the early depth test.
                 if (progress <= 0) look.variant = SurfaceVariant::Lit;
             }
-            MeshItem item{model, gpu, &m, box, depth, progress, look, mirrored, 0, {}, boneOffset, boneCount,
-                          c.meshData};
+            MeshItem item{model,    gpu, &m, box,        depth,     progress,  look,
+                          mirrored, 0,   {}, boneOffset, boneCount, c.meshData};
             if (look.variant != SurfaceVariant::Unlit) PickLights(item);
             if (look.blend == Blend::Opaque) {
                 opaque.push_back(item);
@@ -581,9 +581,10 @@ void SceneRenderer::Impl::SetBlend(Blend b) {
 
 void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
     const bool skinned = item.boneCount > 0;
-    const SurfaceProgram& p = item.look.variant == SurfaceVariant::Lit        ? (skinned ? litSkinned : lit)
-                              : item.look.variant == SurfaceVariant::Dissolve ? (skinned ? dissolveSkinned : dissolve)
-                                                                              : (skinned ? unlitSkinned : unlit);
+    const SurfaceProgram& p = item.look.variant == SurfaceVariant::Lit ? (skinned ? litSkinned : lit)
+                              : item.look.variant == SurfaceVariant::Dissolve
+                                  ? (skinned ? dissolveSkinned : dissolve)
+                                  : (skinned ? unlitSkinned : unlit);
     if (spriteMode) {
         glEnable(GL_CULL_FACE);
         spriteMode = false;

@@ -1,5 +1,4 @@
 #include "engine/nav/nav_mesh.h"
-#include "engine/core/diagnostics.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -11,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "engine/core/diagnostics.h"
 
 namespace ss {
 
@@ -47,11 +48,11 @@ struct DetourDataDeleter {
 
 // Keeps Recast's own error lines so a failed bake says what went wrong inside it.
 class BakeContext : public rcContext {
-  public:
+public:
     BakeContext() : rcContext(true) { enableTimer(false); }
     std::string errors;
 
-  protected:
+protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category != RC_LOG_ERROR) return;
         if (!errors.empty()) errors += "; ";

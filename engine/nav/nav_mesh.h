@@ -32,7 +32,7 @@ struct DetourQueryDeleter {
 
 // A baked navmesh with its query object.
 class NavMesh {
-  public:
+public:
     // How far around a point a polygon is looked for when a point is put on the mesh.
     static constexpr Vector3 kQueryExtents{2.0f, 4.0f, 2.0f};
 
@@ -57,7 +57,7 @@ class NavMesh {
     dtNavMeshQuery& query() const { return *query_; }
     const dtQueryFilter& filter() const { return filter_; }
 
-  private:
+private:
     std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query_;
     dtQueryFilter filter_;
@@ -75,12 +75,12 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& se
 // Bakes, or copies the mesh an earlier bake made from exactly the same geometry and settings (a
 // level played again bakes to the same mesh). Keeps the last few bakes.
 class NavBakeCache {
-  public:
+public:
     static constexpr size_t kCapacity = 8;
     NavBakeResult Bake(const NavGeometry& geometry, const NavBakeSettings& settings);
     size_t hits() const { return hits_; }
 
-  private:
+private:
     struct Entry {
         NavGeometry geometry;
         NavBakeSettings settings;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
-#include "engine/core/diagnostics.h"
 
 namespace ss {
 

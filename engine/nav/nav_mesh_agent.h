@@ -12,7 +12,7 @@ class Navigation;
 // transform follows the agent (position on the mesh; rotation towards the movement when
 // updateRotation); moving the transform from elsewhere teleports the agent there, as Warp does.
 class NavMeshAgent : public Behaviour {
-  public:
+public:
     // Asks for a path to the point of the mesh nearest `target`; false when there is no mesh here,
     // the agent is off it or nothing walkable lies near the target. The path is computed in the
     // frame's navigation update: pathPending until then.
@@ -60,7 +60,7 @@ class NavMeshAgent : public Behaviour {
     void OnDisable() override;
     static void Reflect(TypeBuilder<NavMeshAgent>& t);
 
-  private:
+private:
     friend class Navigation;
     Navigation* navigation() const;
 

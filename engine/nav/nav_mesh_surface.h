@@ -11,7 +11,7 @@ class Navigation;
 // on Bake). Put one on each level root: only active geometry counts, the mesh goes when the surface
 // is disabled or destroyed, and agents walk the most recently enabled surface.
 class NavMeshSurface : public Behaviour {
-  public:
+public:
     // Bakes now; false (with the reason in the log) when nothing walkable came out, which also
     // drops this surface's earlier mesh.
     bool Bake();
@@ -38,7 +38,7 @@ class NavMeshSurface : public Behaviour {
     void OnDisable() override;
     static void Reflect(TypeBuilder<NavMeshSurface>& t);
 
-  private:
+private:
     Navigation* navigation() const;
     NavBakeSettings settings_;
 };

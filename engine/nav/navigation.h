@@ -21,7 +21,7 @@ struct DetourCrowdDeleter {
 // one (the most recently enabled surface that still has a mesh) and the crowd that moves the agents
 // on it. Agents move in OnAnimate by the frame's scaled time, so a time scale of 0 freezes them.
 class Navigation : public WorldService {
-  public:
+public:
     // The crowd's neighbour grid is sized for this; agents are people, not vehicles.
     static constexpr float kMaxAgentRadius = 2.0f;
 
@@ -49,7 +49,7 @@ class Navigation : public WorldService {
     // Surfaces bake through this: a level enabled again gets a copy of its earlier mesh.
     NavBakeCache& bakeCache() { return bakeCache_; }
 
-  private:
+private:
     friend class NavMeshSurface;
     friend class NavMeshAgent;
 

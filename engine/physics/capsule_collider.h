@@ -7,7 +7,7 @@ namespace ss {
 // A capsule around the collider's centre along local X, Y or Z (`direction` 0, 1, 2). `height`
 // includes the rounded ends; a height below twice the radius makes a sphere.
 class CapsuleCollider final : public Collider {
-  public:
+public:
     float radius() const { return radius_; }
     void SetRadius(float value);  // throws FieldError when negative
     float height() const { return height_; }
@@ -17,7 +17,7 @@ class CapsuleCollider final : public Collider {
 
     static void Reflect(TypeBuilder<CapsuleCollider>& t);
 
-  protected:
+protected:
     void Refresh() override;
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale, bool convex) const override;
     void WorldAabb(Vector3& min, Vector3& max) const override;
@@ -27,7 +27,7 @@ class CapsuleCollider final : public Collider {
     Vector3 Closest(Vector3 p) const override;
     void Triangulate(const Pose& pose, std::vector<Vector3>& verts, std::vector<int>& tris) const override;
 
-  private:
+private:
     geom::Capsule WorldCapsule(const Pose& pose) const;
     float radius_ = 0.5f;
     float height_ = 2.0f;

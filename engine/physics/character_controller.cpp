@@ -116,8 +116,8 @@ struct SweepVisitor final : btBroadphaseAabbCallback {
         btScalar dx = to.getOrigin().x() - ax, dz = to.getOrigin().z() - az;
         btScalar px = p.x() - ax, pz = p.z() - az;
         btScalar len2 = dx * dx + dz * dz;
-        btScalar u = len2 > 0 ? std::clamp((px * dx + pz * dz) / len2, btScalar(0), btScalar(1))
-                              : btScalar(0);
+        btScalar u =
+            len2 > 0 ? std::clamp((px * dx + pz * dz) / len2, btScalar(0), btScalar(1)) : btScalar(0);
         btScalar ex = px - u * dx, ez = pz - u * dz;
         return ex * ex + ez * ez > reach * reach;
     }
@@ -323,7 +323,8 @@ int CharacterController::Move(Vector3 motion) {
     }
     physics_->SyncAll();
     if (outside_ || !WithinWorld(pose().position + motion)) {
-        log().Error("CharacterController.Move on " + path() + ": outside the world (past 1000000); not moved");
+        log().Error("CharacterController.Move on " + path() +
+                    ": outside the world (past 1000000); not moved");
         return CollisionFlags::None;
     }
     const uint64_t synced = world().transformStamp();

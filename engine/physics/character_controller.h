@@ -19,7 +19,7 @@ struct CollisionFlags {
 // whether it stands on something. It is a collider like the others: casts hit it, triggers see it
 // and bodies bounce off it. Gravity is the caller's job with Move; SimpleMove applies it.
 class CharacterController final : public Collider {
-  public:
+public:
     float radius() const { return radius_; }
     void SetRadius(float value);  // throws FieldError when negative
     float height() const { return height_; }
@@ -47,7 +47,7 @@ class CharacterController final : public Collider {
 
     static void Reflect(TypeBuilder<CharacterController>& t);
 
-  protected:
+protected:
     void Refresh() override;
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale, bool convex) const override;
     void WorldAabb(Vector3& min, Vector3& max) const override;
@@ -58,7 +58,7 @@ class CharacterController final : public Collider {
     void Triangulate(const Pose& pose, std::vector<Vector3>& verts, std::vector<int>& tris) const override;
     bool Upright() const override { return true; }
 
-  private:
+private:
     geom::Capsule WorldCapsule(const Pose& pose) const;
     // The share of `delta` the capsule centred at `from` can travel; `normal` faces the capsule.
     float Sweep(const btConvexShape& shape, Vector3 from, Vector3 delta, Vector3& normal,

@@ -26,7 +26,7 @@ struct ShapeHit {
 // leaves in OnDisable / OnDestroy. It follows its transform, position, rotation and scale; a move
 // is picked up before the next query or step (through Transform::changeStamp()).
 class Collider : public Component {
-  public:
+public:
     Collider();
     ~Collider() override;
 
@@ -62,7 +62,7 @@ class Collider : public Component {
 
     static void Reflect(TypeBuilder<Collider>& t);
 
-  protected:
+protected:
     // The collider's frame in the world: the object's rotation at its scaled centre, and its scale.
     struct Pose {
         Vector3 position;
@@ -100,7 +100,7 @@ class Collider : public Component {
     // Joins or leaves the physics world as enabled, activity and usability say.
     void UpdateRegistration();
 
-  private:
+private:
     friend class Physics;
     friend class Rigidbody;
     friend class CharacterController;
@@ -120,7 +120,7 @@ class Collider : public Component {
     Vector3 aabbMin_, aabbMax_;
     uint64_t syncedStamp_ = 0;
     uint64_t changedAt_ = 0;  // the physics' change count when it last moved, reshaped or joined
-    uint64_t serial_ = 0;  // registration order; a re-registered collider is a new one to triggers
+    uint64_t serial_ = 0;     // registration order; a re-registered collider is a new one to triggers
     size_t index_ = 0;
     int group_ = 0;
     Ref<Rigidbody> body_;      // the registered body carrying it

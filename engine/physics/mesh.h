@@ -15,7 +15,7 @@ namespace ss {
 //   {"vertices": [[x, y, z], ...], "triangles": [i, j, k, ...]}
 // Mesh colliders use it; the collision tree is built once per mesh, on first use.
 class Mesh final : public Asset {
-  public:
+public:
     // Throws ContentError if an index is out of range or there is no triangle.
     Mesh(std::vector<Vector3> vertices, std::vector<int> triangles, std::string_view label = "mesh");
     ~Mesh() override;
@@ -33,7 +33,7 @@ class Mesh final : public Asset {
 
     btBvhTriangleMeshShape& bvh() const;
 
-  private:
+private:
     std::vector<Vector3> vertices_;
     std::vector<int> triangles_;
     Vector3 min_, max_;

@@ -25,7 +25,7 @@ struct FieldTraits<RequiredAsset<T>> {
 // The triangles of a mesh asset, in the object's local space around the collider's centre.
 // Level geometry: casts hit either face. A rigid body carrying one collides with its convex hull.
 class MeshCollider final : public Collider {
-  public:
+public:
     ~MeshCollider() override;
 
     const AssetRef<Mesh>& mesh() const { return mesh_; }
@@ -37,7 +37,7 @@ class MeshCollider final : public Collider {
 
     static void Reflect(TypeBuilder<MeshCollider>& t);
 
-  protected:
+protected:
     void Refresh() override;
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale, bool convex) const override;
     void WorldAabb(Vector3& min, Vector3& max) const override;
@@ -49,7 +49,7 @@ class MeshCollider final : public Collider {
     void Triangulate(const Pose& pose, std::vector<Vector3>& verts, std::vector<int>& tris) const override;
     bool Usable() const override { return static_cast<bool>(mesh_); }
 
-  private:
+private:
     RequiredAsset<Mesh> meshField() const { return {mesh_}; }
     void SetMeshField(RequiredAsset<Mesh> value) { SetMesh(value.ref); }
     Vector3 ToLocal(Vector3 world) const;

@@ -241,7 +241,8 @@ void Physics::Sync(Collider& c, bool force) {
     // out of Bullet until it is back.
     if (!WithinWorld(c.pose_.position) || !WithinWorld(c.pose_.scale)) {
         if (!c.outside_)
-            world_.log().Error(c.gameObject().path() + ": collider outside the world (past 1000000); left out of physics");
+            world_.log().Error(c.gameObject().path() +
+                               ": collider outside the world (past 1000000); left out of physics");
         c.outside_ = true;
         Remove(c);
         return;
@@ -431,7 +432,8 @@ bool Physics::CastNearest(Vector3 origin, float radius, Vector3 direction, Rayca
     auto visit = [&](Collider& c) {
         if (!Accepts(c, layerMask, queryTriggers)) return;
         ShapeHit h;
-        bool struck = radius == 0 ? c.CastRay(origin, d, reach, h) : c.CastSphere(origin, d, radius, reach, h);
+        bool struck =
+            radius == 0 ? c.CastRay(origin, d, reach, h) : c.CastSphere(origin, d, radius, reach, h);
         if (!struck) return;
         if (best && h.distance == bestHit.distance && c.serial_ > best->serial_) return;
         best = &c;

@@ -57,7 +57,7 @@ constexpr int LayerBit(int layer) {
 // it overlaps sends a fresh OnTriggerEnter. Trigger callbacks reach every component of an active
 // object, disabled behaviours too, so a behaviour can switch itself on in response.
 class Physics final : public WorldService {
-  public:
+public:
     static constexpr int AllLayers = ~0;
 
     explicit Physics(World& world);
@@ -102,14 +102,16 @@ class Physics final : public WorldService {
     // When colliders are brought up to date shapes the simulation (the broadphase keeps its
     // history), so an input recording is told of it from outside the frame: 0 when a query
     // prepares every collider, else the serial of one collider whose bounds were read.
-    void SetSyncListener(std::function<void(uint64_t serial)> listener) { syncListener_ = std::move(listener); }
+    void SetSyncListener(std::function<void(uint64_t serial)> listener) {
+        syncListener_ = std::move(listener);
+    }
     // Does again what was told: 0 prepares for queries, else brings that collider up to date.
     void SyncAsTold(uint64_t serial);
 
     size_t colliderCount() const { return colliders_.size(); }
     size_t bodyCount() const { return bodies_.size(); }
 
-  private:
+private:
     friend class Collider;
     friend class Rigidbody;
     friend class CharacterController;

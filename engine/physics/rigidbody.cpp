@@ -263,7 +263,8 @@ void Rigidbody::PrepareForStep() {
         if (inWorld_ && physics_) physics_->dynamics_->removeRigidBody(body_.get());
         inWorld_ = false;
         if (!outside_)
-            world().log().Error(gameObject().path() + ": outside the world (past 1000000); left out of physics");
+            world().log().Error(gameObject().path() +
+                                ": outside the world (past 1000000); left out of physics");
         outside_ = true;
         return;
     }

@@ -28,7 +28,7 @@ std::vector<std::string_view> EnumNames(ForceMode);
 // body is moved by its object instead and pushes others. Moving the object of a non-kinematic body
 // teleports the body there. The body turns about its object's origin.
 class Rigidbody final : public Component {
-  public:
+public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -70,7 +70,7 @@ class Rigidbody final : public Component {
 
     static void Reflect(TypeBuilder<Rigidbody>& t);
 
-  private:
+private:
     friend class Physics;
     friend class Collider;
     void MarkShapeDirty() { shapeDirty_ = true; }

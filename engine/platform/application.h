@@ -21,7 +21,7 @@ inline constexpr int SystemSetting = -2;
 // The application around the game: quitting, web links, the screen's sleep time-out and the
 // build's settings.
 class Application : public WorldService {
-  public:
+public:
     // Hands an accepted link to something that shows it; returns whether that started.
     using UrlOpener = std::function<bool(const std::string& url)>;
 
@@ -52,7 +52,7 @@ class Application : public WorldService {
 
     void OnEndFrame(World& world) override;
 
-  private:
+private:
     bool SpawnBrowser(const std::string& url);
     void Reap();
 

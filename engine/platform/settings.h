@@ -13,7 +13,7 @@ class Log;
 // the wrong kind is logged as a content error naming the file and the key, and reads as empty.
 // Values of keys that look secret (signature, key, secret, token, password) never reach the log.
 class Settings {
-  public:
+public:
     Settings(Json doc, std::string file, Log& log)
         : doc_(std::move(doc)), file_(std::move(file)), log_(log) {}
 
@@ -25,7 +25,7 @@ class Settings {
     const std::string& file() const { return file_; }
     static bool IsSecretKey(std::string_view key);
 
-  private:
+private:
     const Json* Lookup(std::string_view key) const;
     const Json* Typed(std::string_view key, bool (Json::*isKind)() const noexcept,
                       const char* expected) const;

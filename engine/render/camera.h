@@ -9,7 +9,7 @@ class World;
 // A view into the scene. Headless runs draw nothing, but the game still reads and sets the field
 // of view (the scope zoom) and finds the main camera.
 class Camera : public Behaviour {
-  public:
+public:
     float fieldOfView = 60;  // vertical, in degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

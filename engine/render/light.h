@@ -13,7 +13,7 @@ inline std::vector<std::string_view> EnumNames(LightType) {
 }
 
 class Light : public Behaviour {
-  public:
+public:
     LightType type = LightType::Point;  // "lightType" in content: "type" names the component there
     Color color = Color::white();
     float intensity = 1;

@@ -7,7 +7,7 @@ namespace ss {
 
 // A strip through a list of points (laser sights, tracers), drawn as a flat band facing the camera.
 class LineRenderer : public Renderer {
-  public:
+public:
     std::vector<Vector3> positions;
     float width = 0.1f;
     Color color = Color::white();
@@ -25,7 +25,7 @@ class LineRenderer : public Renderer {
 
     static void Reflect(TypeBuilder<LineRenderer>& t);
 
-  private:
+private:
     bool CheckIndex(int index, const char* what) const;
 };
 

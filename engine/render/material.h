@@ -16,7 +16,7 @@ class AssetDatabase;
 // ("_Progress" of the dissolve shader). A renderer holds its own copy, so changing one enemy's
 // material never changes another's; the asset in content/materials/ is only the starting point.
 class Material : public Asset {
-  public:
+public:
     std::string shader = "Standard";
     Color color = Color::white();
     AssetRef<Texture> mainTexture;
@@ -28,7 +28,7 @@ class Material : public Asset {
     bool HasProperty(std::string_view name) const;
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
-  private:
+private:
     std::map<std::string, float, std::less<>> floats_;
 };
 

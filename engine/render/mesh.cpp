@@ -279,11 +279,12 @@ void RegisterMeshLoader(AssetDatabase& assets) {
         auto [file, part] = SplitModelPath(r.contentPath);
         if (IsModelFile(file)) {
             if (part.empty())
-                throw ContentError(r.contentPath + ": name the mesh in the model (\"" + std::string(file) + "#Mesh\")");
+                throw ContentError(r.contentPath + ": name the mesh in the model (\"" + std::string(file) +
+                                   "#Mesh\")");
             auto model = r.assets.Load<Model>(file);
             if (auto m = model->FindMesh(part)) return m;
-            throw ContentError(std::string(file) + ": the model has no mesh \"" + std::string(part) + "\" (it has " +
-                               model->MeshNames() + ")");
+            throw ContentError(std::string(file) + ": the model has no mesh \"" + std::string(part) +
+                               "\" (it has " + model->MeshNames() + ")");
         }
         std::ifstream in(r.file, std::ios::binary);
         if (!in) throw ContentError(r.contentPath + ": file not found");

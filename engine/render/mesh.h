@@ -34,7 +34,7 @@ struct MeshSkin {
 // Triangles with per-vertex normals and texture coordinates, in the object's own space. A triangle
 // (a, b, c) faces the side that Cross(b - a, c - a) points to, as in OBJ files.
 class RenderMesh : public Asset {
-  public:
+public:
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<Vector2> uv;

@@ -6,7 +6,7 @@ namespace ss {
 
 // The shape an object's MeshRenderer draws: a primitive ("cube") or a mesh file ("meshes/crate.obj").
 class MeshFilter : public Component {
-  public:
+public:
     MeshSource mesh;
 
     static void Reflect(TypeBuilder<MeshFilter>& t);

@@ -7,7 +7,7 @@ class MeshFilter;
 
 // Draws the mesh of the object's MeshFilter.
 class MeshRenderer : public Renderer {
-  public:
+public:
     MeshFilter* meshFilter() const;
 };
 

@@ -22,7 +22,7 @@ struct Particle {
 // axis, move with their start speed under scaled gravity and die at the end of their lifetime.
 // It simulates in scaled game time whether or not anything draws it.
 class ParticleSystem : public Component {
-  public:
+public:
     bool playOnAwake = true;  // starts whenever its object becomes active
     bool loop = true;
     float duration = 5;       // seconds of one emission cycle
@@ -62,7 +62,7 @@ class ParticleSystem : public Component {
     void Update() override;
     static void Reflect(TypeBuilder<ParticleSystem>& t);
 
-  private:
+private:
     float GetDuration() const { return duration; }
     void LoadDuration(float seconds);
     float GetRate() const { return emissionRate; }

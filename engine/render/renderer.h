@@ -9,7 +9,7 @@ namespace ss {
 // Base of everything that draws with materials. Each renderer owns its materials: a scene load
 // or Instantiate gives it its own copies.
 class Renderer : public Behaviour {
-  public:
+public:
     std::vector<Material> materials;
 
     // The first material, or null when there is none.

@@ -29,7 +29,8 @@ std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, std:
 
 std::shared_ptr<Texture> DecodePng(const unsigned char* bytes, size_t size, std::string_view label) {
     if (size == 0) throw ContentError(std::string(label) + ": the file is empty");
-    if (size > static_cast<size_t>(INT32_MAX)) throw ContentError(std::string(label) + ": the file is too large");
+    if (size > static_cast<size_t>(INT32_MAX))
+        throw ContentError(std::string(label) + ": the file is too large");
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, STBI_rgb_alpha);
     if (!data)

@@ -13,7 +13,7 @@ class AssetDatabase;
 // A decoded picture: RGBA, 8 bits a channel, rows from the top. Sprites and materials share it,
 // so one file is decoded once however many things show it.
 class Texture : public Asset {
-  public:
+public:
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width * height * 4 bytes

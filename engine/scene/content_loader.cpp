@@ -13,10 +13,12 @@ const char* const kOutsideWorld = "each coordinate must be within 1000000 (the w
 // reference may point anywhere in the file.
 class Builder : public FieldContext {
 public:
-    Builder(World& world, Scene& scene, std::string file) : world_(world), scene_(scene), file_(std::move(file)) {}
+    Builder(World& world, Scene& scene, std::string file)
+        : world_(world), scene_(scene), file_(std::move(file)) {}
 
     GameObject* Build(const Json& j, GameObject* parent, const std::string& parentPath) {
-        if (!j.is_object()) Fail(parentPath, "an object must be a JSON object, got " + std::string(JsonTypeName(j)));
+        if (!j.is_object())
+            Fail(parentPath, "an object must be a JSON object, got " + std::string(JsonTypeName(j)));
         GameObject* obj;
         std::string name = "GameObject";
         if (auto it = j.find("name"); it != j.end()) {
@@ -83,7 +85,8 @@ public:
         if (path.front() == '/') {
             std::string_view rest = path.substr(1);
             std::string_view first = rest.substr(0, rest.find('/'));
-            std::string_view tail = first.size() < rest.size() ? rest.substr(first.size() + 1) : std::string_view{};
+            std::string_view tail =
+                first.size() < rest.size() ? rest.substr(first.size() + 1) : std::string_view{};
             for (GameObject* r : scene_.roots()) {
                 if (r->name != first) continue;
                 Transform* t = tail.empty() ? &r->transform() : r->transform().Find(tail);
@@ -93,7 +96,9 @@ public:
         }
         if (path == "." || path == ".." || path.starts_with("./") || path.starts_with("../")) {
             Transform* t = current_ ? current_->transform().Find(path) : nullptr;
-            if (!t) throw FieldError("no object at " + std::string(path) + " from " + (current_ ? current_->path() : ""));
+            if (!t)
+                throw FieldError("no object at " + std::string(path) + " from " +
+                                 (current_ ? current_->path() : ""));
             return &t->gameObject();
         }
         try {
@@ -124,8 +129,8 @@ private:
     };
 
     void Apply(GameObject& obj, const Json& j, const std::string& path, bool prefabInstance) {
-        static const char* kKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children",
-                                      "prefab", "overrides"};
+        static const char* kKeys[] = {"name",       "tag",      "layer",  "active",   "transform",
+                                      "components", "children", "prefab", "overrides"};
         for (auto& [key, value] : j.items()) {
             bool known = false;
             for (const char* k : kKeys) known = known || key == k;
@@ -220,7 +225,8 @@ std::unique_ptr<Scene> ContentLoader::LoadScene(std::string_view contentPath, st
     return scene;
 }
 
-std::unique_ptr<Scene> ContentLoader::BuildScene(const Json& doc, const std::string& fileLabel, std::string sceneName) {
+std::unique_ptr<Scene> ContentLoader::BuildScene(const Json& doc, const std::string& fileLabel,
+                                                 std::string sceneName) {
     std::unique_ptr<Scene> scene = world_.NewStagingScene(std::move(sceneName));
     try {
         Builder b(world_, *scene, fileLabel);

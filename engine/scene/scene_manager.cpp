@@ -44,7 +44,9 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
     return it == build_.end() ? -1 : static_cast<int>(it - build_.begin());
 }
 
-std::string SceneManager::FileOf(std::string_view name) const { return "scenes/" + std::string(name) + ".json"; }
+std::string SceneManager::FileOf(std::string_view name) const {
+    return "scenes/" + std::string(name) + ".json";
+}
 
 bool SceneManager::Known(std::string_view name, std::string* error) const {
     if (name.empty()) {
@@ -105,7 +107,7 @@ bool SceneManager::Activate(std::string_view name, const Json* doc) {
     try {
         ContentLoader loader(world_);
         std::unique_ptr<Scene> scene = doc ? loader.BuildScene(*doc, std::string(name), std::string(name))
-                                            : loader.LoadScene(FileOf(name), std::string(name));
+                                           : loader.LoadScene(FileOf(name), std::string(name));
         scene->buildIndex = BuildIndexOf(name);
         world_.ActivateScene(std::move(scene));
         return true;

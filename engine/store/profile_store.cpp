@@ -88,7 +88,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 // Leaves no transaction open when validation or set-up bails out half way.
 class RollbackGuard {
-  public:
+public:
     explicit RollbackGuard(sqlite3* db) : db_(db) {}
     ~RollbackGuard() {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -96,7 +96,7 @@ class RollbackGuard {
     RollbackGuard(const RollbackGuard&) = delete;
     RollbackGuard& operator=(const RollbackGuard&) = delete;
 
-  private:
+private:
     sqlite3* db_;
 };
 
@@ -184,7 +184,7 @@ void LoadRows(sqlite3* db, const std::filesystem::path& path, const ProfileSchem
 // a gap between commits longer than the checkpoint; if commits come faster than that, the WAL is
 // bounded by checkpointing inline after all. Started on first need; without threads, runs inline.
 class Checkpointer {
-  public:
+public:
     static constexpr int kWalPages = 1000;        // SQLite's default auto-checkpoint threshold
     static constexpr int kInlineWalPages = 4000;  // ~16 MB
 
@@ -218,7 +218,7 @@ class Checkpointer {
         return SQLITE_OK;
     }
 
-  private:
+private:
     void Request(sqlite3* db) {
         if (!thread_.joinable() && !inline_) Start();
         if (inline_) {
@@ -377,7 +377,8 @@ std::unique_ptr<ProfileStore::Impl> ProfileStore::Impl::Open(const std::filesyst
     return impl;
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::Open(const std::filesystem::path& path, const ProfileSchema& schema) {
+std::unique_ptr<ProfileStore> ProfileStore::Open(const std::filesystem::path& path,
+                                                 const ProfileSchema& schema) {
     if (path.empty()) throw ProfileError("profile path is empty");
     std::error_code ec;
     if (const auto parent = path.parent_path(); !parent.empty()) {
@@ -387,7 +388,8 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::filesystem::path& pa
     // Absolute, so SQLite never reads the name as a URI or special name such as ":memory:".
     const auto absolute = std::filesystem::absolute(path, ec);
     if (ec) Fail(path, "cannot open: " + ec.message());
-    return std::unique_ptr<ProfileStore>(new ProfileStore(Impl::Open(path, absolute.string(), false, schema)));
+    return std::unique_ptr<ProfileStore>(
+        new ProfileStore(Impl::Open(path, absolute.string(), false, schema)));
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::OpenInMemory() {

@@ -13,7 +13,7 @@ namespace ss {
 
 // A profile that cannot be opened, read or written; what() names the path and the cause.
 class ProfileError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -28,11 +28,12 @@ using ProfileSchema = std::map<std::string, ProfileKind, std::less<>>;
 // Writes are visible at once and reach the file together at the next Commit.
 // Not thread-safe: one store is used by one thread (the frame loop).
 class ProfileStore {
-  public:
+public:
     // Opens (creating the file and its parent directories if missing) the profile at path.
     // Throws ProfileError naming the path and the cause if it cannot be opened or read; the file is left
     // untouched. Keys named in `schema` must hold that kind of value.
-    static std::unique_ptr<ProfileStore> Open(const std::filesystem::path& path, const ProfileSchema& schema = {});
+    static std::unique_ptr<ProfileStore> Open(const std::filesystem::path& path,
+                                              const ProfileSchema& schema = {});
     static std::unique_ptr<ProfileStore> OpenInMemory();  // for tests: same semantics, no file
     // Writes not yet committed are dropped.
     ~ProfileStore();
@@ -61,7 +62,7 @@ class ProfileStore {
     std::vector<Entry> All() const;             // every key, sorted by key
     const std::filesystem::path& path() const;  // empty for in-memory
 
-  private:
+private:
     struct Impl;
     explicit ProfileStore(std::unique_ptr<Impl> impl);
     void Set(std::string_view key, Value value);

@@ -12,7 +12,9 @@ namespace ss {
 // upright, the height on a wide screen), so the whole reference area is always on screen; shrink
 // follows the longer side.
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
-inline std::vector<std::string_view> EnumNames(ScreenMatchMode) { return {"matchWidthOrHeight", "expand", "shrink"}; }
+inline std::vector<std::string_view> EnumNames(ScreenMatchMode) {
+    return {"matchWidthOrHeight", "expand", "shrink"};
+}
 
 // The root of a UI tree, covering the whole screen. It scales with the screen size: at the
 // reference resolution one unit is one pixel; elsewhere the scale follows the width (match 0),
@@ -20,7 +22,7 @@ inline std::vector<std::string_view> EnumNames(ScreenMatchMode) { return {"match
 // choice. Canvases draw in order of sortingOrder, the highest on top; a canvas under another
 // canvas is laid out as an element.
 class Canvas : public Behaviour {
-  public:
+public:
     Vector2 referenceResolution{1920, 1080};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0..1
@@ -31,7 +33,7 @@ class Canvas : public Behaviour {
 
     static void Reflect(TypeBuilder<Canvas>& t);
 
-  private:
+private:
     // Content values are checked on load, so a bad canvas fails its scene instead of drawing wrong.
     Vector2 GetReferenceResolution() const { return referenceResolution; }
     void LoadReferenceResolution(Vector2 v);

@@ -10,7 +10,7 @@ class RectTransform;
 // Something the UI draws in its object's rectangle. Graphics with raycastTarget are what pointer
 // events hit: the topmost one under the pointer takes the event, whatever its colour.
 class Graphic : public Behaviour {
-  public:
+public:
     Color color = Color::white();
     bool raycastTarget = true;
 

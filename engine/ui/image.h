@@ -22,7 +22,7 @@ inline std::vector<std::string_view> EnumNames(FillMethod) {
 
 // A sprite (or a plain rectangle of its colour when there is none) stretched over its rectangle.
 class Image : public Graphic {
-  public:
+public:
     AssetRef<Sprite> sprite;
     // Shown instead of `sprite` while set.
     AssetRef<Sprite> overrideSprite;
@@ -39,7 +39,7 @@ class Image : public Graphic {
 
     static void Reflect(TypeBuilder<Image>& t);
 
-  private:
+private:
     float fillAmount_ = 1;
 };
 

@@ -16,7 +16,7 @@ class Canvas;
 // Transform scale (x, y) scales the element and its children about the pivot; rotation is not
 // applied.
 class RectTransform : public Component {
-  public:
+public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

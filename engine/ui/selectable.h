@@ -17,7 +17,7 @@ struct PointerEventData {
 // below it; while not interactable (or disabled, or inactive) it takes none, and the events stop
 // at it rather than reaching what lies underneath.
 class Selectable : public Behaviour {
-  public:
+public:
     bool interactable = true;
     // The graphic the control tints (by default the one on its own object).
     Ref<Graphic> targetGraphic;
@@ -41,13 +41,13 @@ class Selectable : public Behaviour {
     void OnDisable() override;
     static void Reflect(TypeBuilder<Selectable>& t);
 
-  protected:
+protected:
     virtual void OnPress(const PointerEventData&) {}
     virtual void OnRelease(const PointerEventData&) {}
     virtual void OnClick(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
 
-  private:
+private:
     int presses_ = 0;  // pointers holding it down
 };
 

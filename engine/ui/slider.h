@@ -18,7 +18,7 @@ inline std::vector<std::string_view> EnumNames(SliderDirection) {
 // pointer pressed and dragged along the slider. onValueChanged runs on every change with the new
 // value (dynamic bindings receive it as a float). The fill and handle rectangles follow the value.
 class Slider : public Selectable {
-  public:
+public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -38,11 +38,11 @@ class Slider : public Selectable {
     void Awake() override;
     static void Reflect(TypeBuilder<Slider>& t);
 
-  protected:
+protected:
     void OnPress(const PointerEventData& e) override { FollowPointer(e.position); }
     void OnDrag(const PointerEventData& e) override { FollowPointer(e.position); }
 
-  private:
+private:
     float Normalize(float v) const;
     void FollowPointer(Vector2 screenPos);
     void ShowValue();

@@ -13,7 +13,7 @@ class AssetDatabase;
 // A picture shown by UI images: the whole of a PNG file. Its pixels are the file's Texture, shared
 // with any material that uses the same file.
 class Sprite : public Asset {
-  public:
+public:
     std::shared_ptr<Texture> texture;
 
     int width() const { return texture ? texture->width : 0; }

@@ -25,7 +25,7 @@ inline std::vector<std::string_view> EnumNames(TextAnchor) {
 
 // A label. The font is a name the renderer looks up; empty means the default font.
 class Text : public Graphic {
-  public:
+public:
     std::string text;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -34,7 +34,7 @@ class Text : public Graphic {
     Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
     static void Reflect(TypeBuilder<Text>& t);
 
-  private:
+private:
     int GetFontSize() const { return fontSize; }
     void LoadFontSize(int size);
 };

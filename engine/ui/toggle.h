@@ -11,7 +11,7 @@ class Graphic;
 // An on/off switch: a click flips it. onValueChanged runs on every change with the new value
 // (dynamic bindings receive it as a bool). `graphic` (the check mark) is enabled while it is on.
 class Toggle : public Selectable {
-  public:
+public:
     Ref<Graphic> graphic;
     std::vector<UiBinding> onValueChanged;
 
@@ -22,10 +22,10 @@ class Toggle : public Selectable {
     void Awake() override;
     static void Reflect(TypeBuilder<Toggle>& t);
 
-  protected:
+protected:
     void OnClick(const PointerEventData&) override;
 
-  private:
+private:
     void ShowState();
     bool isOn_ = true;
 };

@@ -16,11 +16,13 @@ void Walk(GameObject& o, const LayoutFrame& frame, const std::optional<Rect>& cl
           bool isRoot, InputScheme scheme, std::vector<UiDrawItem>& out) {
     if (!isRoot)
         if (Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    if (ControlScheme* only = o.GetComponent<ControlScheme>(); only && only->enabled() && only->scheme != scheme)
+    if (ControlScheme* only = o.GetComponent<ControlScheme>();
+        only && only->enabled() && only->scheme != scheme)
         return;
     Rect r = frame.ScreenRect();
     for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back({g, canvas, r, clip, frame.scale, frame.origin, frame.axisX, frame.axisY});
+        if (g->enabled())
+            out.push_back({g, canvas, r, clip, frame.scale, frame.origin, frame.axisX, frame.axisY});
     std::optional<Rect> childClip = clip;
     if (Mask* m = o.GetComponent<Mask>(); m && m->enabled()) childClip = clip ? Rect::Intersect(*clip, r) : r;
     for (GameObject* child : o.children())
@@ -78,7 +80,8 @@ std::vector<UiDrawItem> UiSystem::DrawList() const {
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UiDrawItem> out;
-    for (Canvas* c : roots) Walk(c->gameObject(), CanvasFrame(*c, screen_), std::nullopt, c, true, scheme_, out);
+    for (Canvas* c : roots)
+        Walk(c->gameObject(), CanvasFrame(*c, screen_), std::nullopt, c, true, scheme_, out);
     return out;
 }
 

@@ -50,8 +50,8 @@ struct UiInput {
     enum class Kind { ScreenSize, Down, Move, Up, Click };
     Kind kind = Kind::ScreenSize;
     int id = 0;
-    Vector2 position;                // the pointer's, or the new screen size
-    Selectable* control = nullptr;   // Click
+    Vector2 position;               // the pointer's, or the new screen size
+    Selectable* control = nullptr;  // Click
 };
 
 // The UI's screen and pointers. Pointer events are queued by the platform (or a test, or the
@@ -60,7 +60,7 @@ struct UiInput {
 // later siblings on top), and from there to the nearest enabled control on that object or above.
 // Screen positions are pixels with the origin at the bottom-left corner.
 class UiSystem : public WorldService {
-  public:
+public:
     static constexpr int kTapPointerId = -1;
 
     explicit UiSystem(World& world) : world_(world) {}
@@ -101,7 +101,9 @@ class UiSystem : public WorldService {
     // Texts as the player reads them, in the chosen language: a text that is a key of the table
     // is shown as its entry, any other (a number, "3-Left") as it is. The game's own texts stay
     // what the game set; only what is drawn changes.
-    void SetTranslations(std::map<std::string, std::string, std::less<>> table) { translations_ = std::move(table); }
+    void SetTranslations(std::map<std::string, std::string, std::less<>> table) {
+        translations_ = std::move(table);
+    }
     const std::string& Translate(const std::string& text) const {
         auto it = translations_.find(text);
         return it == translations_.end() ? text : it->second;
@@ -113,7 +115,7 @@ class UiSystem : public WorldService {
     // effect; an empty function stops it.
     void SetInputListener(std::function<void(const UiInput&)> listener) { listener_ = std::move(listener); }
 
-  private:
+private:
     void Tell(UiInput::Kind kind, int id, Vector2 position, Selectable* control = nullptr) {
         if (listener_) listener_(UiInput{kind, id, position, control});
     }

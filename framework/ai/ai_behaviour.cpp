@@ -63,7 +63,7 @@ void AiBehaviour::Start() {
     FindParts();  // again: components added after this one woke count too
     home_ = transform().position();
     // Spread the sight rays of agents that start together over the interval.
-    nextSense_ = now() + random().Range(0.0f, senseInterval);
+    nextSense_ = now() + random().Range(0.0f, senseInterval_);
     if (!agent_ && !reportedNoAgent_) {
         reportedNoAgent_ = true;
         log().ContentError(Where(*this), "no NavMeshAgent on the object; the agent will not move");
@@ -82,7 +82,7 @@ void AiBehaviour::OnDisable() {
 void AiBehaviour::Update() {
     if (state_ == AiState::Dead) return;
     if (now() >= nextSense_) {
-        nextSense_ = now() + senseInterval;
+        nextSense_ = now() + senseInterval_;
         Sense();
     }
     if (state_ == AiState::Engage)
@@ -100,11 +100,11 @@ bool AiBehaviour::LookForTarget() {
     Vector3 eye = EyePosition();
     Vector3 aim = t->transform().position() + targetOffset;
     Vector3 to = aim - eye;
-    if (to.magnitude() > sightRange) return false;
+    if (to.magnitude() > sightRange_) return false;
     if (state_ != AiState::Engage) {
         Vector3 flat = ai::Flat(to);
         if (flat.sqrMagnitude() > 1e-6f &&
-            Vector3::Angle(ai::Flat(transform().forward()), flat) > fieldOfView * 0.5f)
+            Vector3::Angle(ai::Flat(transform().forward()), flat) > fieldOfView_ * 0.5f)
             return false;
     }
     return ai::SightLineClear(world(), eye, aim, sightMask, *t);
@@ -130,7 +130,7 @@ void AiBehaviour::Alert() {
 void AiBehaviour::OnDamaged(float /*amount*/) {
     if (state_ == AiState::Dead || !isActiveAndEnabled()) return;
     Alert();
-    if (dodgeChance <= 0 || now() < nextDodge_ || !(random().value() < dodgeChance)) return;
+    if (dodgeChance_ <= 0 || now() < nextDodge_ || !(random().value() < dodgeChance_)) return;
     nextDodge_ = now() + dodgeCooldown;
     Vector3 me = transform().position();
     Vector3 away = ai::Flat(transform().forward()) * -1.0f;
@@ -187,10 +187,10 @@ void AiBehaviour::EngageTactical(Vector3 tp) {
     if (AiCoverPoint* c = cover_.Get()) {
         float toTarget = Vector3::Distance(c->transform().position(), tp);
         AiGun* g = gun();
-        float reach = g ? g->range : sightRange;
+        float reach = g ? g->range : sightRange_;
         // A cover it cannot see the target from is given up after a while.
         bool blind = now() - lastSeen_ > 2.0;
-        if (!blind && toTarget <= reach && toTarget >= preferredDistance * 0.4f) {
+        if (!blind && toTarget <= reach && toTarget >= preferredDistance_ * 0.4f) {
             MoveTo(c->transform().position());
             return;
         }
@@ -208,9 +208,9 @@ void AiBehaviour::EngageTactical(Vector3 tp) {
     Vector3 away = ai::Flat(me - tp);
     float d = away.magnitude();
     away = d > 1e-3f ? away / d : ai::Flat(transform().forward()) * -1.0f;
-    float band = std::max(1.5f, preferredDistance * 0.2f);
-    if (d > preferredDistance + band || d < preferredDistance - band) {
-        MoveTo(tp + away * preferredDistance);
+    float band = std::max(1.5f, preferredDistance_ * 0.2f);
+    if (d > preferredDistance_ + band || d < preferredDistance_ - band) {
+        MoveTo(tp + away * preferredDistance_);
     } else if (now() >= nextStrafe_) {
         float side = random().value() < 0.5f ? -1.0f : 1.0f;
         MoveTo(me + Vector3::Cross(Vector3::up(), away) * (side * strafeDistance), true);
@@ -234,7 +234,7 @@ AiCoverPoint* AiBehaviour::FindCover(Vector3 targetPos) {
     auto* covers = world().GetService<AiCoverRegistry>();
     if (!covers) return nullptr;
     AiGun* g = gun();
-    float reach = g ? g->range : sightRange;
+    float reach = g ? g->range : sightRange_;
     Vector3 me = transform().position();
     AiCoverPoint* best = nullptr;
     float bestSq = coverSearchRadius * coverSearchRadius;
@@ -246,7 +246,7 @@ AiCoverPoint* AiBehaviour::FindCover(Vector3 targetPos) {
         float sq = (p - me).sqrMagnitude();
         if (sq > bestSq) continue;
         float toTarget = Vector3::Distance(p, targetPos);
-        if (toTarget > reach || toTarget < preferredDistance * 0.4f) continue;
+        if (toTarget > reach || toTarget < preferredDistance_ * 0.4f) continue;
         best = c;
         bestSq = sq;
     }
@@ -377,7 +377,7 @@ void AiBehaviour::KillStep() {
     SetEnabled(false);
     if (!deathMessage.empty()) gameObject().SendMessage(deathMessage, {}, false);
     GameObject* b = body.Get();
-    world().Destroy(b ? b : &gameObject(), bodyDestroyDelay);
+    world().Destroy(b ? b : &gameObject(), bodyDestroyDelay_);
     if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->kill)
         world().Guard(*this, "kill hook", [&] { hooks->kill(*this); });
 }
@@ -385,23 +385,23 @@ void AiBehaviour::KillStep() {
 // ---------------------------------------------------------------- settings
 
 void AiBehaviour::SetSightRange(float v) {
-    sightRange = RequireAbove(v, 0, "sightRange");
+    sightRange_ = RequireAbove(v, 0, "sightRange");
 }
 void AiBehaviour::SetFieldOfView(float v) {
     if (!(v > 0 && v <= 360)) throw FieldError("fieldOfView must be above 0 and at most 360 degrees");
-    fieldOfView = v;
+    fieldOfView_ = v;
 }
 void AiBehaviour::SetSenseInterval(float v) {
-    senseInterval = RequireAbove(v, 0, "senseInterval");
+    senseInterval_ = RequireAbove(v, 0, "senseInterval");
 }
 void AiBehaviour::SetPreferredDistance(float v) {
-    preferredDistance = RequireAtLeast(v, 0, "preferredDistance");
+    preferredDistance_ = RequireAtLeast(v, 0, "preferredDistance");
 }
 void AiBehaviour::SetDodgeChance(float v) {
-    dodgeChance = RequireUnit(v, "dodgeChance");
+    dodgeChance_ = RequireUnit(v, "dodgeChance");
 }
 void AiBehaviour::SetBodyDestroyDelay(float v) {
-    bodyDestroyDelay = RequireAtLeast(v, 0, "bodyDestroyDelay");
+    bodyDestroyDelay_ = RequireAtLeast(v, 0, "bodyDestroyDelay");
 }
 
 void AiBehaviour::Reflect(TypeBuilder<AiBehaviour>& t) {
@@ -411,12 +411,12 @@ void AiBehaviour::Reflect(TypeBuilder<AiBehaviour>& t) {
         .Field("eyes", &AiBehaviour::eyes)
         .Field("eyeHeight", &AiBehaviour::eyeHeight)
         .Field("targetOffset", &AiBehaviour::targetOffset)
-        .Property("sightRange", &AiBehaviour::GetSightRange, &AiBehaviour::SetSightRange)
-        .Property("fieldOfView", &AiBehaviour::GetFieldOfView, &AiBehaviour::SetFieldOfView)
+        .Property("sightRange", &AiBehaviour::sightRange, &AiBehaviour::SetSightRange)
+        .Property("fieldOfView", &AiBehaviour::fieldOfView, &AiBehaviour::SetFieldOfView)
         .Field("sightMask", &AiBehaviour::sightMask)
-        .Property("senseInterval", &AiBehaviour::GetSenseInterval, &AiBehaviour::SetSenseInterval)
+        .Property("senseInterval", &AiBehaviour::senseInterval, &AiBehaviour::SetSenseInterval)
         .Field("loseTargetTime", &AiBehaviour::loseTargetTime)
-        .Property("preferredDistance", &AiBehaviour::GetPreferredDistance, &AiBehaviour::SetPreferredDistance)
+        .Property("preferredDistance", &AiBehaviour::preferredDistance, &AiBehaviour::SetPreferredDistance)
         .Field("strafeDistance", &AiBehaviour::strafeDistance)
         .Field("strafeInterval", &AiBehaviour::strafeInterval)
         .Field("coverSearchRadius", &AiBehaviour::coverSearchRadius)
@@ -425,13 +425,13 @@ void AiBehaviour::Reflect(TypeBuilder<AiBehaviour>& t) {
         .Field("wanderRadius", &AiBehaviour::wanderRadius)
         .Field("idlePause", &AiBehaviour::idlePause)
         .Field("patrolPoints", &AiBehaviour::patrolPoints)
-        .Property("dodgeChance", &AiBehaviour::GetDodgeChance, &AiBehaviour::SetDodgeChance)
+        .Property("dodgeChance", &AiBehaviour::dodgeChance, &AiBehaviour::SetDodgeChance)
         .Field("dodgeDistance", &AiBehaviour::dodgeDistance)
         .Field("dodgeCooldown", &AiBehaviour::dodgeCooldown)
         .Field("turnSpeed", &AiBehaviour::turnSpeed)
         .Field("deathMessage", &AiBehaviour::deathMessage)
         .Field("body", &AiBehaviour::body)
-        .Property("bodyDestroyDelay", &AiBehaviour::GetBodyDestroyDelay, &AiBehaviour::SetBodyDestroyDelay)
+        .Property("bodyDestroyDelay", &AiBehaviour::bodyDestroyDelay, &AiBehaviour::SetBodyDestroyDelay)
         .Method("Alert", &AiBehaviour::Alert)
         .Method("KillStep", &AiBehaviour::KillStep);
 }

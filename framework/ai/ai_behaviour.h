@@ -36,13 +36,9 @@ public:
     Ref<GameObject> target;  // the object tagged "Player" when unset
     Ref<GameObject> eyes;    // sight origin; the object's position + eyeHeight when unset
     float eyeHeight = 1.6f;
-    Vector3 targetOffset{0, 1, 0};  // aim point on the target, from its position
-    float sightRange = 40;
-    float fieldOfView = 140;                  // degrees; while engaged the agent looks all round
+    Vector3 targetOffset{0, 1, 0};            // aim point on the target, from its position
     int sightMask = ~((1 << 2) | (1 << 25));  // what blocks sight; hit boxes never do
-    float senseInterval = 0.2f;
-    float loseTargetTime = 6;  // engaged this long after the target was last seen
-    float preferredDistance = 12;
+    float loseTargetTime = 6;                 // engaged this long after the target was last seen
     float strafeDistance = 4;
     float strafeInterval = 2.5f;
     float coverSearchRadius = 15;
@@ -51,13 +47,11 @@ public:
     float wanderRadius = 10;
     float idlePause = 2;  // rest at each patrol or wander point
     std::vector<Ref<GameObject>> patrolPoints;
-    float dodgeChance = 0.3f;
     float dodgeDistance = 3;
     float dodgeCooldown = 2;
     float turnSpeed = 360;  // degrees a second, turning to the target while engaged
     std::string deathMessage = "OnAgentDeath";
     Ref<GameObject> body;  // the animated body, destroyed after bodyDestroyDelay; this object when unset
-    float bodyDestroyDelay = 3;
 
     AiState state() const { return state_; }
     bool canSeeTarget() const { return seen_; }
@@ -88,20 +82,27 @@ public:
     static void Reflect(TypeBuilder<AiBehaviour>& t);
 
     // Validated settings.
-    float GetSightRange() const { return sightRange; }
+    float sightRange() const { return sightRange_; }
     void SetSightRange(float v);
-    float GetFieldOfView() const { return fieldOfView; }
+    float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float v);
-    float GetSenseInterval() const { return senseInterval; }
+    float senseInterval() const { return senseInterval_; }
     void SetSenseInterval(float v);
-    float GetPreferredDistance() const { return preferredDistance; }
+    float preferredDistance() const { return preferredDistance_; }
     void SetPreferredDistance(float v);
-    float GetDodgeChance() const { return dodgeChance; }
+    float dodgeChance() const { return dodgeChance_; }
     void SetDodgeChance(float v);
-    float GetBodyDestroyDelay() const { return bodyDestroyDelay; }
+    float bodyDestroyDelay() const { return bodyDestroyDelay_; }
     void SetBodyDestroyDelay(float v);
 
 private:
+    float sightRange_ = 40;
+    float fieldOfView_ = 140;  // degrees; while engaged the agent looks all round
+    float senseInterval_ = 0.2f;
+    float preferredDistance_ = 12;
+    float dodgeChance_ = 0.3f;
+    float bodyDestroyDelay_ = 3;
+
     void FindParts();
     void Sense();
     void EnterEngage();

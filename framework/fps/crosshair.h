@@ -13,7 +13,7 @@ class FpsCamera;
 // collider's object (hand-placed soldiers and bosses). While auto-fire is in force, tracking asks
 // the input for fire and a frame without it asks for a stop.
 class Crosshair : public Behaviour {
-  public:
+public:
     float trackingRadius = 0.3f;
     int enemyLayers = 1 << 25;  // the agents' hit boxes
 
@@ -27,7 +27,7 @@ class Crosshair : public Behaviour {
     void LateUpdate() override;
     static void Reflect(TypeBuilder<Crosshair>& t);
 
-  private:
+private:
     FpsCamera* camera();
     bool playerAlive();
     static bool IsLivingTarget(GameObject& object, const DamageHandler* own);

@@ -7,7 +7,7 @@
 namespace ss {
 
 class DamageHandler : public Behaviour {
-  public:
+public:
     float health = 100;
     float maxHealth = 100;
     // The "Die" message goes out at once, or after a random delay in [min, max] seconds of game time.
@@ -38,11 +38,11 @@ class DamageHandler : public Behaviour {
 
     static void Reflect(TypeBuilder<DamageHandler>& t);
 
-  protected:
+protected:
     // After the health went down, before a death is started.
     virtual void OnDamaged(float /*amount*/) {}
 
-  private:
+private:
     void Blast();
     Routine DieAfter(double delay);
     bool dying_ = false;

@@ -8,7 +8,7 @@ namespace ss {
 // and the game's explosion rule when its own audio source does not play by itself. It goes back to
 // its pool (or away) after `lifetime` seconds.
 class Explosion : public Behaviour {
-  public:
+public:
     float radius = 5;
     float damage = 100;
     float force = 600;
@@ -21,7 +21,7 @@ class Explosion : public Behaviour {
     void OnEnable() override;
     static void Reflect(TypeBuilder<Explosion>& t);
 
-  private:
+private:
     void Explode();
     int reached_ = 0;
 };

@@ -6,7 +6,7 @@
 namespace ss {
 
 class IExplosionReceiver {
-  public:
+public:
     virtual ~IExplosionReceiver() = default;
     // An explosion in a radius reached this receiver: once per receiver per explosion.
     virtual void OnExplosionDamage(float damage, Vector3 origin) = 0;

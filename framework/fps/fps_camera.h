@@ -9,7 +9,7 @@ class Camera;
 // object. The rendering field of view is the framework's own unless someone sets it while the
 // player aims (the scope); when the aim ends it returns to the framework's.
 class FpsCamera : public Behaviour {
-  public:
+public:
     float fieldOfView = 60;     // the framework's own, in degrees
     float aimFieldOfView = 45;  // while aiming, unless overridden
     float minPitch = -80;
@@ -42,7 +42,7 @@ class FpsCamera : public Behaviour {
     void LateUpdate() override;
     static void Reflect(TypeBuilder<FpsCamera>& t);
 
-  private:
+private:
     void ApplyRotation();
     bool aiming() const;
     float pitch_ = 0, yaw_ = 0;

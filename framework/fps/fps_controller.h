@@ -9,7 +9,7 @@ class CharacterController;
 // body faces, jumps, and falls under gravity. Movement comes from the drivers' stick or keys; a dead
 // player only falls.
 class FpsController : public Behaviour {
-  public:
+public:
     float walkSpeed = 4;
     float runSpeed = 7;
     float crouchSpeed = 2;
@@ -27,7 +27,7 @@ class FpsController : public Behaviour {
     void Update() override;
     static void Reflect(TypeBuilder<FpsController>& t);
 
-  private:
+private:
     bool RoomFor(Vector3 localCenter, float height) const;
     Vector3 velocity_;
     float standHeight_ = 2;

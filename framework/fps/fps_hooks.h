@@ -30,7 +30,7 @@ struct ShotHit {
 };
 
 class FpsHooks final : public WorldService {
-  public:
+public:
     // Each hit of a hitscan shot, before the damage message is sent to the hit collider's object.
     std::function<void(ShotHit&)> shotHit;
     // An explosion went off whose own audio source does not play by itself.
@@ -55,7 +55,7 @@ class FpsHooks final : public WorldService {
 // the look movement of this frame and the held buttons. The buttons add to the input component's
 // request flags; the look delta is used up at the end of each frame.
 class FpsInputState final : public WorldService {
-  public:
+public:
     Vector2 move;  // x strafes right, y walks forward; length 1 is full speed
     Vector2 look;  // this frame's look movement in screen units (x right, y up)
     bool fire = false;

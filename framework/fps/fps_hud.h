@@ -9,7 +9,7 @@ class DamageHandler;
 // The framework's health display. It shows the player's health truncated to a whole number and
 // never below 0; every frame in which that is 0, the game's zero-health rule runs.
 class FpsHud : public Behaviour {
-  public:
+public:
     Ref<Text> healthLabel;  // shows the number, when set
 
     int displayedHealth() const { return displayed_; }
@@ -19,7 +19,7 @@ class FpsHud : public Behaviour {
     void Update() override;
     static void Reflect(TypeBuilder<FpsHud>& t);
 
-  private:
+private:
     int displayed_ = 0;
 };
 

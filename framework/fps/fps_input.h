@@ -13,7 +13,7 @@ class WeaponHandler;
 // reload starts a reload and is cleared once it has. The drivers' held buttons (FpsInputState)
 // count as set flags.
 class FpsInput : public Behaviour {
-  public:
+public:
     static inline InstanceRef<FpsInput> Instance;
 
     bool fire = false;
@@ -47,7 +47,7 @@ class FpsInput : public Behaviour {
     void OnDisable() override;
     static void Reflect(TypeBuilder<FpsInput>& t);
 
-  private:
+private:
     void SetAttack(bool on);
     Routine GrenadeThrow(std::string remembered);
     bool throwing_ = false;

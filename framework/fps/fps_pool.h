@@ -14,26 +14,26 @@ class FpsPool;
 
 // Marks an object as made by the pool; the destroy operation hands it back instead of destroying it.
 class PooledObject final : public Component {
-  public:
+public:
     bool inPool() const { return inPool_; }
     void ReturnToPool();
     static void Reflect(TypeBuilder<PooledObject>& t);
 
-  private:
+private:
     friend class FpsPool;
     uint64_t key_ = 0;
     bool inPool_ = false;
 };
 
 class FpsPool final : public WorldService {
-  public:
+public:
     // A copy of `original` at the pose given: a recycled one when the pool holds one, else a new one.
     // Returned active, at the root of the active scene.
     GameObject& Spawn(const GameObject& original, Vector3 position,
                       Quaternion rotation = Quaternion::identity());
     size_t freeCount() const;
 
-  private:
+private:
     friend class PooledObject;
     void Return(PooledObject& pooled);
     std::unordered_map<uint64_t, std::vector<Ref<GameObject>>> free_;

@@ -10,7 +10,7 @@ namespace ss {
 // switch): it answers the shots' damage message by calling the bindings of `onHit`, in order.
 // A binding marked dynamic receives the damage of the hit.
 class HitEvents : public Behaviour {
-  public:
+public:
     std::vector<UiBinding> onHit;
 
     void Damage(float damage);

@@ -38,7 +38,7 @@ struct InventoryItem {
 };
 
 class Inventory : public Behaviour {
-  public:
+public:
     // By default one of each weapon item type.
     std::vector<ItemCapacity> capacities = DefaultCapacities();
 
@@ -52,7 +52,7 @@ class Inventory : public Behaviour {
     static std::vector<ItemCapacity> DefaultCapacities();
     static void Reflect(TypeBuilder<Inventory>& t);
 
-  private:
+private:
     std::vector<InventoryItem> items_;
 };
 

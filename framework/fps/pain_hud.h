@@ -6,7 +6,7 @@ namespace ss {
 // The red flash when the player is hurt: `overlay` is shown while the flash lasts and the overlay
 // drawing is switched on.
 class PainHud : public Behaviour {
-  public:
+public:
     Ref<GameObject> overlay;
     bool overlayEnabled = true;
     float fadeTime = 0.5f;  // seconds of game time for a full flash to fade
@@ -20,7 +20,7 @@ class PainHud : public Behaviour {
     void Update() override;
     static void Reflect(TypeBuilder<PainHud>& t);
 
-  private:
+private:
     void Show();
     float intensity_ = 0;
 };

@@ -8,7 +8,7 @@ class PainHud;
 // The player's health: flashes the pain display and runs the game's per-damage rule (the blood
 // overlay) on every damage.
 class PlayerDamageHandler : public DamageHandler {
-  public:
+public:
     Ref<GameObject> BloodScreen;  // full-screen blood overlay, inactive in the scene
 
     // Switches the blood overlay off (reached by a delayed call).
@@ -16,7 +16,7 @@ class PlayerDamageHandler : public DamageHandler {
 
     static void Reflect(TypeBuilder<PlayerDamageHandler>& t);
 
-  protected:
+protected:
     void OnDamaged(float amount) override;
 };
 

@@ -8,7 +8,7 @@ namespace ss {
 // The player's actions and events in one place: what the input started, the held weapon's name,
 // and the camera shake the game sends.
 class PlayerEventHandler : public Behaviour {
-  public:
+public:
     std::string currentWeaponName;  // the weapon in hand; kept by the weapon handler
     bool attackActive = false;
     bool aimActive = false;

@@ -7,7 +7,7 @@ namespace ss {
 // physics and swept with rays, so it never tunnels through thin walls. With a fuse it comes to rest
 // where it lands and bursts when the fuse is spent; without one it bursts where it strikes.
 class Projectile : public Behaviour {
-  public:
+public:
     float gravity = 9.81f;      // metres per second squared, downwards
     float fuse = 0;             // seconds; 0 bursts on impact
     float maxLifetime = 10;     // bursts at the latest after this long
@@ -24,7 +24,7 @@ class Projectile : public Behaviour {
     void FixedUpdate() override;
     static void Reflect(TypeBuilder<Projectile>& t);
 
-  private:
+private:
     Vector3 velocity_;
     int mask_ = ~0;
     double age_ = 0;

@@ -8,7 +8,7 @@ namespace ss {
 // Says what a surface is made of, so a shot that strikes it shows the right impact. Destroying it
 // (a dead soldier's body) leaves hits on the object without an impact effect.
 class SurfaceIdentifier : public Behaviour {
-  public:
+public:
     std::string surface = "Default";
     Ref<GameObject> impactEffect;  // template copied at the hit point, facing out of the surface
     float impactLifetime = 2;      // seconds before the copy goes back to the pool

@@ -13,7 +13,7 @@ struct RaycastHit;
 // Without a projectile it is hitscan: each pellet is a ray from the camera along the view, spread
 // by up to `spread` degrees. With one, each shot throws or launches a copy of the projectile.
 class Weapon : public Behaviour {
-  public:
+public:
     float fireRate = 5;  // shots a second
     float damage = 10;
     int pellets = 1;
@@ -50,7 +50,7 @@ class Weapon : public Behaviour {
     void Update() override;
     static void Reflect(TypeBuilder<Weapon>& t);
 
-  private:
+private:
     void Fire();
     void Hitscan(Vector3 origin, Quaternion aim, int mask);
     void Launch(Vector3 origin, Quaternion aim, int mask);

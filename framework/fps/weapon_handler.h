@@ -14,7 +14,7 @@ class Weapon;
 // names. Selecting another holsters the one in hand at once and draws the new one `switchTime`
 // seconds later; only then is it held. Shots leave from the camera.
 class WeaponHandler : public Behaviour {
-  public:
+public:
     float switchTime = 0.25f;
     int hitMask = ~(1 << 2);  // what shots strike; layer 2 is "Ignore Raycast"
 
@@ -45,7 +45,7 @@ class WeaponHandler : public Behaviour {
     void Update() override;
     static void Reflect(TypeBuilder<WeaponHandler>& t);
 
-  private:
+private:
     void FinishSwitch();
     std::vector<Ref<Weapon>> weapons_;
     Ref<Weapon> current_;

@@ -11,7 +11,7 @@ class WeaponHandler;
 // The HUD's list of weapons to step through. Every completed switch to a listed weapon other than
 // the grenade throw runs the game's weapon-switched rule.
 class WeaponScroller : public Behaviour {
-  public:
+public:
     // In-level weapon names; empty means every weapon the player's handler has, in its order.
     std::vector<std::string> weapons;
 
@@ -25,7 +25,7 @@ class WeaponScroller : public Behaviour {
     void Start() override;
     static void Reflect(TypeBuilder<WeaponScroller>& t);
 
-  private:
+private:
     WeaponHandler* handler() const;
     void EnsureList();
     void Step(int direction);

@@ -22,12 +22,12 @@ enum class BannerPosition { Top, Bottom };
 
 // A banner made by the service; shown and hidden through it. Empty until created.
 class BannerView {
-  public:
+public:
     BannerView() = default;
     int id() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
 
-  private:
+private:
     friend class AdsService;
     explicit BannerView(int id) : id_(id) {}
     int id_ = 0;
@@ -40,7 +40,7 @@ struct AdsTiming {
 };
 
 class AdsService : public WorldService {
-  public:
+public:
     explicit AdsService(World& world) : world_(world), record_(world, "ads") {}
 
     // --- as the game calls it
@@ -79,7 +79,7 @@ class AdsService : public WorldService {
 
     void OnAnimate(World& world, double dt) override;
 
-  private:
+private:
     enum class Pending { InitSuccess, InterstitialReady, RewardedReady, InterstitialClosed, ShowFailed };
     struct Due {
         double at;  // unscaled time

@@ -15,7 +15,7 @@ enum class ProgressionStatus { Start, Complete, Fail };
 const char* ProgressionStatusName(ProgressionStatus status);  // "start", "complete", "fail"
 
 class AnalyticsService : public WorldService {
-  public:
+public:
     explicit AnalyticsService(World& world) : world_(world), record_(world, "analytics") {}
 
     void Initialize();
@@ -33,7 +33,7 @@ class AnalyticsService : public WorldService {
     const ServiceRecord& record() const { return record_; }
     bool SetEventsFile(const std::filesystem::path& path) { return record_.SetEventsFile(path); }
 
-  private:
+private:
     World& world_;
     ServiceRecord record_;
     bool initialized_ = false;

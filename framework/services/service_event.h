@@ -14,7 +14,7 @@ namespace ss {
 // dropped once that component is gone, so a scene's handlers never outlive the scene.
 template <class... Args>
 class ServiceEvent {
-  public:
+public:
     using Handler = std::function<void(Args...)>;
 
     int Add(Component& owner, Handler handler) {
@@ -52,7 +52,7 @@ class ServiceEvent {
         }
     }
 
-  private:
+private:
     struct Entry {
         int id;
         Ref<Component> owner;

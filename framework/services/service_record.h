@@ -23,7 +23,7 @@ struct ServiceCall {
 };
 
 class ServiceRecord {
-  public:
+public:
     ServiceRecord(World& world, std::string service) : world_(world), service_(std::move(service)) {}
 
     void Add(std::string call, Json args = Json::object());
@@ -40,7 +40,7 @@ class ServiceRecord {
     // false if the file cannot be opened; the in-memory record goes on either way.
     bool SetEventsFile(const std::filesystem::path& path);
 
-  private:
+private:
     World& world_;
     std::string service_;
     std::deque<ServiceCall> calls_;

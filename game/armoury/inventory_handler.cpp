@@ -95,9 +95,8 @@ void InventoryHandler::SetCaption(const char* caption) {
 
 void InventoryHandler::OnWeaponClick(int clickID) {
     if (!weapons::IsWeaponId(clickID)) {
-        log().ContentError(Where(*this),
-                           "weapon id " + std::to_string(clickID) +
-                               " is not an armoury entry (expected 0 to 8); nothing is shown");
+        log().ContentError(Where(*this), "weapon id " + std::to_string(clickID) +
+                                             " is not an armoury entry (expected 0 to 8); nothing is shown");
         return;
     }
     menu::SetActive(*this, dialog, false, "dialog");
@@ -142,7 +141,7 @@ void InventoryHandler::OnWeaponClick(int clickID) {
 void InventoryHandler::SelectEquipedWeapon() {
     if (!weapons::IsEquippableId(selectedWeaponID)) {
         log().ContentError(Where(*this), "entry " + std::to_string(selectedWeaponID) +
-                                                   " cannot be equipped (weapons are 0 to 7)");
+                                             " cannot be equipped (weapons are 0 to 7)");
         return;
     }
     world().prefs().SetInt(keys::EW, selectedWeaponID);

@@ -68,10 +68,11 @@ bool InventoryManager::Owned(const GameObject& btn) const {
             if (!weapons::IsEquippableId(static_cast<int>(id))) break;
             return weapons::OwnedInArmoury(world().prefs(), static_cast<int>(id));
         }
-    log().ContentError(Where(*this),
-                       btn.path() +
-                           " is not among weaponButtons (ids 0 to 7) or freeWeaponButtons; its weapon cannot be checked "
-                           "for ownership and is not equipped");
+    log().ContentError(
+        Where(*this),
+        btn.path() +
+            " is not among weaponButtons (ids 0 to 7) or freeWeaponButtons; its weapon cannot be checked "
+            "for ownership and is not equipped");
     return false;
 }
 

@@ -16,8 +16,8 @@ inline void ReportUnset(const Component& who, std::string_view field) {
 }
 
 inline void ReportMissingEntry(const Component& who, std::string_view field, int index, size_t size) {
-    who.log().ContentError(Where(who), std::string(field) + "[" + std::to_string(index) + "] is outside its " +
-                                           std::to_string(size) + " entries");
+    who.log().ContentError(Where(who), std::string(field) + "[" + std::to_string(index) +
+                                           "] is outside its " + std::to_string(size) + " entries");
 }
 
 // A reference the content must set; null (with a content error naming `field`) when it is not.

@@ -45,8 +45,7 @@ void BossAIScript::Awake() {
 void BossAIScript::Update() {
     if (!Player || !_navMeshAgent || !_animator) {
         if (!reportedMissing_)
-            log().ContentError(Where(*this),
-                               "needs Player, a NavMeshAgent and an Animator on its object");
+            log().ContentError(Where(*this), "needs Player, a NavMeshAgent and an Animator on its object");
         reportedMissing_ = true;
         return;
     }

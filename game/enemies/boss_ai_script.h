@@ -20,7 +20,7 @@ public:
     float HitAccuracy = 0.5f;
     float DamagePoints = 2;
     AssetRef<AudioClip> GunSound;
-    float dist = 0;  // the distance to the player in the last frame
+    float dist = 0;       // the distance to the player in the last frame
     Ref<Transform> head;  // where it looks from; 1.6 m above its position when unset
 
     // A clear line from the boss's eyes to the player's body: walls and other bodies block it,

@@ -19,8 +19,8 @@ void FloatingTextController::Awake() {
 void FloatingTextController::Initialize() {
     canvas = world().FindWithTag(tags::MainCanvas);
     if (!canvas)
-        log().ContentError(Where(*this), std::string("no object tagged \"") +
-                                                      tags::MainCanvas + "\" to show the texts on");
+        log().ContentError(Where(*this),
+                           std::string("no object tagged \"") + tags::MainCanvas + "\" to show the texts on");
 }
 
 void FloatingTextController::CreateFloatingText(const std::string& text, Vector3 /*location*/) {

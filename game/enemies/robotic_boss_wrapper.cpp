@@ -20,11 +20,10 @@ void RoboticBossWrapper::Start() {
     SetProgress(1);
     if (DrawnDissolveMaterials() == 0)
         log().ContentError(Where(*this), std::string("no renderer on or below the object draws \"") +
-                                                      kProgress + "\": the dissolve would not show");
+                                             kProgress + "\": the dissolve would not show");
     enemyHealthScript = enemyController ? enemyController->GetComponent<AiHealth>() : nullptr;
     watching_ = static_cast<bool>(enemyHealthScript);
-    if (!watching_)
-        log().ContentError(Where(*this), "enemyController must be an object with an AiHealth");
+    if (!watching_) log().ContentError(Where(*this), "enemyController must be an object with an AiHealth");
 }
 
 void RoboticBossWrapper::Update() {

@@ -175,7 +175,7 @@ void MainMenuManager::GetClickLevelID(int levelID) {
     UserStatsHolder* record = UserStatsHolder::Instance.Get();
     if (!record) {
         ReportUnset(*this, "the carry-over record (UserStatsHolder); level " + std::to_string(levelID) +
-                                     " is not loaded");
+                               " is not loaded");
         return;
     }
     record->selectedLevelID = levelID;

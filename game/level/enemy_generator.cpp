@@ -49,7 +49,7 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
     GameObject* point = spawnPoint.Get();
     if (!lpm || !point) {
         log().ContentError(Where(*this), !lpm ? "no LevelPlacementManager to take enemy templates from"
-                                                     : "spawnPoint is not set");
+                                              : "spawnPoint is not set");
         return nullptr;
     }
 
@@ -68,7 +68,7 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
     }
     if (!original) {
         log().ContentError(Where(*this), std::string("LevelPlacementManager has no ") +
-                                                    (isBoss ? "boss" : "goons") + " template to spawn");
+                                             (isBoss ? "boss" : "goons") + " template to spawn");
         return nullptr;
     }
 
@@ -82,11 +82,10 @@ GameObject* EnemyGenerator::SpawnEnemyPrefab() {
     Transform* mesh = model ? model->GetChild(1) : nullptr;
     auto* body = mesh ? mesh->gameObject().GetComponent<SkinnedMeshRenderer>() : nullptr;
     if (!body)
-        log().ContentError(Where(*this),
-                           enemy->path() + " has no SkinnedMeshRenderer at child 0 / child 1");
+        log().ContentError(Where(*this), enemy->path() + " has no SkinnedMeshRenderer at child 0 / child 1");
     else if (materials->empty())
         log().ContentError(Where(*this), std::string("LevelPlacementManager has no ") +
-                                                    (isBoss ? "bossBodyMaterials" : "goonBodyMaterials"));
+                                             (isBoss ? "bossBodyMaterials" : "goonBodyMaterials"));
     else
         body->materials = {
             (*materials)[static_cast<size_t>(random().Range(0, static_cast<int>(materials->size())))]};

@@ -85,9 +85,8 @@ void LevelHandler::FindSpawnerParent() {
     }
     if (spawnpointsForThisLevel.empty() && !reportedNoSpawnPoint_) {
         reportedNoSpawnPoint_ = true;
-        log().ContentError(Where(*this),
-                           std::string("the level has no spawn point (children of a \"") + kSpawnGroupName +
-                               "\" child); no enemy can be spawned");
+        log().ContentError(Where(*this), std::string("the level has no spawn point (children of a \"") +
+                                             kSpawnGroupName + "\" child); no enemy can be spawned");
     }
 }
 

@@ -23,9 +23,8 @@ void CountKill(AiBehaviour& agent) {
     if (auto* lpm = holder ? holder->GetComponent<LevelPlacementManager>() : nullptr)
         --lpm->remainingEnemy;
     else
-        world.log().ContentError(
-            Where(agent),
-            std::string("no object tagged \"") + tags::LevelPlacementManager + "\" to count the kill");
+        world.log().ContentError(Where(agent), std::string("no object tagged \"") +
+                                                   tags::LevelPlacementManager + "\" to count the kill");
     world.Destroy(&agent.gameObject());
 }
 
@@ -48,8 +47,7 @@ Routine PauseWithFailedScreen(Ref<FpsHud> hud) {
     if (auto* manager = h->GetComponent<PlayerManager>(); manager && manager->missionFailedScreen)
         manager->missionFailedScreen->SetActive(true);
     else
-        h->log().ContentError(Where(*h),
-                              "no PlayerManager with a missionFailedScreen on the HUD's object");
+        h->log().ContentError(Where(*h), "no PlayerManager with a missionFailedScreen on the HUD's object");
     h->world().SetTimeScale(0);
 }
 

@@ -63,8 +63,7 @@ void LevelPlacementManager::ShowMissionCompleteScreen() {
     GameObject* screen = missionCompleteScreenObject.Get();
     if (!screen) {
         // Called every frame once due; one report is enough.
-        if (!reportedNoScreen_)
-            log().ContentError(Where(*this), "missionCompleteScreenObject is not set");
+        if (!reportedNoScreen_) log().ContentError(Where(*this), "missionCompleteScreenObject is not set");
         reportedNoScreen_ = true;
         return;
     }

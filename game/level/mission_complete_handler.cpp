@@ -8,12 +8,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/level/level_links.h"
+#include "game/player/game_play_sound_handler.h"
+#include "game/player/level_manager_script.h"
 #include "game/profile/environments.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
 #include "game/services/progression_events.h"
-#include "game/player/level_manager_script.h"
-#include "game/player/game_play_sound_handler.h"
 
 namespace ss {
 
@@ -136,7 +136,7 @@ void MissionCompleteHandler::ShowReward(int levelId) {
             ShowRewardePanelByID(rewardType[i]);
         else
             log().ContentError(Where(*this), "rewardLevels[" + std::to_string(i) +
-                                                        "] has no rewardType entry; no reward is shown");
+                                                 "] has no rewardType entry; no reward is shown");
         return;
     }
 }
@@ -165,9 +165,8 @@ void MissionCompleteHandler::ShowRewardePanelByID(int id) {
         if (Image* icon = rewardedIcon.Get(); icon && sprite < rewardedSprites.size())
             icon->sprite = rewardedSprites[sprite];
         else
-            log().ContentError(Where(*this), "rewardedIcon or rewardedSprites[" +
-                                                        std::to_string(sprite) +
-                                                        "] is missing for reward type " + std::to_string(id));
+            log().ContentError(Where(*this), "rewardedIcon or rewardedSprites[" + std::to_string(sprite) +
+                                                 "] is missing for reward type " + std::to_string(id));
         if (Text* label = rewardText.Get()) label->text = text;
     }
     if (id == 0) {

@@ -6,10 +6,10 @@
 #include "framework/fps/player_damage_handler.h"
 #include "framework/fps/player_event_handler.h"
 #include "game/level/level_links.h"
+#include "game/player/game_play_sound_handler.h"
+#include "game/player/level_manager_script.h"
 #include "game/profile/user_stats_holder.h"
 #include "game/services/progression_events.h"
-#include "game/player/level_manager_script.h"
-#include "game/player/game_play_sound_handler.h"
 
 namespace ss {
 
@@ -32,8 +32,7 @@ void PlayerManager::Awake() {
     m_Inventory = GetComponent<Inventory>();
     PlayerEventHandler = world().FindObjectOfType<ss::PlayerEventHandler>();
     Instance = this;
-    if (!damageHandler)
-        log().ContentError(Where(*this), "no PlayerDamageHandler on the player's object");
+    if (!damageHandler) log().ContentError(Where(*this), "no PlayerDamageHandler on the player's object");
 }
 
 void PlayerManager::Update() {
@@ -58,7 +57,8 @@ void PlayerManager::Update() {
 
 void PlayerManager::ShowMissionFailedScreen() {
     StopAllAudioSource();
-    if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this)) sounds->TriggerMissionFailedSoundEffect();
+    if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this))
+        sounds->TriggerMissionFailedSoundEffect();
     if (LevelManagerScript* hud = Required(*this, levelManager, "levelManager")) hud->SetGUIStatus(false);
     if (GameObject* screen = missionFailedScreen.Get())
         screen->SetActive(true);

@@ -43,8 +43,7 @@ void BarrelExplotionHandlerScript::Explode() {
         if (auto* body = hit.GetComponentInParent<Rigidbody>())
             body->AddExplosionForce(explosiveForce, origin, explosiveRadius);
         else
-            log().ContentError(Where(*this),
-                               hit.path() + " has a health receiver but no Rigidbody to push");
+            log().ContentError(Where(*this), hit.path() + " has a health receiver but no Rigidbody to push");
     }
 }
 

@@ -104,12 +104,10 @@ void BombAdjuster::CompletePlanting() {
         // Which icon goes follows the level's count, so it needs the level's handler.
         BombIconHolderScript* holder = bombIconHolder.Get();
         if (!handler)
-            log().ContentError(Where(*this),
-                               "levelHandler is not set on a site of a two-bomb level");
+            log().ContentError(Where(*this), "levelHandler is not set on a site of a two-bomb level");
         else if (!holder)
-            log().ContentError(
-                Where(*this),
-                std::string("no object tagged \"") + tags::BombHolder + "\" with a BombIconHolderScript");
+            log().ContentError(Where(*this), std::string("no object tagged \"") + tags::BombHolder +
+                                                 "\" with a BombIconHolderScript");
         else if (GameObject* icon = holder->Icon(handler->bombCounter == 1 ? 0 : 1))
             icon->SetActive(false);
     }

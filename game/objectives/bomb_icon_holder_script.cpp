@@ -25,8 +25,7 @@ void BombIconHolderScript::Start() {
     if (bombs != 1 && bombs != 2) return;
     for (int i = 0; i < bombs; ++i)
         if (GameObject* icon = Icon(i)) icon->SetActive(true);
-    if (GameObject* panel = Required(*this, messagepannel, "messagepannel"))
-        panel->SetActive(true);
+    if (GameObject* panel = Required(*this, messagepannel, "messagepannel")) panel->SetActive(true);
 }
 
 GameObject* BombIconHolderScript::Icon(int index) const {

@@ -29,14 +29,13 @@ void BombTriggerScript::Reflect(TypeBuilder<BombTriggerScript>& t) {
 }
 
 void BombTriggerScript::Awake() {
-    levelPlacementManager = FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager,
-                                                                          "LevelPlacementManager");
+    levelPlacementManager =
+        FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager, "LevelPlacementManager");
 }
 
 void BombTriggerScript::OnEnable() {
     timer_ = kCountdown;
-    if (GameObject* panel = Required(*this, explotionTimer, "explotionTimer"))
-        panel->SetActive(true);
+    if (GameObject* panel = Required(*this, explotionTimer, "explotionTimer")) panel->SetActive(true);
     StartCoroutine(ExploteWithTimer());
 }
 
@@ -74,8 +73,7 @@ void BombTriggerScript::OnBombTrigger(GameObject* btn) {
 
 void BombTriggerScript::Blast() {
     if (GamePlaySoundHandler* sounds = GamePlaySoundHandler::Find(*this)) sounds->PlayExplosionEffect();
-    if (GameObject* fx = Required(*this, bombExplosionParticle, "bombExplosionParticle"))
-        fx->SetActive(true);
+    if (GameObject* fx = Required(*this, bombExplosionParticle, "bombExplosionParticle")) fx->SetActive(true);
     if (GameObject* fx2 = bombExplosionParticle2.Get()) fx2->SetActive(true);
     SetShake(true);
     Invoke("EarthQuakeStop", kShakeTime);

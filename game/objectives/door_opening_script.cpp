@@ -20,8 +20,8 @@ void DoorOpeningScript::Reflect(TypeBuilder<DoorOpeningScript>& t) {
 }
 
 void DoorOpeningScript::Awake() {
-    levelManager = FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager,
-                                                                 "LevelPlacementManager");
+    levelManager =
+        FindTagged<LevelPlacementManager>(*this, tags::LevelPlacementManager, "LevelPlacementManager");
 }
 
 BoxCollider* DoorOpeningScript::Zone() {
@@ -40,8 +40,7 @@ void DoorOpeningScript::Update() {
 }
 
 void DoorOpeningScript::OnTriggerEnter(Collider&) {
-    if (GameObject* panel = Required(*this, Level6_UI, "Level6_UI");
-        panel && !panel->activeSelf())
+    if (GameObject* panel = Required(*this, Level6_UI, "Level6_UI"); panel && !panel->activeSelf())
         panel->SetActive(true);
     log().Info("entered");
     isPlayerExit = false;

@@ -18,8 +18,7 @@ void KeyCollectionScript::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(tags::Player)) return;
     if (Image* icon = Required(*this, keyImage, "keyImage")) icon->sprite = pickKeySprite;
     gameObject().SetActive(false);
-    if (Text* counter = Required(*this, keysCounterTag, "keysCounterTag"))
-        counter->text = kCollectedText;
+    if (Text* counter = Required(*this, keysCounterTag, "keysCounterTag")) counter->text = kCollectedText;
 }
 
 }  // namespace ss

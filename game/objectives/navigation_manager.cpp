@@ -34,9 +34,8 @@ GameObject* NavigationManager::Destination() {
     // Read every frame; one report is enough.
     if (!reportedDestination_)
         log().ContentError(Where(*this), "distPoint " + std::to_string(distPoint) +
-                                                         " names no object of destinationPoint (" +
-                                                         std::to_string(destinationPoint.size()) +
-                                                         " entries)");
+                                             " names no object of destinationPoint (" +
+                                             std::to_string(destinationPoint.size()) + " entries)");
     reportedDestination_ = true;
     return nullptr;
 }
@@ -51,8 +50,7 @@ Transform* NavigationManager::Aim() {
         if (Transform* target = targets[static_cast<size_t>(passTargerts)].Get()) return target;
     // The route's targets were passed out of order, or one was left unset.
     if (reportedTarget_ != passTargerts)
-        log().ContentError(Where(*this),
-                           "targets " + std::to_string(passTargerts) + " is missing");
+        log().ContentError(Where(*this), "targets " + std::to_string(passTargerts) + " is missing");
     reportedTarget_ = passTargerts;
     return nullptr;
 }
@@ -70,7 +68,8 @@ void NavigationManager::Update() {
     }
     // The label measures the way to what the arrow points at: the distance to a far destination
     // hardly changes while the player walks from one target to the next.
-    if (aim && disText) disText->text = objectives::MetresLabel(Vector3::Distance(aim->position(), player->position()));
+    if (aim && disText)
+        disText->text = objectives::MetresLabel(Vector3::Distance(aim->position(), player->position()));
 }
 
 }  // namespace ss

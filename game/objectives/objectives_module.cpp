@@ -4,7 +4,6 @@
 #include "game/objectives/barrel_damage.h"
 #include "game/objectives/barrel_explotion_handler_script.h"
 #include "game/objectives/bomb_adjuster.h"
-#include "game/objectives/objective_signpost.h"
 #include "game/objectives/bomb_icon_holder_script.h"
 #include "game/objectives/bomb_trigger_script.h"
 #include "game/objectives/boomb_script.h"
@@ -15,6 +14,7 @@
 #include "game/objectives/level_one_manager.h"
 #include "game/objectives/mission_object_model_controller.h"
 #include "game/objectives/navigation_manager.h"
+#include "game/objectives/objective_signpost.h"
 #include "game/objectives/squad_member_setter.h"
 #include "game/objectives/target_pass_detector.h"
 

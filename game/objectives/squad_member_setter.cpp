@@ -11,8 +11,7 @@ void SquadMemberSetter::Reflect(TypeBuilder<SquadMemberSetter>& t) {
 }
 
 void SquadMemberSetter::Awake() {
-    if (AiSquadCaptain* leader = Required(*this, captain, "captain"))
-        leader->SetMembers(squadMembers);
+    if (AiSquadCaptain* leader = Required(*this, captain, "captain")) leader->SetMembers(squadMembers);
 }
 
 }  // namespace ss

@@ -25,8 +25,7 @@ void BtnAutoFireHander::BtnOnGAutoFireClick() {
     if (LevelManagerScript* manager = LevelManagerScript::instance.Get())
         manager->BtnModeChanger();
     else
-        log().ContentError(Where(*this),
-                           "the level has no LevelManagerScript to apply the fire mode");
+        log().ContentError(Where(*this), "the level has no LevelManagerScript to apply the fire mode");
     SpriteChanger();
 }
 

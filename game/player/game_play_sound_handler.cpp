@@ -135,8 +135,7 @@ void GamePlaySoundHandler::StopPlantingSound() {
 }
 
 void GamePlaySoundHandler::PlayExplosionEffect() {
-    if (AudioSource* effects = Effects();
-        effects && RequiredAsset(*this, explosionEffect, "explosionEffect"))
+    if (AudioSource* effects = Effects(); effects && RequiredAsset(*this, explosionEffect, "explosionEffect"))
         effects->PlayOneShot(explosionEffect);
 }
 

@@ -15,9 +15,8 @@ void GrenadeSoundHandler::ThrowGrenadeEffect() {
     if (sounds)
         sounds->TriggerThrowEffectGrenade();
     else
-        log().ContentError(Where(*this),
-                           std::string("no GamePlaySoundHandler on an object tagged \"") +
-                               tags::GP_SoundManager + "\"");
+        log().ContentError(Where(*this), std::string("no GamePlaySoundHandler on an object tagged \"") +
+                                             tags::GP_SoundManager + "\"");
 }
 
 }  // namespace ss

@@ -41,8 +41,7 @@ void InGameWeaponPickupScript::OnTriggerEnter(Collider& other) {
     SwtichingWeaponsScript* selector = Required(*this, wSelector, "wSelector");
     const int* id = At(*this, weaponOrgGameID, weaponID, "weaponOrgGameID");
     if (selector && id) selector->BtnOnWeaponChangeByID(*id);
-    if (GameObject* pickup = Required(*this, pickupGameObject, "pickupGameObject"))
-        pickup->SetActive(false);
+    if (GameObject* pickup = Required(*this, pickupGameObject, "pickupGameObject")) pickup->SetActive(false);
 }
 
 }  // namespace ss

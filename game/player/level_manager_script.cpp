@@ -110,7 +110,8 @@ void LevelManagerScript::Start() {
     if (time().timeScale < 1) world().SetTimeScale(1);
     // The "how to play" card is read with the level held still, as under the pause panel: no enemy
     // moves or shoots until the card's button resumes the time.
-    if (GameObject* tutorial = tutorialScreen.Get(); tutorial && tutorial->activeInHierarchy()) world().SetTimeScale(0);
+    if (GameObject* tutorial = tutorialScreen.Get(); tutorial && tutorial->activeInHierarchy())
+        world().SetTimeScale(0);
 }
 
 void LevelManagerScript::SetAutoFireSprite(int index) {
@@ -309,8 +310,7 @@ void LevelManagerScript::TriggerAds(int adsID) {
     if (AdsManager* ads = AdsManager::Instance.Get())
         ads->ShowInterstitial(adsID);
     else
-        log().ContentError(Where(*this),
-                           "the level has no AdsManager to show ad " + std::to_string(adsID));
+        log().ContentError(Where(*this), "the level has no AdsManager to show ad " + std::to_string(adsID));
 }
 
 void LevelManagerScript::EnablingWeaponPickUp(GameObject* pos) {

@@ -11,8 +11,7 @@ AudioSource* FindSource(const Component& who, bool anySource) {
     if (anySource)
         if (auto* s = who.world().FindObjectOfType<AudioSource>()) return s;
     who.log().ContentError(Where(who), std::string("no audio source on an object tagged \"") +
-                                                   tags::WeaponSource +
-                                                   "\"; the reload plays nothing");
+                                           tags::WeaponSource + "\"; the reload plays nothing");
     return nullptr;
 }
 

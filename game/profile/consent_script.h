@@ -8,7 +8,7 @@ namespace ss {
 // The consent step at boot: starts the ad and analytics services whatever the answer, asks for
 // consent on a first start and then loads the next scene of the build.
 class ConsentScript : public Behaviour {
-  public:
+public:
     int nextSceneIndex = 1;
     // From the build settings, never from the scene: the links and the ad development switch.
     std::string PrivacyPolicyLink;
@@ -26,7 +26,7 @@ class ConsentScript : public Behaviour {
 
     static void Reflect(TypeBuilder<ConsentScript>& t);
 
-  private:
+private:
     void LoadNext();
 };
 

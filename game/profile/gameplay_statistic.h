@@ -19,7 +19,7 @@ std::span<const ProfileDefault> FirstRunDefaults();
 
 // Writes the first-run defaults once per installation.
 class GameplayStatistic : public Behaviour {
-  public:
+public:
     // On creation, so the defaults are in the store before any other component of the scene starts.
     void Awake() override;
 };

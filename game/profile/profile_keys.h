@@ -43,11 +43,36 @@ inline constexpr const char* FirstAd = "FirstAd";
 // as 0 and be overwritten.
 inline ProfileSchema Schema() {
     ProfileSchema schema;
-    for (const char* key :
-         {v1_0, currentCash, GrenadeCounter, EW, isMp5, isAK47, isAdShotGun, isHMG, isGatling, isSniper,
-          isGrenadeLauncher, PoolEnvProgress, TurrenEnvProgress, ForestEnvProgress, PE, TE, FE,
-          modeunlockcheck_PoolEnv, modeunlockcheck_TurrenEnv, isSound, SoundInitialize, isAutoFire, sensivity,
-          languageID, LanguageSelectionT, MMTutorial, IsFirstTime, ClickedLevel, tempEnvID, FirstAd})
+    for (const char* key : {v1_0,
+                            currentCash,
+                            GrenadeCounter,
+                            EW,
+                            isMp5,
+                            isAK47,
+                            isAdShotGun,
+                            isHMG,
+                            isGatling,
+                            isSniper,
+                            isGrenadeLauncher,
+                            PoolEnvProgress,
+                            TurrenEnvProgress,
+                            ForestEnvProgress,
+                            PE,
+                            TE,
+                            FE,
+                            modeunlockcheck_PoolEnv,
+                            modeunlockcheck_TurrenEnv,
+                            isSound,
+                            SoundInitialize,
+                            isAutoFire,
+                            sensivity,
+                            languageID,
+                            LanguageSelectionT,
+                            MMTutorial,
+                            IsFirstTime,
+                            ClickedLevel,
+                            tempEnvID,
+                            FirstAd})
         schema.emplace(key, ProfileKind::Int);
     for (const char* key : {weaponOne, weaponTwo}) schema.emplace(key, ProfileKind::String);
     return schema;

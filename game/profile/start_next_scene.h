@@ -6,7 +6,7 @@ namespace ss {
 
 // The splash: reports itself to analytics and moves on to the menu after a fixed time.
 class StartNextScene : public Behaviour {
-  public:
+public:
     float mPlaySceneInSeconds = 6;
 
     void Start() override;

@@ -9,7 +9,7 @@ class Text;
 // with `followChanges`, whenever the stored balance changes while it is shown (a label beside a
 // purchase or a reward). A label that a count-down animates keeps `followChanges` off.
 class UpdateMyCoins : public Behaviour {
-  public:
+public:
     Ref<Text> myText;  // looked up on each activation
     bool followChanges = false;
 
@@ -17,7 +17,7 @@ class UpdateMyCoins : public Behaviour {
     void Update() override;
     static void Reflect(TypeBuilder<UpdateMyCoins>& t);
 
-  private:
+private:
     int shown_ = 0;
 };
 

@@ -33,8 +33,8 @@ UserStatsHolder* UserStatsHolder::Find(const Component& who) {
     if (UserStatsHolder* r = Instance.Get()) return r;
     if (GameObject* o = who.world().FindWithTag(tags::MainDataHolder))
         if (auto* r = o->GetComponent<UserStatsHolder>()) return r;
-    who.log().ContentError(Where(who), std::string("no carry-over record (an object tagged \"") + tags::MainDataHolder +
-                                           "\" with a UserStatsHolder)");
+    who.log().ContentError(Where(who), std::string("no carry-over record (an object tagged \"") +
+                                           tags::MainDataHolder + "\" with a UserStatsHolder)");
     return nullptr;
 }
 

@@ -10,7 +10,7 @@ namespace ss {
 // one ever created wins and lives until the game ends; a scene loaded again brings a copy that
 // removes itself.
 class UserStatsHolder : public Behaviour {
-  public:
+public:
     static inline InstanceRef<UserStatsHolder> Instance;
     static constexpr const char* kTag = "MainDataHolder";
 

@@ -25,7 +25,7 @@ int AdIdOfPlacement(std::string_view placement);
 // The game's thin wrapper over the advertising service, one in each scene that shows ads.
 // Every call does nothing while the service is not installed.
 class AdsManager : public Behaviour {
-  public:
+public:
     static inline InstanceRef<AdsManager> Instance;
     BannerView bannerView;  // created with the component, gone with it
 
@@ -43,7 +43,7 @@ class AdsManager : public Behaviour {
 
     static void Reflect(TypeBuilder<AdsManager>& t);
 
-  private:
+private:
     AdsService* ads() const { return world().GetService<AdsService>(); }
 };
 

@@ -1,12 +1,13 @@
 // The built-in player: it wins the first missions of a fresh profile the same way every time with
 // the same seed, shops in the armoury when it can afford better, and reports a lost run.
+#include "app/autoplay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 
-#include "app/autoplay.h"
 #include "app/game_app.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
@@ -30,8 +31,8 @@ TEST(Autoplay, WinsTheFirstThreeMissionsTheSameWayEveryTime) {
     std::vector<std::string> lines = first.lines();
     ASSERT_EQ(lines.size(), 4u) << first.out;
     for (int m = 1; m <= 3; ++m)
-        EXPECT_EQ(lines[m - 1].rfind("mission " + std::to_string(m) + ": environment 1 level " + std::to_string(m) +
-                                         " won in ",
+        EXPECT_EQ(lines[m - 1].rfind("mission " + std::to_string(m) + ": environment 1 level " +
+                                         std::to_string(m) + " won in ",
                                      0),
                   0u)
             << lines[m - 1];
@@ -47,13 +48,16 @@ TEST(Autoplay, BuysAndEquipsTheBestWeaponItCanAfford) {
     // A profile the game has set up, with the cash for the AK47 (45000) and for the shotgun (55000),
     // which rates lower at a distance.
     test::GameRun setup = test::RunGame({"--headless", "--drive", "--profile", (dir / "profile.db").string()},
-                                        R"({"op": "frames", "n": 1})" "\n"
-                                        R"({"op": "setpref", "key": "currentCash", "int": 60000})" "\n");
+                                        R"({"op": "frames", "n": 1})"
+                                        "\n"
+                                        R"({"op": "setpref", "key": "currentCash", "int": 60000})"
+                                        "\n");
     ASSERT_EQ(setup.exitCode, 0) << setup.err;
     test::GameRun run = test::RunGame({"--headless", "--autoplay", "--missions", "1", "--profile",
                                        (dir / "profile.db").string(), "--log", (dir / "log").string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("autoplay: bought and equipped weapon 4, cash 15000"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("autoplay: bought and equipped weapon 4, cash 15000"), std::string::npos)
+        << run.out;
     auto profile = ProfileStore::Open(dir / "profile.db");
     EXPECT_EQ(profile->GetInt(keys::isAK47), 1);
     EXPECT_EQ(profile->GetInt(keys::EW), 4);
@@ -64,14 +68,18 @@ TEST(Autoplay, BuysAndEquipsTheBestWeaponItCanAfford) {
 TEST(Autoplay, PicksTheNewestOpenLevelAcrossThePanelsPages) {
     for (int newest : {18, 19}) {
         test::TempDir dir;
-        test::GameRun setup = test::RunGame({"--headless", "--drive", "--profile", (dir / "profile.db").string()},
-                                            R"({"op": "frames", "n": 1})" "\n"
-                                            R"({"op": "setpref", "key": "PoolEnvProgress", "int": )" +
-                                                std::to_string(newest) + "}\n");
+        test::GameRun setup =
+            test::RunGame({"--headless", "--drive", "--profile", (dir / "profile.db").string()},
+                          R"({"op": "frames", "n": 1})"
+                          "\n"
+                          R"({"op": "setpref", "key": "PoolEnvProgress", "int": )" +
+                              std::to_string(newest) + "}\n");
         ASSERT_EQ(setup.exitCode, 0) << setup.err;
-        test::GameRun run = test::RunGame({"--headless", "--autoplay", "--missions", "1", "--env", "1", "--profile",
-                                           (dir / "profile.db").string(), "--log", (dir / "log").string()});
-        EXPECT_NE(run.out.find("mission 1: environment 1 level " + std::to_string(newest) + " "), std::string::npos)
+        test::GameRun run =
+            test::RunGame({"--headless", "--autoplay", "--missions", "1", "--env", "1", "--profile",
+                           (dir / "profile.db").string(), "--log", (dir / "log").string()});
+        EXPECT_NE(run.out.find("mission 1: environment 1 level " + std::to_string(newest) + " "),
+                  std::string::npos)
             << run.out;
     }
 }
@@ -90,15 +98,18 @@ TEST(Autoplay, LevelThatDoesNotLoadEndsTheRunAsStuck) {
     test::TempDir content;
     const fs::path source = SS_CONTENT_DIR;
     for (const auto& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), content / entry.path().filename().string());
+        if (entry.path().filename() != "scenes")
+            fs::create_symlink(entry.path(), content / entry.path().filename().string());
     fs::create_directories(content / "scenes");
     for (const auto& entry : fs::directory_iterator(source / "scenes"))
         if (entry.path().filename() != "1_scifi1.json")
             fs::create_symlink(entry.path(), content / ("scenes/" + entry.path().filename().string()));
-    content.Write("scenes/1_scifi1.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
+    content.Write("scenes/1_scifi1.json",
+                  R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
     test::TempDir dir;
-    test::GameRun run = test::RunGame({"--headless", "--autoplay", "--content", content.path().string(), "--profile",
-                                       (dir / "profile.db").string(), "--log", (dir / "log").string()});
+    test::GameRun run =
+        test::RunGame({"--headless", "--autoplay", "--content", content.path().string(), "--profile",
+                       (dir / "profile.db").string(), "--log", (dir / "log").string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("autoplay: stuck in MainMenu for 60 s"), std::string::npos) << run.out;
 }
@@ -117,7 +128,8 @@ TEST(Autoplay, LostMissionFailsTheRun) {
     bool killed = false;
     for (int frame = 0; frame < 60 * 300 && bot.BeforeFrame(); ++frame) {
         world->Step(o.frameTime);
-        if (auto* player = world->FindObjectOfType<PlayerDamageHandler>(); player && !killed && world->time().time > 20) {
+        if (auto* player = world->FindObjectOfType<PlayerDamageHandler>();
+            player && !killed && world->time().time > 20) {
             player->Damage(1e6f);
             killed = true;
         }

@@ -13,26 +13,26 @@
 #include "app/content_rules.h"
 #include "app/game_app.h"
 #include "app/validate.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/store/profile_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_binding.h"
 #include "framework/ai/ai_health.h"
+#include "framework/fps/player_damage_handler.h"
+#include "framework/fps/weapon.h"
+#include "framework/fps/weapon_handler.h"
 #include "game/armoury/armoury_module.h"
 #include "game/effects/effects_module.h"
 #include "game/enemies/enemies_module.h"
 #include "game/frontend/frontend_module.h"
-#include "framework/fps/player_damage_handler.h"
 #include "game/level/level_enemy_spawning_detector.h"
 #include "game/level/level_handler.h"
 #include "game/level/level_module.h"
 #include "game/level/level_placement_manager.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/render/mesh_renderer.h"
-#include "framework/fps/weapon.h"
-#include "framework/fps/weapon_handler.h"
 #include "game/objectives/barrel_explotion_handler_script.h"
 #include "game/objectives/bomb_adjuster.h"
 #include "game/objectives/door_opening_script.h"
@@ -105,7 +105,8 @@ protected:
     Button* ButtonCalling(const std::string& method, int arg) {
         for (Button* b : world().FindObjectsOfType<Button>(true))
             for (const UiBinding& u : b->onClick)
-                if (u.method == method && std::holds_alternative<int>(u.arg) && std::get<int>(u.arg) == arg) return b;
+                if (u.method == method && std::holds_alternative<int>(u.arg) && std::get<int>(u.arg) == arg)
+                    return b;
         return nullptr;
     }
 
@@ -122,8 +123,9 @@ TEST_F(ContentTest, ValidatesWithEveryGameRule) {
     std::string all;
     for (const auto& p : problems) all += p.file + ": " + p.where + ": " + p.what + "\n";
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << all;
-    EXPECT_EQ(world().sceneManager().buildScenes(),
-              (std::vector<std::string>{"Consent", "Splash", "MainMenu", "1_scifi1", "2_scifi2", "3_scifi3"}));
+    EXPECT_EQ(
+        world().sceneManager().buildScenes(),
+        (std::vector<std::string>{"Consent", "Splash", "MainMenu", "1_scifi1", "2_scifi2", "3_scifi3"}));
 }
 
 TEST_F(ContentTest, ExecutableValidatesTheContent) {
@@ -135,14 +137,16 @@ TEST_F(ContentTest, ExecutableValidatesTheContent) {
 // broken reports it with the file and the object path.
 struct BrokenContent {
     const char* name;
-    const char* file;                            // relative to content/
-    std::function<void(Json& doc)> breakIt;      // the one fault
-    const char* expectedFile;                    // where the problem is reported
-    const char* expectedText;                    // part of the report
-    bool wholeBuild = false;                     // the rule compares scenes: validate them all
+    const char* file;                        // relative to content/
+    std::function<void(Json& doc)> breakIt;  // the one fault
+    const char* expectedFile;                // where the problem is reported
+    const char* expectedText;                // part of the report
+    bool wholeBuild = false;                 // the rule compares scenes: validate them all
 };
 
-void PrintTo(const BrokenContent& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenContent& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The object at `path` ("/Root/Child") of a scene document.
 Json& ObjectAt(Json& doc, std::string_view path) {
@@ -176,7 +180,8 @@ TEST_P(ContentRulesTest, ReportsTheFault) {
     namespace fs = std::filesystem;
     TempDir copy;
     const fs::path source = SS_CONTENT_DIR;
-    for (const char* shared : {"audio", "textures", "prefabs", "controllers", "materials", "models", "settings.json"})
+    for (const char* shared :
+         {"audio", "textures", "prefabs", "controllers", "materials", "models", "settings.json"})
         fs::create_symlink(source / shared, copy / shared);
     fs::copy(source / "scenes", copy / "scenes");
     fs::copy(source / "strings", copy / "strings");
@@ -207,17 +212,24 @@ TEST_P(ContentRulesTest, ReportsTheFault) {
     bool found = false;
     for (const ValidationProblem& p : validator.Run(world())) {
         all += p.file + ": " + p.where + ": " + p.what + "\n";
-        found = found || (p.file == c.expectedFile && (p.where + ": " + p.what).find(c.expectedText) != std::string::npos);
+        found = found || (p.file == c.expectedFile &&
+                          (p.where + ": " + p.what).find(c.expectedText) != std::string::npos);
     }
     EXPECT_TRUE(found) << "expected in " << c.expectedFile << ": " << c.expectedText << "\ngot:\n" << all;
 }
 
 const BrokenContent kBroken[] = {
     {"BombTablesDisagree", "scenes/1_scifi1.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/MainCanvas/HUD/BombHolder"), "BombIconHolderScript")["bombPlantationInLevel"][0] = 2; },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/MainCanvas/HUD/BombHolder"),
+                     "BombIconHolderScript")["bombPlantationInLevel"][0] = 2;
+     },
      "scenes/1_scifi1.json", "bombPlantationInLevel[0] is 2 but LevelPlacementManager.bombInLevel[0] is 0"},
     {"RewardMissingForALevel", "scenes/2_scifi2.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/MainCanvas/MissionComplete"), "MissionCompleteHandler")["RewardedAmount"].erase(59); },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/MainCanvas/MissionComplete"), "MissionCompleteHandler")["RewardedAmount"]
+             .erase(59);
+     },
      "scenes/2_scifi2.json", "RewardedAmount needs one entry per level: 60, found 59"},
     {"LevelWithoutSpawnPoint", "scenes/3_scifi3.json",
      [](Json& d) {
@@ -226,30 +238,45 @@ const BrokenContent kBroken[] = {
      },
      "scenes/3_scifi3.json", "level 5 has no spawn point"},
     {"WeaponIdNamesNoWeapon", "scenes/1_scifi1.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/WeaponSwitcher"), "SwtichingWeaponsScript")["weaponsID"][3] = "9Mp5"; },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/WeaponSwitcher"), "SwtichingWeaponsScript")["weaponsID"][3] = "9Mp5";
+     },
      "scenes/1_scifi1.json", "weaponsID[3] names \"9Mp5\", which is not a weapon object of the player"},
     {"GatlingNotAtSeven", "scenes/2_scifi2.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/WeaponSwitcher"), "SwtichingWeaponsScript")["weaponsID"][7] = "6HeavyMachineGun"; },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/WeaponSwitcher"), "SwtichingWeaponsScript")["weaponsID"][7] =
+             "6HeavyMachineGun";
+     },
      "scenes/2_scifi2.json", "weaponsID[7] must be \"7GatlingGun\""},
     {"LoadoutLabelNamesNoWeapon", "scenes/MainMenu.json",
-     [](Json& d) { ObjectAt(d, "/MenuCanvas/Armoury/Loadout/Weapons/Weapon3/Name")["components"][1]["text"] = "3MP5"; },
-     "scenes/MainMenu.json", "names \"3MP5\", which is not a weapon object of the player in scenes/1_scifi1.json",
-     true},
+     [](Json& d) {
+         ObjectAt(d, "/MenuCanvas/Armoury/Loadout/Weapons/Weapon3/Name")["components"][1]["text"] = "3MP5";
+     },
+     "scenes/MainMenu.json",
+     "names \"3MP5\", which is not a weapon object of the player in scenes/1_scifi1.json", true},
     {"FreeLoadoutLabelNamesNoWeapon", "scenes/MainMenu.json",
-     [](Json& d) { ObjectAt(d, "/MenuCanvas/Armoury/Loadout/Weapons/Free0/Name")["components"][1]["text"] = "3ShotGun"; },
-     "scenes/MainMenu.json", "names \"3ShotGun\", which is not a weapon object of the player in scenes/1_scifi1.json",
-     true},
+     [](Json& d) {
+         ObjectAt(d, "/MenuCanvas/Armoury/Loadout/Weapons/Free0/Name")["components"][1]["text"] = "3ShotGun";
+     },
+     "scenes/MainMenu.json",
+     "names \"3ShotGun\", which is not a weapon object of the player in scenes/1_scifi1.json", true},
     {"PopupDoesNotStartInAClip", "scenes/1_scifi1.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/MainCanvas/PopupText"), "Animator")["controller"] = "controllers/goon.json"; },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/MainCanvas/PopupText"), "Animator")["controller"] =
+             "controllers/goon.json";
+     },
      "scenes/1_scifi1.json", "must start in its pop-up clip"},
     {"BindingToAMissingMethod", "scenes/1_scifi1.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/MainCanvas/HUD/BtnAim"), "Button")["onClick"][0]["method"] = "IsZoom"; },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/MainCanvas/HUD/BtnAim"), "Button")["onClick"][0]["method"] = "IsZoom";
+     },
      "scenes/1_scifi1.json", "has no component with a method IsZoom"},
     {"ClipEventWithoutReceiver", "scenes/1_scifi1.json",
      [](Json& d) {
          // Its clip calls DisableCanvs at the end of the opening walk.
          Json& comps = ObjectAt(d, "/LevelPlacementManager/Level_1/PathAnimator")["components"];
-         comps.erase(std::find_if(comps.begin(), comps.end(), [](const Json& c) { return c["type"] == "CanvasDisabler"; }));
+         comps.erase(std::find_if(comps.begin(), comps.end(),
+                                  [](const Json& c) { return c["type"] == "CanvasDisabler"; }));
      },
      "scenes/1_scifi1.json", "calls DisableCanvs, which no component of this object has"},
     {"AgentPlacedInALevel", "scenes/2_scifi2.json",
@@ -261,39 +288,51 @@ const BrokenContent kBroken[] = {
     // A weapon is checked when it is first drawn; the validator wakes a copy of every one.
     {"WeaponRangeZero", "scenes/1_scifi1.json",
      [](Json& d) {
-         d["objects"].push_back(Json{{"name", "SpareGun"}, {"active", false},
+         d["objects"].push_back(Json{{"name", "SpareGun"},
+                                     {"active", false},
                                      {"components", {Json{{"type", "Weapon"}, {"range", 0}}}}});
      },
      "scenes/1_scifi1.json", "/SpareGun: Weapon: range must be above 0"},
     {"ModelFileMissing", "scenes/1_scifi1.json",
-     [](Json& d) { d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
-         {"type": "MeshFilter", "mesh": "models/nothing.glb#Body"}]})")); },
+     [](Json& d) {
+         d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
+         {"type": "MeshFilter", "mesh": "models/nothing.glb#Body"}]})"));
+     },
      "scenes/1_scifi1.json", "models/nothing.glb: file not found"},
     {"ModelMeshMissing", "scenes/1_scifi1.json",
-     [](Json& d) { d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
-         {"type": "SkinnedMeshRenderer", "mesh": "models/soldier.glb#Torso"}]})")); },
+     [](Json& d) {
+         d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
+         {"type": "SkinnedMeshRenderer", "mesh": "models/soldier.glb#Torso"}]})"));
+     },
      "scenes/1_scifi1.json", "models/soldier.glb: the model has no mesh \"Torso\""},
     {"ModelClipMissing", "scenes/2_scifi2.json",
-     [](Json& d) { d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
-         {"type": "Animation", "clip": "models/soldier.glb#Fly"}]})")); },
+     [](Json& d) {
+         d["objects"].push_back(Json::parse(R"({"name": "Stray", "components": [
+         {"type": "Animation", "clip": "models/soldier.glb#Fly"}]})"));
+     },
      "scenes/2_scifi2.json", "models/soldier.glb: the model has no clip \"Fly\""},
     {"InvisiblePanelOverAControl", "scenes/MainMenu.json",
      [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel"), "Image")["raycastTarget"] = true; },
      "scenes/MainMenu.json",
-     "/MenuCanvas/MMPanel: an invisible element catches the pointer over the control /MenuCanvas/TopBar/BtnSettings"},
-    {"KeyMissingFromALanguage", "strings/de.json", [](Json& d) { d["texts"].erase("PLAY"); }, "strings/de.json",
-     "the key \"PLAY\" of strings/en.json is missing"},
-    {"GameTextInNoStringTable", "strings/en.json", [](Json& d) { d["texts"].erase("EQUIPPED"); }, "strings/en.json",
-     "the game's text \"EQUIPPED\" is no key"},
+     "/MenuCanvas/MMPanel: an invisible element catches the pointer over the control "
+     "/MenuCanvas/TopBar/BtnSettings"},
+    {"KeyMissingFromALanguage", "strings/de.json", [](Json& d) { d["texts"].erase("PLAY"); },
+     "strings/de.json", "the key \"PLAY\" of strings/en.json is missing"},
+    {"GameTextInNoStringTable", "strings/en.json", [](Json& d) { d["texts"].erase("EQUIPPED"); },
+     "strings/en.json", "the game's text \"EQUIPPED\" is no key"},
     {"TextInNoStringTable", "scenes/MainMenu.json",
-     [](Json& d) { ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel/BtnPlay/Label"), "Text")["text"] = "PLAY NOW"; },
-     "scenes/MainMenu.json", "/MenuCanvas/MMPanel/BtnPlay/Label: the text \"PLAY NOW\" is in no string table"},
-    {"SplashNotAfterConsent", "build.json",
-     [](Json& d) { std::swap(d["scenes"][1], d["scenes"][2]); },
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/MenuCanvas/MMPanel/BtnPlay/Label"), "Text")["text"] = "PLAY NOW";
+     },
+     "scenes/MainMenu.json",
+     "/MenuCanvas/MMPanel/BtnPlay/Label: the text \"PLAY NOW\" is in no string table"},
+    {"SplashNotAfterConsent", "build.json", [](Json& d) { std::swap(d["scenes"][1], d["scenes"][2]); },
      "scenes/Consent.json", "nextSceneIndex must be the build position of the splash scene"},
-    {"SignatureNotHex", "settings.json", [](Json& d) { d["adSignature"] = "3F9A1C7E5B2D4068A1E9C3B7D5F20486"; },
-     "settings.json", "adSignature: expected 32 lowercase hexadecimal characters"},
-    {"DevModeMissing", "settings.json", [](Json& d) { d.erase("devMode"); }, "settings.json", "devMode: missing"},
+    {"SignatureNotHex", "settings.json",
+     [](Json& d) { d["adSignature"] = "3F9A1C7E5B2D4068A1E9C3B7D5F20486"; }, "settings.json",
+     "adSignature: expected 32 lowercase hexadecimal characters"},
+    {"DevModeMissing", "settings.json", [](Json& d) { d.erase("devMode"); }, "settings.json",
+     "devMode: missing"},
     {"LinkNotWeb", "settings.json", [](Json& d) { d["termsLink"] = "file:///etc/passwd"; }, "settings.json",
      "termsLink: expected an http or https link"},
 };
@@ -315,7 +354,8 @@ TEST_F(ContentTest, EverySceneOfTheBuildLoadsAndRuns) {
         record->selectedLevelID = 2;
         world().prefs().SetInt(keys::ClickedLevel, 2);
         logs().Clear();
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow(build[i])) << ::testing::PrintToString(ContentErrors());
+        ASSERT_TRUE(world().sceneManager().LoadSceneNow(build[i]))
+            << ::testing::PrintToString(ContentErrors());
         Seconds(1.0);
         EXPECT_EQ(ContentErrors(), std::vector<std::string>{});
         if (i >= 3) {
@@ -331,7 +371,8 @@ TEST_F(ContentTest, EverySceneOfTheBuildLoadsAndRuns) {
 TEST_F(ContentTest, FreshProfileReachesLevelOneOfEnvironmentOne) {
     ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
     Frames(2);
-    ASSERT_TRUE(Obj("/ConsentCanvas/Consent/Dialog").activeInHierarchy()) << "a fresh profile is asked for consent";
+    ASSERT_TRUE(Obj("/ConsentCanvas/Consent/Dialog").activeInHierarchy())
+        << "a fresh profile is asked for consent";
     Click("/ConsentCanvas/Consent/Dialog/BtnYes");
     ASSERT_TRUE(Until([&] { return Active() == "Splash"; }, 1.0)) << Active();
     EXPECT_EQ(world().prefs().GetInt(keys::v1_0), 1) << "first-run defaults written before the menu";
@@ -344,7 +385,8 @@ TEST_F(ContentTest, FreshProfileReachesLevelOneOfEnvironmentOne) {
     ASSERT_NE(level1, nullptr);
     Click(env1->gameObject().path());
     Click(level1->gameObject().path());
-    ASSERT_TRUE(Until([&] { return Active() == "1_scifi1" && LevelHandler::instance.Get(); }, 10.0)) << Active();
+    ASSERT_TRUE(Until([&] { return Active() == "1_scifi1" && LevelHandler::instance.Get(); }, 10.0))
+        << Active();
     Frames(2);
 
     EXPECT_EQ(UserStatsHolder::Instance.Get()->selectedEnvID, 1);
@@ -364,7 +406,9 @@ TEST_F(ContentTest, FreshProfileReachesLevelOneOfEnvironmentOne) {
 struct LevelCase {
     int env, level;
 };
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << "environment " << c.env << " level " << c.level; }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "environment " << c.env << " level " << c.level;
+}
 
 class LevelCompletionTest : public ContentTest, public ::testing::WithParamInterface<LevelCase> {
 protected:
@@ -381,7 +425,9 @@ protected:
         if (Obj("/MainCanvas/Tutorial").activeSelf()) Click("/MainCanvas/Tutorial/BtnOk");  // read, dismissed
     }
     static const char* ProgressKey(int env) {
-        return env == 1 ? keys::PoolEnvProgress : env == 2 ? keys::TurrenEnvProgress : keys::ForestEnvProgress;
+        return env == 1   ? keys::PoolEnvProgress
+               : env == 2 ? keys::TurrenEnvProgress
+                          : keys::ForestEnvProgress;
     }
     GameObject& Player() { return Obj("/Player"); }
     void WalkTo(const GameObject& spot) {
@@ -437,17 +483,21 @@ TEST_P(LevelCompletionTest, CompletesThroughItsObjectives) {
         InvokeBindings(world(), plant->onRelease, nullptr, "plant");
         EXPECT_TRUE(Until([&] { return !site.Get(); }, 4.0)) << "the bomb is planted";
     }
-    EXPECT_TRUE(Until([&] {
-        KillAgents();
-        return lpm->remainingEnemy == 0;
-    }, 90.0)) << "remaining " << lpm->remainingEnemy;
+    EXPECT_TRUE(Until(
+        [&] {
+            KillAgents();
+            return lpm->remainingEnemy == 0;
+        },
+        90.0))
+        << "remaining " << lpm->remainingEnemy;
     if (!sites.empty()) {
         EXPECT_TRUE(Until([&] { return lpm->remainingBomb == 0; }, 8.0)) << "the bombs go off";
     }
     if (auto* door = lvl.GetComponentInChildren<DoorOpeningScript>()) {
         Frames(2);
         WalkTo(door->gameObject());
-        EXPECT_TRUE(Until([&] { return door->progressionDone; }, 5.0)) << "standing in the zone opens the door";
+        EXPECT_TRUE(Until([&] { return door->progressionDone; }, 5.0))
+            << "standing in the zone opens the door";
     }
     GameObject& screen = Obj("/MainCanvas/MissionComplete");
     EXPECT_TRUE(Until([&] { return screen.activeSelf(); }, 9.0)) << "the mission-complete screen opens";
@@ -464,7 +514,8 @@ TEST_F(LevelCompletionTest, ShotsSetOffABarrel) {
     ASSERT_TRUE(Until([&] { return Player().activeInHierarchy(); }, 8.0));
     auto* hands = Player().GetComponent<WeaponHandler>();
     ASSERT_TRUE(Until([&] { return hands->currentWeapon() != nullptr; }, 3.0));
-    auto* barrel = LevelHandler::instance.Get()->gameObject().GetComponentInChildren<BarrelExplotionHandlerScript>();
+    auto* barrel =
+        LevelHandler::instance.Get()->gameObject().GetComponentInChildren<BarrelExplotionHandlerScript>();
     ASSERT_NE(barrel, nullptr);
     Ref<GameObject> object(&barrel->gameObject());
     RaycastHit hit;
@@ -490,11 +541,12 @@ TEST_F(LevelCompletionTest, ShotsSetOffABarrel) {
 // spread over the three environments and the level range.
 INSTANTIATE_TEST_SUITE_P(Sample, LevelCompletionTest,
                          ::testing::Values(LevelCase{1, 1}, LevelCase{1, 3}, LevelCase{1, 6}, LevelCase{1, 8},
-                                           LevelCase{1, 10}, LevelCase{2, 5}, LevelCase{2, 7}, LevelCase{2, 10},
-                                           LevelCase{2, 33}, LevelCase{3, 5}, LevelCase{3, 8}, LevelCase{3, 47},
-                                           LevelCase{3, 60}),
+                                           LevelCase{1, 10}, LevelCase{2, 5}, LevelCase{2, 7},
+                                           LevelCase{2, 10}, LevelCase{2, 33}, LevelCase{3, 5},
+                                           LevelCase{3, 8}, LevelCase{3, 47}, LevelCase{3, 60}),
                          [](const auto& info) {
-                             return "Env" + std::to_string(info.param.env) + "Level" + std::to_string(info.param.level);
+                             return "Env" + std::to_string(info.param.env) + "Level" +
+                                    std::to_string(info.param.level);
                          });
 
 }  // namespace

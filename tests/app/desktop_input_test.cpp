@@ -7,15 +7,15 @@
 #include <cmath>
 
 #include "engine/engine_module.h"
-#include "engine/ui/ui_system.h"
-#include "framework/fps/fps_hooks.h"
-#include "game/profile/profile_keys.h"
 #include "engine/store/profile_store.h"
-#include "framework/framework_module.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
+#include "framework/fps/fps_hooks.h"
+#include "framework/framework_module.h"
+#include "game/profile/profile_keys.h"
 #include "tests/app/game_world.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -26,7 +26,8 @@ using uitest::At;
 using uitest::Calls;
 using uitest::Recorder;
 
-std::string Control(const std::string& name, float x, float y, float size, const std::string& extraBindings = "") {
+std::string Control(const std::string& name, float x, float y, float size,
+                    const std::string& extraBindings = "") {
     return R"({"name": ")" + name + R"(", "components": [)" + At(x, y, size, size) +
            R"(, {"type": "Image"}, {"type": "Button", "onClick": [{"target": "/Handler", "method": "Say", "arg": ")" +
            name + "\"}" + extraBindings + "]}]}";
@@ -35,7 +36,7 @@ std::string Control(const std::string& name, float x, float y, float size, const
 // A HUD laid out like the game's (the controls the keys tap, at the same paths) over a player, and
 // a pause panel that covers it. The UI screen is 1920×1080; the window 960×540 on a 2× display.
 class DesktopInputTest : public WorldFixture {
-  protected:
+protected:
     DesktopInputTest() {
         InstallEngine(world());
         InstallFramework(world());
@@ -46,20 +47,24 @@ class DesktopInputTest : public WorldFixture {
             {"name": "MenuButton", "components": [{"type": "Canvas", "sortingOrder": -1}], "children": [)" +
                   Control("Start", 100, 100, 200) + R"(]},
             {"name": "LevelHud", "components": [{"type": "Canvas", "sortingOrder": -1}], "children": [
-              {"name": "BtnPlant", "components": [)" + At(300, 600, 150, 150) + R"(, {"type": "Image"},
+              {"name": "BtnPlant", "components": [)" +
+                  At(300, 600, 150, 150) + R"(, {"type": "Image"},
                 {"type": "Button", "onPress": [{"target": "/Handler", "method": "Say", "arg": "plant down"}],
                                    "onRelease": [{"target": "/Handler", "method": "Say", "arg": "plant up"}]}]},
-              )" + Control("Detonate", 600, 600, 150).insert(1, R"("active": false, )") + R"(]},
+              )" + Control("Detonate", 600, 600, 150).insert(1, R"("active": false, )") +
+                  R"(]},
             {"name": "MainCanvas", "components": [{"type": "Canvas"}], "children": [
-              {"name": "HUD", "components": [)" + At(0, 0, 1920, 1080) + R"(], "children": [)" +
+              {"name": "HUD", "components": [)" +
+                  At(0, 0, 1920, 1080) + R"(], "children": [)" +
                   Control("BtnPause", 1800, 960, 100,
-                          R"(, {"target": "/MainCanvas/PausePanel", "method": "SetActive", "arg": true})") + "," +
-                  Control("BtnGrenade", 1400, 300, 120) + R"(,
-                {"name": "WeaponBar", "components": [)" + At(700, 0, 520, 160) + R"(], "children": [)" +
-                  Control("BtnPrev", 710, 10, 80) + "," + Control("BtnNext", 1130, 10, 80) + "," +
-                  Control("BtnSlot1", 800, 10, 80) + "," + Control("BtnSlot2", 900, 10, 80) + R"(]}]},
-              {"name": "PausePanel", "active": false, "components": [)" + At(0, 0, 1920, 1080) +
-                  R"(, {"type": "Image"}], "children": [)" +
+                          R"(, {"target": "/MainCanvas/PausePanel", "method": "SetActive", "arg": true})") +
+                  "," + Control("BtnGrenade", 1400, 300, 120) + R"(,
+                {"name": "WeaponBar", "components": [)" +
+                  At(700, 0, 520, 160) + R"(], "children": [)" + Control("BtnPrev", 710, 10, 80) + "," +
+                  Control("BtnNext", 1130, 10, 80) + "," + Control("BtnSlot1", 800, 10, 80) + "," +
+                  Control("BtnSlot2", 900, 10, 80) + R"(]}]},
+              {"name": "PausePanel", "active": false, "components": [)" +
+                  At(0, 0, 1920, 1080) + R"(, {"type": "Image"}], "children": [)" +
                   Control("BtnResume", 900, 100, 120,
                           R"(, {"target": "/MainCanvas/PausePanel", "method": "SetActive", "arg": false})") +
                   R"(]}]}]})");
@@ -130,8 +135,23 @@ TEST_F(DesktopInputTest, HeldKeysAndButtonsBecomeThePlayersInput) {
     const Case cases[] = {
         {"nothing", {}, {}, {0, 0}, false, false, false, false, false},
         {"W walks forward", {SDL_SCANCODE_W}, {}, {0, 1}, false, false, false, false, false},
-        {"S and A: back and left", {SDL_SCANCODE_S, SDL_SCANCODE_A}, {}, {-d, -d}, false, false, false, false, false},
-        {"W and S cancel", {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D}, {}, {1, 0}, false, false, false, false,
+        {"S and A: back and left",
+         {SDL_SCANCODE_S, SDL_SCANCODE_A},
+         {},
+         {-d, -d},
+         false,
+         false,
+         false,
+         false,
+         false},
+        {"W and S cancel",
+         {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_D},
+         {},
+         {1, 0},
+         false,
+         false,
+         false,
+         false,
          false},
         {"Shift runs, Space jumps, C crouches",
          {SDL_SCANCODE_W, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_SPACE, SDL_SCANCODE_C},
@@ -142,8 +162,15 @@ TEST_F(DesktopInputTest, HeldKeysAndButtonsBecomeThePlayersInput) {
          true,
          false,
          false},
-        {"left button fires, right button aims", {}, {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}, {0, 0}, false, false, false,
-         true, true},
+        {"left button fires, right button aims",
+         {},
+         {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT},
+         {0, 0},
+         false,
+         false,
+         false,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +334,7 @@ TEST_F(DesktopInputTest, FingersTapControlsTurnTheViewOnTheRightAndMoveWithTheSt
 // Esc in the game's own menu goes back one panel at a time, as the Back buttons do, and closes
 // the dialog on top first.
 class DesktopMenuTest : public GameWorldFixture {
-  protected:
+protected:
     DesktopMenuTest() {
         Enter("MainMenu");
         ui().SetScreenSize(1280, 720);
@@ -330,8 +357,10 @@ class DesktopMenuTest : public GameWorldFixture {
     // The menu's panels that are open, in a fixed order.
     std::string Open() {
         std::string out;
-        for (const char* p : {"Language", "MMPanel", "ExitPanel", "EnvPanel", "LevelPanel", "Armoury", "Settings"})
-            if (Obj(std::string("/MenuCanvas/") + p).activeSelf()) out += std::string(out.empty() ? "" : " ") + p;
+        for (const char* p :
+             {"Language", "MMPanel", "ExitPanel", "EnvPanel", "LevelPanel", "Armoury", "Settings"})
+            if (Obj(std::string("/MenuCanvas/") + p).activeSelf())
+                out += std::string(out.empty() ? "" : " ") + p;
         return out;
     }
     DesktopInput input{world()};
@@ -375,7 +404,7 @@ TEST_F(DesktopMenuTest, EscGoesBackOnePanel) {
 // In a level of the game's own content: with a mouse and keyboard the touch buttons give way to
 // a key-hint strip, and the first touch brings them back.
 class DesktopLevelTest : public GameWorldFixture {
-  protected:
+protected:
     DesktopLevelTest() {
         Enter("1_scifi1", 1, 2);
         UntilPlayerHasControl();

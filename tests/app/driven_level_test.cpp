@@ -10,18 +10,22 @@ namespace {
 
 TEST(DrivenLevel, HeadShotsThroughTheDriverCompleteLevelOne) {
     test::TempDir dir;
-    test::DriverSession game({"--profile", (dir / "profile.db").string(), "--seed", "1"}, (dir / "log").string());
+    test::DriverSession game({"--profile", (dir / "profile.db").string(), "--seed", "1"},
+                             (dir / "log").string());
     auto op = [](const char* name, Json args = Json::object()) {
         args["op"] = name;
         return args;
     };
-    auto active = [&](const std::string& path) { return game.Value(op("get", {{"path", path}, {"field", "active"}})); };
+    auto active = [&](const std::string& path) {
+        return game.Value(op("get", {{"path", path}, {"field", "active"}}));
+    };
 
     game.Value(op("frames", {{"n", 2}}));
     game.Value(op("click", {{"path", "/ConsentCanvas/Consent/Dialog/BtnYes"}}));
     game.Value(op("until", {{"scene", "MainMenu"}, {"timeout", 10}}));
     game.Value(op("frames", {{"n", 2}}));
-    if (game.Send(op("click", {{"path", "/MenuCanvas/Language/BtnOk"}}))["ok"]) game.Value(op("frames", {{"n", 20}}));
+    if (game.Send(op("click", {{"path", "/MenuCanvas/Language/BtnOk"}}))["ok"])
+        game.Value(op("frames", {{"n", 20}}));
     game.Value(op("click", {{"path", "/MenuCanvas/MMPanel/BtnPlay"}}));
     game.Value(op("frames", {{"n", 20}}));
     game.Value(op("click", {{"path", "/MenuCanvas/EnvPanel/Env1"}}));
@@ -33,9 +37,10 @@ TEST(DrivenLevel, HeadShotsThroughTheDriverCompleteLevelOne) {
     game.Send(op("click", {{"path", "/MainCanvas/Tutorial/BtnOk"}}));  // "how to play", on a first visit
     // The opening episode plays first, then hands the level over to the player.
     game.Value(op("until", {{"path", "/Player"}, {"active", true}, {"timeout", 30}}));
-    game.Value(op("wait", {{"seconds", 2}}));                           // the weapon is drawn
+    game.Value(op("wait", {{"seconds", 2}}));  // the weapon is drawn
     // The enemies shoot back; this test is about the shots that land, not about surviving.
-    game.Value(op("set", {{"path", "/Player"}, {"type", "PlayerDamageHandler"}, {"field", "health"}, {"value", 1e6}}));
+    game.Value(op(
+        "set", {{"path", "/Player"}, {"type", "PlayerDamageHandler"}, {"field", "health"}, {"value", 1e6}}));
 
     int shots = 0;
     for (int round = 0; round < 120 && !active("/MainCanvas/MissionComplete").get<bool>(); ++round) {

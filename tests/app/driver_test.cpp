@@ -34,12 +34,13 @@ protected:
 };
 
 TEST_F(DriverTest, OneReplyPerCommandAndTheGameAdvancesOnlyWhenAsked) {
-    auto r = Drive({R"({"op": "scene"})", R"({"op": "frames", "n": 3})", R"({"op": "wait", "seconds": 0.5})",
-                    R"({"op": "object", "path": "/Root"})", R"({"op": "get", "tag": "Boss", "field": "position"})",
-                    R"({"op": "set", "path": "/Root/Hidden", "field": "active", "value": true})",
-                    R"({"op": "find", "tag": "Boss"})", R"({"op": "setpref", "key": "currentCash", "int": 500})", R"({"op": "events"})",
-                    R"({"op": "pref", "key": "currentCash"})", R"({"op": "pref", "key": "nothing"})",
-                    R"({"op": "quit"})", R"({"op": "scene"})"});
+    auto r =
+        Drive({R"({"op": "scene"})", R"({"op": "frames", "n": 3})", R"({"op": "wait", "seconds": 0.5})",
+               R"({"op": "object", "path": "/Root"})", R"({"op": "get", "tag": "Boss", "field": "position"})",
+               R"({"op": "set", "path": "/Root/Hidden", "field": "active", "value": true})",
+               R"({"op": "find", "tag": "Boss"})", R"({"op": "setpref", "key": "currentCash", "int": 500})",
+               R"({"op": "events"})", R"({"op": "pref", "key": "currentCash"})",
+               R"({"op": "pref", "key": "nothing"})", R"({"op": "quit"})", R"({"op": "scene"})"});
     ASSERT_EQ(r.size(), 12u) << last.out << last.err;  // nothing after quit
     for (const Json& j : r) EXPECT_TRUE(j["ok"].get<bool>()) << j.dump();
     EXPECT_EQ(r[0]["value"], "Start");
@@ -56,8 +57,9 @@ TEST_F(DriverTest, OneReplyPerCommandAndTheGameAdvancesOnlyWhenAsked) {
 
 TEST_F(DriverTest, ErrorsAreRepliesAndNeverEndTheSession) {
     auto r = Drive({R"({"op": "fly"})", R"({"op": "object", "path": "/Nowhere"})",
-                    R"({"op": "get", "path": "/Root", "field": "colour"})", R"({"op": "get", "type": "Gizmo", "field": "x"})",
-                    R"({"op": "frames", "n": "many"})", R"(not json)",
+                    R"({"op": "get", "path": "/Root", "field": "colour"})",
+                    R"({"op": "get", "type": "Gizmo", "field": "x"})", R"({"op": "frames", "n": "many"})",
+                    R"(not json)",
                     R"({"op": "until", "path": "/Root", "field": "name", "equals": "x", "timeout": 0.1})",
                     R"({"op": "click", "path": "/Root"})", R"({"op": "hit", "path": "/Root", "damage": 5})",
                     R"({"op": "toggle", "path": "/Root/Hidden", "value": 1})", R"({"op": "scene"})"});
@@ -97,7 +99,8 @@ TEST_F(DriverTest, HostileLinesGetOneErrorReplyEachAndTheSessionGoesOn) {
         {R"({"op": "frames", "n": 1e10})", "\"n\" must be a whole number of frames from 0 to 216000"},
         {R"({"op": "frames", "n": 2000000000})", "\"n\" must be a whole number of frames from 0 to 216000"},
         {R"({"op": "wait", "seconds": 1e300})", "\"seconds\" must be from 0 to 3600 seconds"},
-        {R"({"op": "until", "scene": "Next", "timeout": 1e300})", "\"timeout\" must be from 0 to 3600 seconds"},
+        {R"({"op": "until", "scene": "Next", "timeout": 1e300})",
+         "\"timeout\" must be from 0 to 3600 seconds"},
         {R"({"op": "setpref", "key": "k", "int": 4294967297})", "\"int\" must be a 32-bit integer"},
         {R"({"op": "setpref", "key": "k", "int": 9223372036854775807})", "\"int\" must be a 32-bit integer"},
         {R"({"op": "setpref", "key": "k", "int": 18446744073709551615})", "\"int\" must be a 32-bit integer"},
@@ -105,7 +108,8 @@ TEST_F(DriverTest, HostileLinesGetOneErrorReplyEachAndTheSessionGoesOn) {
          "position: each coordinate must be within 1000000"},
         {R"({"op": "set", "type": "Rigidbody", "field": "velocity", "value": [1e300, 0, 0]})",
          "Rigidbody.velocity: number out of range"},
-        {R"({"op": "set", "path": "/Root", "field": "layer", "value": 4294967296})", "layer: integer out of range"},
+        {R"({"op": "set", "path": "/Root", "field": "layer", "value": 4294967296})",
+         "layer: integer out of range"},
         {R"({"op": "message", "path": "/Root", "name": "X", "arg": 1e300})", "\"arg\" out of range"},
     };
     std::vector<std::string> lines;
@@ -117,7 +121,8 @@ TEST_F(DriverTest, HostileLinesGetOneErrorReplyEachAndTheSessionGoesOn) {
     ASSERT_EQ(r.size(), std::size(cases) + 3) << last.err.substr(0, 2000);
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_FALSE(r[i]["ok"].get<bool>()) << i << ": " << r[i].dump();
-        EXPECT_EQ(r[i].value("error", "").substr(0, cases[i].error.size()), cases[i].error) << i << ": " << r[i].dump();
+        EXPECT_EQ(r[i].value("error", "").substr(0, cases[i].error.size()), cases[i].error)
+            << i << ": " << r[i].dump();
     }
     EXPECT_EQ(r[std::size(cases)]["value"], (Json{{"type", "missing"}}));
     EXPECT_EQ(r[std::size(cases) + 1]["value"], Json::array({0.0, 0.0, 0.0}));
@@ -134,7 +139,8 @@ TEST_F(DriverTest, TapGoesThroughTheHitTestAndRectIsTheLaidOutRectangle) {
                std::to_string(x) + R"(, 100]}, {"type": "Image"})" + comps + "]}";
     };
     auto opens = [](const std::string& flag) {
-        return R"(, {"type": "Button", "onClick": [{"target": "/)" + flag + R"(", "method": "SetActive", "arg": true}]})";
+        return R"(, {"type": "Button", "onClick": [{"target": "/)" + flag +
+               R"(", "method": "SetActive", "arg": true}]})";
     };
     content.Write("scenes/Start.json", R"({"objects": [{"name": "Opened", "active": false},
         {"name": "Reached", "active": false},
@@ -142,8 +148,10 @@ TEST_F(DriverTest, TapGoesThroughTheHitTestAndRectIsTheLaidOutRectangle) {
                                            element("Open", 100, opens("Opened")) + "," +
                                            element("Covered", 400, opens("Reached")) + "," +
                                            element("Cover", 450, "") + "]}]}");
-    const std::vector<std::string> args = {"--headless", "--drive", "--window", "960x540", "--content",
-                                           content.path().string(), "--profile", (profileDir / "p.db").string()};
+    const std::vector<std::string> args = {"--headless", "--drive",
+                                           "--window",   "960x540",
+                                           "--content",  content.path().string(),
+                                           "--profile",  (profileDir / "p.db").string()};
     last = test::RunGame(args, R"({"op": "rect", "path": "/UI/Open"}
 {"op": "tap", "path": "/UI/Covered"}
 {"op": "tap", "path": "/UI/Open"}
@@ -174,10 +182,12 @@ TEST_F(DriverTest, TapGoesThroughTheHitTestAndRectIsTheLaidOutRectangle) {
 
 TEST_F(DriverTest, ValidateReportsEveryBrokenSceneWithFileAndPlace) {
     // The game's own content passing is checked with the content; here a broken scene must be named.
-    content.Write("scenes/Next.json", R"({"objects": [{"name": "Other", "components": [{"type": "Nope"}]}]})");
+    content.Write("scenes/Next.json",
+                  R"({"objects": [{"name": "Other", "components": [{"type": "Nope"}]}]})");
     auto bad = test::RunGame({"--validate", "--content", content.path().string()});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.out.find("scenes/Next.json: /Other: unknown component type \"Nope\""), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("scenes/Next.json: /Other: unknown component type \"Nope\""), std::string::npos)
+        << bad.out;
 }
 
 // A terminal shows the run's own output; the game's diagnostic lines go to the log file, which the
@@ -188,11 +198,13 @@ TEST(GameCommandLine, DiagnosticLinesGoToTheLogFileUnlessVerbose) {
     auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
 
     // The headless demo, as scripts/play runs it without a display.
-    const std::vector<std::string> demo = {"--headless", "--autoplay", "--missions", "1", "--profile", profile};
+    const std::vector<std::string> demo = {"--headless", "--autoplay", "--missions",
+                                           "1",          "--profile",  profile};
     test::GameRun quiet = test::RunGame(demo);
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_EQ(quiet.lines().size(), 2u) << "a mission line and the summary, no progress line off a terminal:\n"
-                                         << quiet.out;
+    EXPECT_EQ(quiet.lines().size(), 2u)
+        << "a mission line and the summary, no progress line off a terminal:\n"
+        << quiet.out;
     EXPECT_EQ(firstLine(quiet.err), "sector-strike: the log is in " + quiet.defaultLogPath);
     EXPECT_EQ(quiet.err.find("[info]"), std::string::npos) << quiet.err;
     EXPECT_NE(quiet.defaultLog.find("[info]"), std::string::npos) << quiet.defaultLog;

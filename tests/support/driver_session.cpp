@@ -32,7 +32,9 @@ DriverSession::DriverSession(const std::vector<std::string>& args, const std::st
     from_ = fdopen(fromChild[0], "r");
 }
 
-DriverSession::~DriverSession() { Quit(); }
+DriverSession::~DriverSession() {
+    Quit();
+}
 
 Json DriverSession::Send(const Json& command) {
     if (!to_) return Json{{"ok", false}, {"error", "the session has ended"}};

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math.h"
 #include "app/window_app.h"
+#include "engine/core/math.h"
 #include "engine/gl/gl_framebuffer.h"
 
 namespace ss::test {
@@ -40,12 +40,12 @@ private:
 };
 
 // In a test body: skips the test (or fails it under SS_REQUIRE_GL=1) when there is no GL.
-#define SS_REQUIRE_GL_CONTEXT(ctx)                                     \
-    do {                                                               \
-        if (!(ctx).available()) {                                      \
+#define SS_REQUIRE_GL_CONTEXT(ctx)                                      \
+    do {                                                                \
+        if (!(ctx).available()) {                                       \
             if (::ss::test::GlRequired()) FAIL() << (ctx).SkipReason(); \
-            GTEST_SKIP() << (ctx).SkipReason();                        \
-        }                                                              \
+            GTEST_SKIP() << (ctx).SkipReason();                         \
+        }                                                               \
     } while (0)
 
 bool GlRequired();

@@ -9,8 +9,8 @@ struct GameRun {
     int exitCode = -1;
     std::string out;
     std::string err;
-    std::string defaultLog;      // what the game wrote to its default log file
-    std::string defaultLogPath;  // where that was (the folder is gone after the run)
+    std::string defaultLog;                  // what the game wrote to its default log file
+    std::string defaultLogPath;              // where that was (the folder is gone after the run)
     std::vector<std::string> lines() const;  // standard output split into lines
 };
 

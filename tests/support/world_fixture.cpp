@@ -12,7 +12,9 @@ namespace ss::test {
 LogCapture::LogCapture(Log& log) : log_(log) {
     sink_ = log_.AddSink([this](const LogLine& l) { lines_.push_back(l); });
 }
-LogCapture::~LogCapture() { log_.RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    log_.RemoveSink(sink_);
+}
 
 bool LogCapture::Contains(std::string_view text, LogLevel minLevel) const {
     for (const LogLine& l : lines_)
@@ -69,7 +71,9 @@ void WorldFixture::Frames(int n) {
     for (int i = 0; i < n; ++i) world_->Step(dt);
 }
 
-void WorldFixture::Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds / dt - 1e-9))); }
+void WorldFixture::Seconds(double seconds) {
+    Frames(static_cast<int>(std::ceil(seconds / dt - 1e-9)));
+}
 
 GameObject& WorldFixture::Obj(std::string_view path) {
     GameObject* o = world_->Find(path);

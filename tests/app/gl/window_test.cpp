@@ -34,12 +34,12 @@ bool HaveDisplay() {
     return false;
 }
 
-#define SS_REQUIRE_DISPLAY()                                                  \
-    do {                                                                      \
-        if (!HaveDisplay()) {                                                 \
-            if (GlRequired()) FAIL() << "no display for the window tests";    \
-            GTEST_SKIP() << "no display for the window tests";                \
-        }                                                                     \
+#define SS_REQUIRE_DISPLAY()                                               \
+    do {                                                                   \
+        if (!HaveDisplay()) {                                              \
+            if (GlRequired()) FAIL() << "no display for the window tests"; \
+            GTEST_SKIP() << "no display for the window tests";             \
+        }                                                                  \
     } while (0)
 
 // The game in a window under the driver, from a fresh profile through the consent dialog.
@@ -52,8 +52,8 @@ GameRun Drive(const TempDir& dir, const std::vector<std::string>& commands) {
 )";
     for (const std::string& c : commands) input += c + "\n";
     input += R"({"op": "quit"})";
-    return RunGame({"--drive", "--window", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--profile",
-                    (dir / "profile.db").string()},
+    return RunGame({"--drive", "--window", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                    "--profile", (dir / "profile.db").string()},
                    input);
 }
 
@@ -64,7 +64,7 @@ void ExpectAllOk(const GameRun& run) {
 
 // Where the layout puts an element at the window's size, from the content loaded here.
 class Layout {
-  public:
+public:
     explicit Layout(const TempDir& dir, int env = 0, int level = 0) {
         AppOptions o;
         o.contentDir = SS_CONTENT_DIR;
@@ -92,14 +92,17 @@ class Layout {
         return {r.x, kHeight - r.yMax(), r.width, r.height};
     }
 
-  private:
+private:
     std::unique_ptr<World> world_;
 };
 
-float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+float Distance(Color a, Color b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 Color At(const Texture& t, float x, float y) {
-    int px = std::clamp(static_cast<int>(x), 0, t.width - 1), py = std::clamp(static_cast<int>(y), 0, t.height - 1);
+    int px = std::clamp(static_cast<int>(x), 0, t.width - 1),
+        py = std::clamp(static_cast<int>(y), 0, t.height - 1);
     return t.GetPixel(px, py);
 }
 
@@ -123,7 +126,8 @@ TEST(WindowTest, TheMainMenusButtonsAppearWhereTheLayoutPutsThem) {
         ASSERT_GT(r.height, 20);
         const float y = r.y + r.height * 0.5f, inset = 4, gap = 5;
         // The panel just inside either end (clear of the caption) against the view just outside it.
-        for (auto [inside, outside] : {std::pair{r.x + inset, r.x - gap}, std::pair{r.xMax() - inset, r.xMax() + gap}}) {
+        for (auto [inside, outside] :
+             {std::pair{r.x + inset, r.x - gap}, std::pair{r.xMax() - inset, r.xMax() + gap}}) {
             if (outside < 0 || outside >= kWidth) continue;
             Color in = At(*shot, inside, y), out = At(*shot, outside, y);
             EXPECT_GT(Distance(in, out), 0.08f) << "at x " << inside << " / " << outside << ", y " << y;
@@ -136,19 +140,19 @@ TEST(WindowTest, TheMainMenusButtonsAppearWhereTheLayoutPutsThem) {
 TEST(WindowTest, ALevelShowsALitSceneUnderTheHud) {
     SS_REQUIRE_DISPLAY();
     TempDir dir;
-    GameRun run = Drive(dir, {R"({"op": "click", "path": "/MenuCanvas/MMPanel/BtnPlay"})",
-                              R"({"op": "click", "path": "/MenuCanvas/EnvPanel/Env1"})",
-                              R"({"op": "click", "path": "/MenuCanvas/LevelPanel/Pages/Page0/Level_1"})",
-                              R"({"op": "until", "scene": "1_scifi1", "timeout": 15})",
-                              R"({"op": "frames", "n": 5})",
-                              R"({"op": "click", "path": "/MainCanvas/Tutorial/BtnOk"})",
-                              // The opening episode plays, then hands the level to the player.
-                              R"({"op": "until", "path": "/Player", "active": true, "timeout": 30})",
-                              R"({"op": "frames", "n": 30})",
-                              R"({"op": "screenshot", "file": ")" + (dir / "level.png").string() + "\"}",
-                              // A finger's touch brings the touch buttons back.
-                              R"({"op": "tap", "x": 640, "y": 360})", R"({"op": "frames", "n": 2})",
-                              R"({"op": "screenshot", "file": ")" + (dir / "touch.png").string() + "\"}"});
+    GameRun run =
+        Drive(dir, {R"({"op": "click", "path": "/MenuCanvas/MMPanel/BtnPlay"})",
+                    R"({"op": "click", "path": "/MenuCanvas/EnvPanel/Env1"})",
+                    R"({"op": "click", "path": "/MenuCanvas/LevelPanel/Pages/Page0/Level_1"})",
+                    R"({"op": "until", "scene": "1_scifi1", "timeout": 15})", R"({"op": "frames", "n": 5})",
+                    R"({"op": "click", "path": "/MainCanvas/Tutorial/BtnOk"})",
+                    // The opening episode plays, then hands the level to the player.
+                    R"({"op": "until", "path": "/Player", "active": true, "timeout": 30})",
+                    R"({"op": "frames", "n": 30})",
+                    R"({"op": "screenshot", "file": ")" + (dir / "level.png").string() + "\"}",
+                    // A finger's touch brings the touch buttons back.
+                    R"({"op": "tap", "x": 640, "y": 360})", R"({"op": "frames", "n": 2})",
+                    R"({"op": "screenshot", "file": ")" + (dir / "touch.png").string() + "\"}"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectAllOk(run);
     auto shot = LoadTextureFile(dir / "level.png", "level.png");
@@ -195,8 +199,8 @@ TEST(WindowTest, ALevelShowsALitSceneUnderTheHud) {
 TEST(WindowTest, ScreenshotsNeedAWindow) {
     TempDir dir;
     const std::string profile = (dir / "profile.db").string();
-    GameRun headless =
-        RunGame({"--headless", "--frames", "2", "--screenshot", (dir / "a.png").string(), "--profile", profile});
+    GameRun headless = RunGame(
+        {"--headless", "--frames", "2", "--screenshot", (dir / "a.png").string(), "--profile", profile});
     EXPECT_EQ(headless.exitCode, 2);
     EXPECT_NE(headless.err.find("needs a display"), std::string::npos) << headless.err;
 
@@ -205,8 +209,10 @@ TEST(WindowTest, ScreenshotsNeedAWindow) {
     if (const char* d = std::getenv("DISPLAY")) display = d;
     unsetenv("DISPLAY");
     GameRun none = RunGame({"--frames", "2", "--screenshot", (dir / "b.png").string(), "--profile", profile});
-    GameRun driven = RunGame({"--drive", "--profile", profile},
-                             R"({"op": "screenshot", "file": ")" + (dir / "c.png").string() + R"("})" "\n");
+    GameRun driven = RunGame({"--drive", "--profile", profile}, R"({"op": "screenshot", "file": ")" +
+                                                                    (dir / "c.png").string() +
+                                                                    R"("})"
+                                                                    "\n");
     if (display) setenv("DISPLAY", display->c_str(), 1);
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_NE(none.err.find("needs a display"), std::string::npos) << none.err;
@@ -220,9 +226,11 @@ TEST(WindowTest, TheDriversScreenshotReportsAFileItCannotWrite) {
     TempDir dir;
     GameRun run = RunGame({"--drive", "--window", "320x200", "--profile", (dir / "profile.db").string()},
                           R"({"op": "frames", "n": 1}
-{"op": "screenshot", "file": ")" + (dir / "no-such-dir" / "x.png").string() + R"("}
+{"op": "screenshot", "file": ")" +
+                              (dir / "no-such-dir" / "x.png").string() + R"("}
 {"op": "screenshot"}
-{"op": "screenshot", "file": ")" + (dir / "ok.png").string() + R"("}
+{"op": "screenshot", "file": ")" +
+                              (dir / "ok.png").string() + R"("}
 )");
     ASSERT_EQ(run.lines().size(), 4u) << run.out << run.err;
     EXPECT_NE(run.lines()[1].find("cannot write the screenshot"), std::string::npos) << run.lines()[1];

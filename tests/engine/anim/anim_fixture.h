@@ -11,7 +11,7 @@ namespace ss::test {
 
 // Receives clip events and notes the game time of each call.
 class Recorder : public Behaviour {
-  public:
+public:
     struct Call {
         std::string what;
         double time;
@@ -32,7 +32,7 @@ class Recorder : public Behaviour {
 
 // Frames of 1/32 s, so clip times and frame times meet exactly.
 class AnimFixture : public WorldFixture {
-  protected:
+protected:
     AnimFixture() {
         dt = 1.0 / 32;
         InstallAnim(world());

@@ -6,7 +6,7 @@ namespace ss::test {
 namespace {
 
 class AnimationTest : public AnimFixture {
-  protected:
+protected:
     void SetUp() override {
         dir.Write("controllers/clips/open.json", R"({"length": 0.5, "curves": [
             {"path": "Panel", "property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 3}]}],

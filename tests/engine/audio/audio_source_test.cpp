@@ -15,7 +15,7 @@ namespace {
 
 // Fires its clip as a one-shot from Update in a chosen frame, as game code does.
 class Shooter : public Behaviour {
-  public:
+public:
     int fireAtFrame = -1;
     AssetRef<AudioClip> shot;
     void Update() override {
@@ -26,7 +26,7 @@ class Shooter : public Behaviour {
 
 // Frames of 1/32 s; half.wav lasts 16 of them, quarter.wav 8.
 class AudioSourceTest : public WorldFixture {
-  protected:
+protected:
     AudioSourceTest() {
         dt = 1.0 / 32;
         InstallAudio(world(), false);

@@ -98,7 +98,8 @@ TEST_F(LifecycleTest, DisablingTheComponentOnlyAndDestroyAtEndOfFrame) {
     world().Destroy(a.Get());
     EXPECT_TRUE(a);  // still alive until the end of the frame
     Frames(1);
-    EXPECT_EQ(Take(), (Events{"A.Update", "B.Update", "A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (Events{"A.Update", "B.Update", "A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy"}));
     EXPECT_FALSE(a);
     EXPECT_FALSE(p);
     EXPECT_EQ(world().Find("/A"), nullptr);

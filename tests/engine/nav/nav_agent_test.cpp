@@ -12,13 +12,13 @@ namespace {
 // Level geometry for the tests, so that they do not need the physics module: a box of the given
 // size on its object, baked through the service's geometry source like a collider would be.
 class TestBox : public Component {
-  public:
+public:
     Vector3 size{1, 1, 1};
     static void Reflect(TypeBuilder<TestBox>& t) { t.Field("size", &TestBox::size); }
 };
 
 class NavTest : public test::WorldFixture {
-  protected:
+protected:
     NavTest() {
         InstallNav(world());
         world().registry().Register<TestBox, Component>("TestBox");

@@ -11,7 +11,7 @@ namespace ss {
 namespace {
 
 class NavColliderTest : public test::WorldFixture {
-  protected:
+protected:
     NavColliderTest() {
         InstallPhysics(world());
         InstallNav(world());

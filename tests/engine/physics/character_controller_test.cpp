@@ -8,7 +8,7 @@ namespace {
 using test::PhysicsFixture;
 
 class PhysicsCharacterTest : public PhysicsFixture {
-  protected:
+protected:
     // A floor with its top at y = 0, an obstacle box given by JSON, and the player standing at the
     // origin (radius 0.5, height 2, so its centre is 1 above its feet).
     void LoadCourse(const std::string& obstacle, float startY = 1.01f) {

@@ -18,7 +18,7 @@
 namespace ss::test {
 
 class PhysicsFixture : public WorldFixture {
-  protected:
+protected:
     PhysicsFixture() {
         InstallPhysics(world());
         world().SetFixedDeltaTime(dt);

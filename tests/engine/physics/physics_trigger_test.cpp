@@ -9,20 +9,20 @@ using test::PhysicsFixture;
 
 // Counts trigger callbacks per "<object>.<event>(<other object>)".
 class TriggerProbe : public Behaviour {
-  public:
+public:
     static inline std::map<std::string, int>* counts = nullptr;
     void OnTriggerEnter(Collider& other) override { Note("Enter", other); }
     void OnTriggerStay(Collider& other) override { Note("Stay", other); }
     void OnTriggerExit(Collider& other) override { Note("Exit", other); }
 
-  private:
+private:
     void Note(const char* what, Collider& other) {
         if (counts) ++(*counts)[gameObject().name + "." + what + "(" + other.gameObject().name + ")"];
     }
 };
 
 class PhysicsTriggerTest : public PhysicsFixture {
-  protected:
+protected:
     PhysicsTriggerTest() {
         world().registry().Register<TriggerProbe>("TriggerProbe");
         TriggerProbe::counts = &counts;
@@ -163,10 +163,10 @@ TEST_F(PhysicsTriggerTest, CapsulesBesideABoxTouchWhereTheirSurfacesMeet) {
         bool touching;
     };
     const Case cases[] = {
-        {1.3f, 0, true},    // well into the face
-        {1.495f, 0, true},  // just inside the face
-        {1.52f, 0, false},  // just clear of it
-        {2.5f, 0, false},   // far
+        {1.3f, 0, true},          // well into the face
+        {1.495f, 0, true},        // just inside the face
+        {1.52f, 0, false},        // just clear of it
+        {2.5f, 0, false},         // far
         {1.33f, 1.33f, true},     // by the edge, inside its rounding
         {1.345f, 1.345f, false},  // by the edge: a sharp box would touch, the rounded one does not
         {0, 0, true},             // right through it
@@ -175,7 +175,8 @@ TEST_F(PhysicsTriggerTest, CapsulesBesideABoxTouchWhereTheirSurfacesMeet) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
         LoadScene(R"({"objects": [
             {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
-            {"name": "Pole", "transform": {"position": [)" + std::to_string(c.x) + ", 0.3, " + std::to_string(c.z) +
+            {"name": "Pole", "transform": {"position": [)" +
+                  std::to_string(c.x) + ", 0.3, " + std::to_string(c.z) +
                   R"(]}, "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 2}]}
         ]})");
         Take();

@@ -15,7 +15,7 @@ namespace ss {
 namespace {
 
 class ApplicationTest : public test::WorldFixture {
-  protected:
+protected:
     ApplicationTest() {
         InstallPlatform(world());
         world().assets().SetContentRoot(content.path());

@@ -9,7 +9,7 @@ namespace ss {
 namespace {
 
 class RenderEffectsTest : public test::WorldFixture {
-  protected:
+protected:
     RenderEffectsTest() {
         InstallRender(world());
         dt = 0.125;  // a binary fraction, so counts of emitted particles are exact

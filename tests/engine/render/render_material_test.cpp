@@ -20,7 +20,7 @@ std::string ReadFixture(const char* name) {
 }
 
 class RenderMaterialTest : public test::WorldFixture {
-  protected:
+protected:
     RenderMaterialTest() {
         InstallRender(world());
         content.Write("textures/checker.png", ReadFixture("checker.png"));
@@ -90,7 +90,7 @@ TEST_F(RenderMaterialTest, BadMaterialFailsTheLoadNamingFileAndKey) {
 }
 
 class RenderCameraTest : public test::WorldFixture {
-  protected:
+protected:
     RenderCameraTest() { InstallRender(world()); }
 };
 

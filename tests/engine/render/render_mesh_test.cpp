@@ -8,7 +8,7 @@ namespace ss {
 namespace {
 
 class RenderMeshTest : public test::WorldFixture {
-  protected:
+protected:
     RenderMeshTest() {
         InstallRender(world());
         world().assets().SetContentRoot(content.path());

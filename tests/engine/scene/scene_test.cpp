@@ -15,7 +15,9 @@ public:
 };
 
 enum class Mode { Walk, Run };
-std::vector<std::string_view> EnumNames(Mode) { return {"Walk", "Run"}; }
+std::vector<std::string_view> EnumNames(Mode) {
+    return {"Walk", "Run"};
+}
 
 class Holder : public Behaviour {
 public:
@@ -166,26 +168,32 @@ TEST_P(ContentErrorTest, FailsWithOneMessageAndKeepsThePreviousScene) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentErrorTest,
     ::testing::Values(
-        BadContent{"Malformed", "{\"objects\": [\n  {\"name\": }]}", "scenes/Bad.json: malformed JSON: parse error at line 2, column 12"},
+        BadContent{"Malformed", "{\"objects\": [\n  {\"name\": }]}",
+                   "scenes/Bad.json: malformed JSON: parse error at line 2, column 12"},
         BadContent{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Gizmo"}]}]})",
                    "Bad: /A: unknown component type \"Gizmo\""},
         BadContent{"UnknownField", R"({"objects": [{"name": "A", "children": [{"name": "B",
                    "components": [{"type": "Holder", "cuont": 1}]}]}]})",
                    "Bad: /A/B: Holder.cuont: unknown field"},
-        BadContent{"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": "x"}]}]})",
+        BadContent{"WrongType",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": "x"}]}]})",
                    "Bad: /A: Holder.count: expected an integer, got a string"},
-        BadContent{"BadEnum", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "mode": "Fly"}]}]})",
+        BadContent{"BadEnum",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Holder", "mode": "Fly"}]}]})",
                    "Holder.mode: unknown value \"Fly\""},
-        BadContent{"UnresolvedRef", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "other": "/Nowhere"}]}]})",
+        BadContent{"UnresolvedRef",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Holder", "other": "/Nowhere"}]}]})",
                    "Bad: /A: Holder.other: no object at /Nowhere"},
-        BadContent{"WrongComponentRef", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "/A/B"}],
+        BadContent{"WrongComponentRef",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "/A/B"}],
                    "children": [{"name": "B"}]}]})",
                    "Holder.peer: no suitable component on /A/B"},
         BadContent{"MissingPrefab", R"({"objects": [{"name": "A", "prefab": "prefabs/none.json"}]})",
                    "Bad: /A: prefab: prefabs/none.json: file not found"},
         BadContent{"EscapingPath", R"({"objects": [{"name": "A", "prefab": "../secret.json"}]})",
                    "leaves the content folder"},
-        BadContent{"BadLayer", R"({"objects": [{"name": "A", "layer": 40}]})", "layer: expected an integer from 0 to 31"}),
+        BadContent{"BadLayer", R"({"objects": [{"name": "A", "layer": 40}]})",
+                   "layer: expected an integer from 0 to 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,7 +25,7 @@ using namespace std::string_literals;
 
 // A directory of its own per test, removed afterwards.
 class ProfileStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         static int counter = 0;
         dir_ = fs::temp_directory_path() /

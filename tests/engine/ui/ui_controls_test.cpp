@@ -15,7 +15,7 @@ using uitest::Calls;
 using uitest::UiFixture;
 
 class UiControlsTest : public UiFixture {
-  protected:
+protected:
     void SetUp() override {
         LoadScene(R"({"objects": [
             {"name": "Handler", "components": [{"type": "Recorder"}]},

@@ -13,7 +13,7 @@ namespace ss::uitest {
 
 // Takes every kind of binding argument and notes each call as "Method:arg".
 class Recorder : public Behaviour {
-  public:
+public:
     std::vector<std::string> calls;
     GameObject* lastPicked = nullptr;
 
@@ -45,7 +45,7 @@ class Recorder : public Behaviour {
 using Calls = std::vector<std::string>;
 
 class UiFixture : public test::WorldFixture {
-  protected:
+protected:
     UiFixture() {
         InstallUi(world());
         world().registry().Register<Recorder>("Recorder");

@@ -28,7 +28,7 @@ std::string Plain(const std::string& name, float x, float y, float w, float h, c
 }
 
 class UiInputTest : public UiFixture {
-  protected:
+protected:
     Calls TapAt(Vector2 p) {
         recorder().Take();
         ui().Tap(p);
@@ -88,12 +88,14 @@ TEST_F(UiInputTest, TapGoesToTheTopmostControlUnderThePoint) {
 TEST_F(UiInputTest, ControlSchemeShowsOnlyThatSchemesElements) {
     // The scheme's component on a group hides the whole group.
     auto only = [](const char* scheme, const std::string& child) {
-        return std::string(R"({"name": "Group", "components": [{"type": "ControlScheme", "scheme": ")") + scheme +
-               R"("}], "children": [)" + child + "]}";
+        return std::string(R"({"name": "Group", "components": [{"type": "ControlScheme", "scheme": ")") +
+               scheme + R"("}], "children": [)" + child + "]}";
     };
     LoadScene(R"({"objects": [{"name": "Handler", "components": [{"type": "Recorder"}]},
         {"name": "Main", "components": [{"type": "Canvas"}], "children": [)" +
-              NamedButton("Under", 0, 0, 200, 200) + "," + only("touch", NamedButton("Touch", 0, 0, 200, 200)) + "]},"
+              NamedButton("Under", 0, 0, 200, 200) + "," +
+              only("touch", NamedButton("Touch", 0, 0, 200, 200)) +
+              "]},"
               R"({"name": "Second", "components": [{"type": "Canvas"}], "children": [)" +
               only("keyboardMouse", NamedButton("Keys", 400, 0, 200, 200)) + "]}]}");
     auto drawn = [&](const std::string& name) {
@@ -117,7 +119,7 @@ TEST_F(UiInputTest, ControlSchemeShowsOnlyThatSchemesElements) {
 }
 
 class UiButtonTest : public UiFixture {
-  protected:
+protected:
     void SetUp() override {
         LoadScene(R"({"objects": [
             {"name": "Handler", "components": [{"type": "Recorder"}]},

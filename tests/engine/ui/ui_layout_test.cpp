@@ -19,7 +19,7 @@ void ExpectRect(const Rect& r, Rect want, const std::string& what) {
 }
 
 class UiLayoutTest : public UiFixture {
-  protected:
+protected:
     void LoadHud(float match) {
         LoadScene(R"({"objects": [{"name": "Hud", "components": [
             {"type": "RectTransform"}, {"type": "Canvas", "matchWidthOrHeight": )" +
@@ -110,14 +110,16 @@ TEST_F(UiLayoutTest, ExpandAndShrinkFollowTheShorterOrLongerSide) {
         float width, height, scale;
     };
     const Case cases[] = {
-        {"expand", 720, 1280, 0.375f}, {"expand", 2400, 1080, 1},    {"expand", 3840, 2160, 2},
+        {"expand", 720, 1280, 0.375f},         {"expand", 2400, 1080, 1},     {"expand", 3840, 2160, 2},
         {"shrink", 720, 1280, 1280.0f / 1080}, {"shrink", 2400, 1080, 1.25f},
     };
     for (const Case& c : cases) {
         LoadScene(std::string(R"({"objects": [{"name": "Hud", "components": [{"type": "RectTransform"},
-            {"type": "Canvas", "matchWidthOrHeight": 0.5, "screenMatchMode": ")") + c.mode + R"("}]}]})");
+            {"type": "Canvas", "matchWidthOrHeight": 0.5, "screenMatchMode": ")") +
+                  c.mode + R"("}]}]})");
         ui().SetScreenSize(c.width, c.height);
-        EXPECT_NEAR(Comp<Canvas>("/Hud").scaleFactor(), c.scale, 1e-4f) << c.mode << " " << c.width << "x" << c.height;
+        EXPECT_NEAR(Comp<Canvas>("/Hud").scaleFactor(), c.scale, 1e-4f)
+            << c.mode << " " << c.width << "x" << c.height;
     }
 }
 

@@ -18,7 +18,7 @@ std::string ReadFixture(const char* name) {
 }
 
 class UiSpriteTest : public uitest::UiFixture {
-  protected:
+protected:
     UiSpriteTest() {
         content.Write("textures/checker.png", ReadFixture("checker.png"));
         content.Write("textures/broken.png", "not a picture");

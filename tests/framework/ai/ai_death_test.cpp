@@ -150,7 +150,7 @@ TEST_F(AiDeathTest, ADisabledReceiverIsRemovedOnceEvenWhenItsObjectGoesLater) {
 
 // Without the game's hooks the package's own death runs: the body goes after its delay.
 TEST_F(AiDeathTest, WithoutHooksTheAgentDiesByItselfAndItsBodyGoesAfterTheDelay) {
-    BehaviourOf("/Enemy").bodyDestroyDelay = 2;
+    BehaviourOf("/Enemy").SetBodyDestroyDelay(2);
     double died = world().time().time;
     Pellet("/Enemy/Body", 25);
     EXPECT_TRUE(HealthOf("/Enemy").dead());

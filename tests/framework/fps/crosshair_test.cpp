@@ -12,12 +12,12 @@ namespace {
 
 // The game's level manager as far as the crosshair cares.
 class FakeLevelManager : public Behaviour {
-  public:
+public:
     bool isAutoFiring = true;
 };
 
 class FpsCrosshairTest : public FpsTest {
-  protected:
+protected:
     FpsCrosshairTest() {
         world().registry().Register<FakeLevelManager>("FakeLevelManager");
         hooks().findLevelManager = [](GameObject& o) -> Component* {
@@ -100,13 +100,16 @@ TEST_F(FpsCrosshairTest, TracksABodyWithHealthOfItsOwnButNotThroughAWallNorOnceD
         SCOPED_TRACE(c.name);
         std::string extra =
             R"({"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "FakeLevelManager"}]},
-            {"name": "Guard", "transform": {"position": [)" + std::to_string(c.offset) + R"(, 0.8, 10]}, "components": [
+            {"name": "Guard", "transform": {"position": [)" +
+            std::to_string(c.offset) + R"(, 0.8, 10]}, "components": [
                 {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
-                {"type": "DamageHandler", "health": )" + std::to_string(c.health) + "}]}";
+                {"type": "DamageHandler", "health": )" +
+            std::to_string(c.health) + "}]}";
         if (c.wall > 0)
             extra += R"(, {"name": "Wall", "transform": {"position": [0, 1.7, )" + std::to_string(c.wall) +
                      R"(]}, "components": [{"type": "BoxCollider", "size": [4, 4, 0.2]}]})";
-        LoadScene(PlayerScene(R"({"name": "2Pistol", "components": [{"type": "Weapon", "spread": 0}]})", extra));
+        LoadScene(
+            PlayerScene(R"({"name": "2Pistol", "components": [{"type": "Weapon", "spread": 0}]})", extra));
         Frames(2);
         EXPECT_EQ(crosshair().tracking(), c.tracked);
         EXPECT_EQ(input().fire, c.tracked);

@@ -11,7 +11,7 @@ namespace {
 
 // An AI agent's health receiver as the framework sees it.
 class FakeAgent : public Behaviour, public IExplosionReceiver {
-  public:
+public:
     std::vector<float> explosions;
     std::vector<float> blastKills;
     void OnExplosionDamage(float damage, Vector3) override { explosions.push_back(damage); }
@@ -19,7 +19,7 @@ class FakeAgent : public Behaviour, public IExplosionReceiver {
 };
 
 class FpsDamageTest : public FpsTest {
-  protected:
+protected:
     FpsDamageTest() { world().registry().Register<FakeAgent>("FakeAgent"); }
 };
 

@@ -15,7 +15,7 @@ namespace ss::test::fps {
 
 // Answers the damage messages of shots and the "Die" of damage handlers, into a shared journal.
 class DamageProbe : public Behaviour {
-  public:
+public:
     static inline std::vector<std::string>* journal = nullptr;
     static inline World* clock = nullptr;
     float total = 0;
@@ -45,7 +45,7 @@ class DamageProbe : public Behaviour {
 };
 
 class FpsTest : public WorldFixture {
-  protected:
+protected:
     FpsTest() {
         InstallPhysics(world());
         InstallAudio(world(), false);

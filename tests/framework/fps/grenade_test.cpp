@@ -11,7 +11,7 @@ namespace ss::test::fps {
 namespace {
 
 class FpsGrenadeTest : public FpsTest {
-  protected:
+protected:
     void Load() {
         LoadScene(PlayerScene(
             R"({"name": "2Pistol", "components": [{"type": "Weapon", "spread": 0}]},

@@ -9,7 +9,7 @@ namespace ss::test::fps {
 namespace {
 
 class FpsPlayerDamageTest : public FpsTest {
-  protected:
+protected:
     void Load(float health = 100) {
         LoadScene(R"({"objects": [
             {"name": "Player", "components": [

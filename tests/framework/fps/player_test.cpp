@@ -19,7 +19,7 @@ namespace {
 class Marker : public Behaviour {};
 
 class FpsPlayerTest : public FpsTest {
-  protected:
+protected:
     FpsPlayerTest() { world().registry().Register<Marker>("Marker"); }
     void Load(const std::string& extra = "") {
         LoadScene(PlayerScene(

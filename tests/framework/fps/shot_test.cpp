@@ -14,7 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class FpsShotTest : public FpsTest {
-  protected:
+protected:
     void Fire() {
         FpsInput::Instance->FireStart();
         Frames(1);

@@ -12,7 +12,7 @@ namespace ss::test::fps {
 namespace {
 
 class FpsWeaponTest : public FpsTest {
-  protected:
+protected:
     void Load(const std::string& scroller = R"({"name": "Scroller", "components": [{"type": "WeaponScroller",
                                                   "weapons": ["1Knife", "2Pistol", "5GrenadeThrow"]}]})") {
         auto weapon = [](const char* name, bool active) {

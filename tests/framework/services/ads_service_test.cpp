@@ -16,7 +16,7 @@ constexpr const char* kSignature = "0123456789abcdef0123456789abcdef";
 
 // Counts the notifications it receives; lets a test see a handler die with its component.
 class Listener : public Behaviour {
-  public:
+public:
     int closed = 0;
     int initialised = 0;
     std::vector<std::string> failed;
@@ -36,7 +36,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 class AdsServiceTest : public test::WorldFixture {
-  protected:
+protected:
     AdsServiceTest() {
         InstallFrameworkServices(world());
         world().registry().Register<Listener>("Listener");

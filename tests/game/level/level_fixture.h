@@ -111,7 +111,8 @@ inline std::string LevelScene(const LevelSceneOptions& o) {
          "children": [{"name": "Camera", "components": [{"type": "FpsCamera"}]}]},
         {"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "LevelManagerScript",
             "painHud": "/Player#PainHud"}]},
-        )" + std::string(kSoundManager) + R"(,
+        )" +
+           std::string(kSoundManager) + R"(,
         {"name": "MissionFailed", "active": false, "components": [{"type": "ActivationProbe"}]},
         {"name": "Templates", "active": false, "children": [)" +
            AgentObject("Goon") + ", " + AgentObject("Goon") + ", " + AgentObject("Boss") + ", " +

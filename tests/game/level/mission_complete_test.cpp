@@ -32,7 +32,8 @@ protected:
         LoadScene(R"({"objects": [
             {"name": "Record", "tag": "MainDataHolder", "components": [{"type": "UserStatsHolder"}]},
             {"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "LevelManagerScript"}]},
-            )" + std::string(test::level::kSoundManager) + R"(,
+            )" + std::string(test::level::kSoundManager) +
+                  R"(,
             {"name": "Hud", "children": [{"name": "Crosshair"}]},
             {"name": "Screen", "active": false, "components": [{"type": "MissionCompleteHandler",
                 "RewardedAmount": )" +

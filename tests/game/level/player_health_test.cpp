@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "framework/fps/pain_hud.h"
-
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/fps/fps_camera.h"
+#include "framework/fps/pain_hud.h"
 #include "framework/fps/player_damage_handler.h"
 #include "game/level/health_bar_updater.h"
 #include "game/level/heath_bar_controler.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/wav_builder.h"
 #include "engine/engine_module.h"
 #include "engine/scene/assets.h"
 #include "framework/framework_module.h"
 #include "game/level/level_module.h"
 #include "game/objectives/objectives_module.h"
-#include "engine/audio/wav_builder.h"
 #include "game/player/player_module.h"
 #include "game/profile/profile_module.h"
 #include "support/world_fixture.h"

@@ -27,7 +27,8 @@ TEST(BuildSettingsTest, TheShippedSettingsAreCompleteAndWellFormed) {
         {settings_keys::moreGamesLink, "^https://[^/]+/store/apps/dev\\?id=[^&]+$"},
     };
     for (const auto& [key, pattern] : links)
-        EXPECT_TRUE(std::regex_search(build_settings::String(world, key, "test"), std::regex(pattern))) << key;
+        EXPECT_TRUE(std::regex_search(build_settings::String(world, key, "test"), std::regex(pattern)))
+            << key;
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // Counts how often the dialog is switched on, even for a moment.
 class EnableCounter : public Behaviour {
-  public:
+public:
     int enables = 0;
     void OnEnable() override { ++enables; }
 };
@@ -26,7 +26,7 @@ constexpr const char* kConsent = R"({"objects": [
         {"name": "Other"}]}]})";
 
 class ConsentScriptTest : public test::GameWorldFixture {
-  protected:
+protected:
     ConsentScriptTest() {
         world().registry().Register<EnableCounter>("EnableCounter");
         Build({{"Consent", kConsent},

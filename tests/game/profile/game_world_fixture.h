@@ -18,7 +18,7 @@ namespace ss::test {
 inline constexpr const char* kTestSignature = "5a5a5a5a0b0b0b0b1c1c1c1c2d2d2d2d";
 
 class GameWorldFixture : public WorldFixture {
-  protected:
+protected:
     GameWorldFixture() {
         InstallEngine(world());
         app().SetUrlOpener(Application::RecordOnlyOpener());

@@ -11,7 +11,7 @@ namespace {
 
 // Holds the loading state as the menu and level managers do, and attaches the loaders.
 class Loader : public Behaviour {
-  public:
+public:
     Ref<GameObject> loadingScreen;
     Ref<Image> progressionBar;
     std::shared_ptr<AsyncOperation> asyncLoadLevel;
@@ -36,7 +36,7 @@ constexpr const char* kSceneWithLoader = R"({"objects": [
             {"name": "Bar", "components": [{"type": "Image", "fillAmount": 0.25}]}]}]}]})";
 
 class SceneLoadingTest : public test::GameWorldFixture {
-  protected:
+protected:
     SceneLoadingTest() {
         world().registry().Register<Loader>("Loader");
         Build({{"MainMenu", kSceneWithLoader},

@@ -6,7 +6,7 @@ namespace ss {
 namespace {
 
 class StartNextSceneTest : public test::GameWorldFixture {
-  protected:
+protected:
     StartNextSceneTest() {
         Build({{"Splash", R"({"objects": [{"name": "Splash", "components": [{"type": "StartNextScene"}]}]})"},
                {"MainMenu", R"({"objects": [{"name": "Menu"}]})"}});

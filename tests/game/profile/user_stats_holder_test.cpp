@@ -8,7 +8,7 @@ namespace ss {
 namespace {
 
 class UserStatsHolderTest : public test::GameWorldFixture {
-  protected:
+protected:
     UserStatsHolderTest() {
         Build({{"MainMenu", R"({"objects": [
                    {"name": "MainDataHolder", "tag": "MainDataHolder", "components": [{"type": "UserStatsHolder"}]},

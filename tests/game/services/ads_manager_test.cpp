@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kMenu = R"({"objects": [{"name": "Ads", "components": [{"type": "AdsManager"}]}]})";
 
 class AdsManagerTest : public test::GameWorldFixture {
-  protected:
+protected:
     AdsManagerTest() {
         Build({{"MainMenu", kMenu}, {"2_scifi2", R"({"objects": [{"name": "Level"}]})"}});
         ads().Init(test::kTestSignature, true, true, AdsPlatform::GooglePlay);
