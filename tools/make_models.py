@@ -217,6 +217,12 @@ def soldier_parts(mb, s, kind):
             B((lx, -0.05, 0.3), (0.15, 0.06, 0.3), "plate", "LowerLeg." + side)  # shin guards
 
 
+# The robot's head, a mesh of its own that shatters at its death: boxes about the Head joint
+# (at 1.55 up, scale 1), placed in the content on that joint.
+ROBOT_HEAD = [((0, -0.02, 0.15), (0.28, 0.26, 0.18), "metal"), ((0, -0.16, 0.16), (0.2, 0.03, 0.05), "glow"),
+              ((0.1, 0, 0.29), (0.03, 0.03, 0.14), "dark")]
+
+
 def robot_parts(B):
     """A walking gun platform: a boxy torso on a hover sled, piston arms, a head with one eye."""
     B((0, 0, 0.62), (0.5, 0.56, 0.22), "plate", "Hips", 0.85)  # the sled
@@ -232,10 +238,7 @@ def robot_parts(B):
     B((0, 0.22, 1.36), (0.4, 0.12, 0.36), "dark", "Chest")  # power pack
     for x in (0.12, -0.12):
         B((x, 0.3, 1.5), (0.06, 0.06, 0.22), "steel", "Chest")  # exhausts
-    B((0, 0, 1.58), (0.14, 0.14, 0.08), "dark", "Head")  # neck
-    B((0, -0.02, 1.7), (0.28, 0.26, 0.18), "metal", "Head", 0.9)
-    B((0, -0.16, 1.71), (0.2, 0.03, 0.05), "glow", "Head")  # eye slit
-    B((0.1, 0, 1.84), (0.03, 0.03, 0.14), "dark", "Head")  # antenna
+    B((0, 0, 1.58), (0.14, 0.14, 0.08), "dark", "Head")  # neck; the head is a mesh of its own
     for side, x in (("L", 0.24), ("R", -0.24)):
         ax = x * 1.45
         B((ax, 0, 1.48), (0.2, 0.24, 0.16), "plate", "Chest")  # shoulder joint
@@ -295,9 +298,9 @@ def hold(bones_deg, t0, t1):
 LEG = 0.85  # hip to ankle, at scale 1
 # Gaits: (swing of each leg either side of upright, degrees; seconds a cycle of two steps). A cycle
 # carries the body 4 * LEG * sin(swing) forward, so at scale 1 the soldier's Walk is made for
-# 1.50 m/s, the squad mate's for 2.00 m/s, the boss's for 1.55 m/s (2.09 m/s at its 1.35) and every
+# 1.50 m/s, the squad mate's for 2.20 m/s (the attract soldier's pace), the boss's for 1.55 m/s (2.09 m/s at its 1.35) and every
 # Run for 3.00 m/s; the controllers set their playback speed from the agents' speeds.
-WALK = {"enemy": (25, 0.96), "friend": (28, 0.8), "boss": (30, 1.1)}
+WALK = {"enemy": (25, 0.96), "friend": (28, 0.725), "boss": (30, 1.1)}
 RUN = (32, 0.6)
 
 
@@ -358,7 +361,8 @@ def soldier_clips(kind):
 
 
 def robot_clips():
-    arms = {"UpperArm.R": -80, "LowerArm.R": -10, "UpperArm.L": -60, "LowerArm.L": -30}
+    # The right forearm forward and down along the gatling the content hangs below it.
+    arms = {"UpperArm.R": -20, "LowerArm.R": -33, "UpperArm.L": -60, "LowerArm.L": -30}
     hover = hold(arms, 0, 1.6)
     hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
     hover["Head"] = [(0, (0, 0, 10)), (0.8, (0, 0, -10)), (1.6, (0, 0, 10))]
@@ -446,6 +450,10 @@ def character(path, kind, scale, gun=True):
             g.box((x, -0.5, z), (0.04, 0.6, 0.04), "steel")
         g.box((0, -0.62, 0), (0.16, 0.05, 0.16), "dark")
         objects.append(g.build("Gun", palette_material("Gun")))
+        h = MeshBuilder()
+        for c, size, colour in ROBOT_HEAD:
+            h.box(tuple(v * scale for v in c), tuple(v * scale for v in size), colour)
+        objects.append(h.build("Head", palette_material("Head")))
     add_clips(arm, soldier_clips(kind), scale)
     export(path, objects)
 
