@@ -26,7 +26,7 @@ MODEL_SCALE = {"soldier": 1.0, "friend": 1.0, "boss": 1.35, "robot": 1.5}
 def playback(model, cycle, speed, scale=1.0):
     """The state speed that plays `cycle` of `model` without sliding at `speed` m/s, for a body scaled
     by `scale` in the content."""
-    return round(speed / (GAIT_SPEED[(model, cycle)] * scale), 4)
+    return round(speed / (GAIT_SPEED[(model, cycle)] * MODEL_SCALE[model] * scale), 4)
 
 
 _nodes = {}
