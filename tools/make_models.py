@@ -364,6 +364,7 @@ def robot_clips():
     # The right forearm forward and down along the gatling the content hangs below it.
     arms = {"UpperArm.R": -20, "LowerArm.R": -33, "UpperArm.L": -60, "LowerArm.L": -30}
     hover = hold(arms, 0, 1.6)
+    hover["UpperArm.R"] = [(0, (-20, 0, 28)), (1.6, (-20, 0, 28))]  # out to the gatling's side
     hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
     hover["Head"] = [(0, (0, 0, 10)), (0.8, (0, 0, -10)), (1.6, (0, 0, 10))]
     fall = hold({"UpperArm.R": -20, "UpperArm.L": -20}, 0, 1.0)
