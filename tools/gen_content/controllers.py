@@ -79,16 +79,19 @@ SHOT_CYCLE_END = 0.95
 
 
 def controllers(out):
-    # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot and Die. The run
+    # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot, Hit and Die. The run
     # cycle plays at the agent's speed over the speed the cycle is made for at the goon's size.
     for name, t in sorted(GOONS.items()):
         out.put("controllers/%s.json" % name, controller(
-            [("Speed", "float"), ("Shoot", "bool"), ("Die", "trigger")],
+            [("Speed", "float"), ("Shoot", "bool"), ("Die", "trigger"), ("Hit", "trigger")],
             [model_state("Idle", "soldier", "Idle", True),
              model_state("Run", "soldier", "Run", True, speed=playback("soldier", "Run", 1, t["scale"]),
                          speed_parameter="Speed"),
-             model_state("Shoot", "soldier", "Shoot", True), model_state("Dead", "soldier", "Death", False)],
+             model_state("Shoot", "soldier", "Shoot", True), model_state("Hit", "soldier", "Hit", False),
+             model_state("Dead", "soldier", "Death", False)],
             [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
+             tr("Idle", "Hit", [("Hit", "if", None)], duration=0.05), tr("Run", "Hit", [("Hit", "if", None)], duration=0.05),
+             tr("Shoot", "Hit", [("Hit", "if", None)], duration=0.05), tr("Hit", "Idle", exit_time=1.0),
              tr("Idle", "Run", [("Speed", "greater", 0.2)]), tr("Run", "Idle", [("Speed", "less", 0.2)]),
              tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
              tr("Shoot", "Idle", [("Shoot", "ifNot", None)])], "Idle"))
