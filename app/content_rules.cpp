@@ -519,7 +519,7 @@ MenuFacts MenuRule(const Scene& scene, Problems& problems) {
     if (selections.size() != 1) report(nullptr, "the menu scene needs exactly one LevelSelectionScript");
     for (LevelSelectionScript* ls : selections) {
         facts.levelButtons = static_cast<int>(ls->btnLevels.size());
-        if (ls->highLighter.size() != ls->btnLevels.size())
+        if (ls->highLighter().size() != ls->btnLevels.size())
             report(*ls, "highLighter needs one mark per level button");
         if (ls->screens.size() != 4) report(*ls, "screens needs the four pages");
         for (size_t i = 0; i < ls->btnLevels.size(); ++i) {
