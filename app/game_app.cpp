@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "app/autoplay.h"
-#include "app/content_rules.h"
 #include "app/driver.h"
 #include "app/input_recording.h"
 #include "app/validate.h"
@@ -161,7 +160,6 @@ int RunGame(const AppOptions& requested) {
     }
     if (options.validate) {
         ContentValidator validator;
-        AddGameContentRules(validator);
         auto problems = validator.Run(*world);
         for (const auto& p : problems)
             std::printf("%s: %s%s%s\n", p.file.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ",
