@@ -67,20 +67,19 @@ void VisitScene(const Scene& scene, const std::function<void(const GameObject&)>
 
 // Every component of type T in the scene, or below (and on) `root`.
 template <class T>
-std::vector<T*> ComponentsIn(const Scene& scene) {
+std::vector<T*> ComponentsBelow(const GameObject& root) {
     std::vector<T*> out;
-    VisitScene(scene, [&](const GameObject& o) {
+    VisitBelow(root, [&](const GameObject& o) {
         for (T* c : o.GetComponents<T>()) out.push_back(c);
     });
     return out;
 }
 
 template <class T>
-std::vector<T*> ComponentsBelow(const GameObject& root) {
+std::vector<T*> ComponentsIn(const Scene& scene) {
     std::vector<T*> out;
-    VisitBelow(root, [&](const GameObject& o) {
-        for (T* c : o.GetComponents<T>()) out.push_back(c);
-    });
+    for (const GameObject* r : scene.roots())
+        for (T* c : ComponentsBelow<T>(*r)) out.push_back(c);
     return out;
 }
 
