@@ -150,8 +150,9 @@ void Scheduler::ScheduleWait(Routine::promise_type& promise, WaitKind kind, doub
     }
 }
 
-void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out) {
-    std::vector<Wake> later;
+void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out,
+                       std::vector<Wake>& later) {
+    later.clear();
     while (!q.empty() && q.top().due <= now + kDueEpsilon) {
         Wake w = q.top();
         q.pop();
@@ -162,6 +163,7 @@ void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<
             out.push_back(w);
     }
     for (const Wake& w : later) q.push(w);
+    later.clear();
 }
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double delay, double period) {
@@ -246,8 +248,12 @@ void Scheduler::RunDue() {
     const uint64_t seqLimit = seq_;
     const Time& t = world_.time();
 
-    std::vector<Wake> due;
-    PopDue(invokeQueue_, t.time, seqLimit, due);
+    std::vector<Wake> due, later, frame;
+    due.swap(dueScratch_);
+    later.swap(laterScratch_);
+    frame.swap(heldScratch_);
+    due.clear();
+    PopDue(invokeQueue_, t.time, seqLimit, due, later);
     for (const Wake& w : due) {
         if (w.index < invokes_.size() && invokes_[w.index].generation == w.generation &&
             invokes_[w.index].live)
@@ -255,7 +261,7 @@ void Scheduler::RunDue() {
     }
 
     due.clear();
-    std::vector<Wake> frame;
+    frame.clear();
     frame.swap(nextFrame_);
     for (const Wake& w : frame) {
         if (w.seq < seqLimit)
@@ -263,17 +269,24 @@ void Scheduler::RunDue() {
         else
             nextFrame_.push_back(w);
     }
-    PopDue(scaled_, t.time, seqLimit, due);
-    std::stable_sort(due.begin(), due.end(), [](const Wake& a, const Wake& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    PopDue(real_, t.unscaledTime, seqLimit, due);
+    PopDue(scaled_, t.time, seqLimit, due, later);
+    // seq is unique, so the order is total and a plain sort keeps it.
+    std::sort(due.begin(), due.end(),
+              [](const Wake& a, const Wake& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    PopDue(real_, t.unscaledTime, seqLimit, due, later);
     for (const Wake& w : due) Resume(w.index, w.generation);
+    due.clear();
+    frame.clear();
+    dueScratch_.swap(due);
+    laterScratch_.swap(later);
+    heldScratch_.swap(frame);
 }
 
 void Scheduler::RunFixed() {
     const uint64_t seqLimit = seq_;
     std::vector<Wake> now;
+    now.swap(heldScratch_);
+    now.clear();
     now.swap(fixed_);
     for (const Wake& w : now) {
         if (w.seq < seqLimit)
@@ -281,6 +294,8 @@ void Scheduler::RunFixed() {
         else
             fixed_.push_back(w);
     }
+    now.clear();
+    heldScratch_.swap(now);
 }
 
 }  // namespace ss
