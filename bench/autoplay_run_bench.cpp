@@ -32,7 +32,7 @@ std::atomic<long> allocations{0};
 // allocation keeps its call stack in a fixed buffer (no allocation of its own); the report
 // after the run names the most frequent callers.
 constexpr int kTraceDepth = 10;
-constexpr int kTraceCap = 200000;
+constexpr int kTraceCap = 800000;
 struct Trace {
     void* frames[kTraceDepth];
     int depth;
@@ -100,7 +100,7 @@ void ReportSites() {
         char** names = backtrace_symbols(traces[i].frames, traces[i].depth);
         std::string key;
         int kept = 0;
-        for (int d = 2; d < traces[i].depth && kept < 4; ++d) {
+        for (int d = 1; d < traces[i].depth && kept < 4; ++d) {
             std::string f = names[d];
             if (f.find("operator new") != std::string::npos || f.find("_Znwm") != std::string::npos) continue;
             key += (kept++ ? " < " : "") + f.substr(f.find('(') == std::string::npos ? 0 : f.find('('));
@@ -164,7 +164,8 @@ void BM_AutoplayRun(benchmark::State& state) {
         int inLevel = 0;  // frames since the level scene became active
         while (bot.BeforeFrame()) {
             const long a0 = allocations.load(std::memory_order_relaxed);
-            tracing = sites && inLevel >= 1;
+            const int traced0 = traceCount.load();
+            tracing = sites;
             const auto t0 = Clock::now();
             world->Step(o.frameTime);
             const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
@@ -175,12 +176,14 @@ void BM_AutoplayRun(benchmark::State& state) {
             if (IsLevelScene(after) && inLevel <= 1) {
                 // The frame that loads the scene and the next, whose Start activates the level.
                 levelStart = std::max(levelStart, static_cast<double>(us));
+                traceCount = std::min(traced0, kTraceCap);  // only level frames are counted
             } else if (IsLevelScene(after)) {
                 frameUs.push_back(us);
                 allocs += a;
                 quiet += a == 0;
                 ++levelFrames;
             }
+            if (!IsLevelScene(after)) traceCount = std::min(traced0, kTraceCap);
             before = std::move(after);
         }
         cpu += CpuSeconds() - cpu0;

@@ -178,7 +178,7 @@ void Scheduler::Invoke(Component& owner, std::string_view method, double delay, 
     InvokeState& s = invokes_[index];
     s.owner = &owner;
     s.ownerKey = &owner;
-    s.method = std::string(method);
+    s.method.assign(method.data(), method.size());  // keeps the slot's memory
     s.period = period;
     s.live = true;
     invokesOf_[&owner].push_back(index);
@@ -222,18 +222,20 @@ void Scheduler::Forget(const Component& owner) {
 void Scheduler::CallInvoke(uint32_t index) {
     InvokeState& s = invokes_[index];
     Component* owner = s.owner.Get();
-    std::string method = s.method;  // the call may cancel or add invokes
+    std::string method;  // a copy: the call may cancel or add invokes
+    method.swap(calling_);
+    method.assign(s.method);
     bool repeating = s.period > 0;
     if (!owner) return;
     if (repeating) {
         invokeQueue_.push({world_.time().time + s.period, seq_++, index, s.generation});
     } else {
-        // One-shot: release before the call so the method can Invoke itself again.
+        // One-shot: release before the call so the method can Invoke itself again. The owner's
+        // list stays, empty, for its next Invoke (Forget drops it).
         auto it = invokesOf_.find(s.ownerKey);
         if (it != invokesOf_.end()) {
             auto& v = it->second;
             v.erase(std::remove(v.begin(), v.end(), index), v.end());
-            if (v.empty()) invokesOf_.erase(it);
         }
         s.live = false;
         s.owner = nullptr;
@@ -242,6 +244,7 @@ void Scheduler::CallInvoke(uint32_t index) {
         --liveInvokes_;
     }
     world_.CallMethod(*owner, method, {});
+    calling_.swap(method);
 }
 
 void Scheduler::RunDue() {

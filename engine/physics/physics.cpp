@@ -453,7 +453,11 @@ std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 d
     if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
     Vector3 d = direction / len;
     PrepareQueries();
+    // The unsorted hits, in memory kept from the last cast.
+    thread_local std::vector<std::pair<RaycastHit, uint64_t>> spare;
     std::vector<std::pair<RaycastHit, uint64_t>> hits;
+    hits.swap(spare);
+    hits.clear();
     auto visit = [&](Collider& c) {
         if (!Accepts(c, layerMask, queryTriggers)) return;
         ShapeHit h;
@@ -463,6 +467,8 @@ std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 d
     };
     ForEachAlong(origin, d, maxDistance, radius, visit);
     SortHits(hits, out);
+    hits.clear();
+    spare.swap(hits);
     return out;
 }
 
