@@ -271,6 +271,64 @@ TEST_F(SceneRendererTest, TransparentSurfacesBlendFarToNear) {
     EXPECT_GT(c.r, 0.1f) << "the far square shows through";
 }
 
+// A cube in front of a wall, the sun behind the camera and to its left: the cube's shadow falls on
+// the wall to the right of it.
+struct ShadowCase {
+    const char* name;
+    const char* settings;  // RenderSettings fields
+    const char* cube;      // MeshRenderer fields
+    bool rendererOn;
+    bool shadowed;
+};
+
+class SceneRendererShadowTest : public SceneRendererTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(SceneRendererShadowTest, CubeDarkensTheWallBehindIt) {
+    const ShadowCase& c = GetParam();
+    LoadScene(Scene(R"({"name": "Wall", "transform": {"position": [0, 0, 2], "scale": [10, 10, 0.1]},
+          "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.8, 0.8, 0.8, 1]}]}]},
+        {"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", )" +
+                        std::string(c.cube) +
+                        R"("materials": [{"shader": "Standard", "color": [0.8, 0.2, 0.2, 1]}]}]},
+        {"name": "Sun", "transform": {"rotation": [0, 35, 0]},
+          "components": [{"type": "Light", "lightType": "directional", "intensity": 1}]})",
+                    R"(, "ambientLight": [0.1, 0.1, 0.1, 1])" + std::string(c.settings)));
+    if (!renderer) renderer = std::make_unique<gl::SceneRenderer>(textures);
+    renderer->SetShadows(false);
+    const Color unshaded = At(Render(), kSize / 2 + 16, kSize / 2);
+    renderer->SetShadows(c.rendererOn);
+    auto p = Render();
+    const Color behind = At(p, kSize / 2 + 16, kSize / 2), cube = At(p, kSize / 2, kSize / 2);
+    ASSERT_GT(Brightness(unshaded), 1.5f) << "the wall in the sun";
+    EXPECT_GT(cube.r, 0.6f) << "the cube's sunlit face has no shadow of its own";
+    if (c.shadowed) {
+        EXPECT_LT(Brightness(behind), Brightness(unshaded) * 0.35f)
+            << Brightness(behind) << " vs " << Brightness(unshaded);
+        EXPECT_GT(Brightness(behind), 0.2f) << "the ambient light still reaches the shadow";
+        EXPECT_GT(renderer->lastFrame().shadowDraws, 0);
+        // The wall's open part is as bright as without shadows: no acne on lit surfaces.
+        const Color open = At(p, kSize / 2 - 16, kSize / 2);
+        renderer->SetShadows(false);
+        EXPECT_NEAR(Brightness(open), Brightness(At(Render(), kSize / 2 - 16, kSize / 2)), 0.03f);
+    } else {
+        EXPECT_NEAR(Brightness(behind), Brightness(unshaded), 0.03f);
+    }
+}
+
+const ShadowCase kShadowCases[] = {
+    {"On", "", "", true, true},
+    {"OffInRenderSettings", R"(, "shadows": false)", "", true, false},
+    {"CubeCastsNone", "", R"("castShadows": false, )", true, false},
+    {"OffInTheRenderer", "", "", false, false},
+    // The wall is 5 m away: a 1 m shadow distance leaves it out of the map.
+    {"WallBeyondTheShadowDistance", R"(, "shadowDistance": 1)", "", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererShadowTest, ::testing::ValuesIn(kShadowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SceneRendererTest, MeshFileWithoutNormalsIsLitAndItsBuffersGoWithIt) {
     LoadScene(Scene(kFrontLight));
     GameObject* obj = world().CreateGameObject("Tri");
