@@ -16,6 +16,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "support/gl_test_context.h"
 #include "support/world_fixture.h"
 
@@ -328,6 +329,53 @@ const ShadowCase kShadowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererShadowTest, ::testing::ValuesIn(kShadowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+const Color kGreen{0, 1, 0, 1};
+
+// A picture whose upper half is one colour and lower half another, 4 × 4 texels.
+std::shared_ptr<Texture> TwoBands(Color top, Color bottom) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Color c = y < 2 ? top : bottom;
+            for (float v : {c.r, c.g, c.b, c.a}) t->pixels.push_back(static_cast<uint8_t>(v * 255));
+        }
+    return t;
+}
+
+TEST_F(SceneRendererTest, SkyPictureIsLookedUpByViewDirectionAndTintedBySkyColour) {
+    LoadScene(Scene(Cube(R"({"shader": "Unlit", "color": [0, 0, 1, 1]})", "",
+                         R"("position": [0, 0, 20], "scale": [6, 6, 1])"),
+                    R"(, "skyColor": [1, 1, 0.5, 1])"));
+    Comp<RenderSettings>("/Settings").skyTexture = AssetRef<Texture>(TwoBands(Color::red(), kGreen));
+    Transform& cam = Obj("/Camera").transform();
+    cam.SetPositionAndRotation({0, 0, -3}, Quaternion::Euler(-60, 0, 0));  // up
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), Color::red(), 0.05f));
+    cam.SetPositionAndRotation({0, 0, -3}, Quaternion::Euler(60, 0, 0));  // down
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), kGreen, 0.05f));
+    cam.SetPositionAndRotation({0, 0, -3}, Quaternion::identity());
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), Color{0, 0, 1}, 0.02f)) << "the cube hides the sky";
+}
+
+TEST_F(SceneRendererTest, TileSizeRepeatsTheTextureByWorldPosition) {
+    // A wall 8 m wide facing the camera; with a 1 m tile its two bands repeat every metre upward.
+    LoadScene(Scene(Cube(R"({"shader": "Unlit", "color": [1, 1, 1, 1], "floats": {"_TileSize": 1}})", "",
+                         R"("position": [0, 0, 1], "scale": [8, 8, 0.1])")));
+    Comp<MeshRenderer>("/Cube").material()->mainTexture = AssetRef<Texture>(TwoBands(Color::red(), kGreen));
+    auto p = Render();
+    // The wall is 4 m away: 64 pixels cover 4.6 m, so a column crosses about nine bands.
+    int changes = 0;
+    for (int y = 1; y < kSize; ++y)
+        changes += (At(p, kSize / 2, y).r > 0.5f) != (At(p, kSize / 2, y - 1).r > 0.5f);
+    EXPECT_GE(changes, 7);
+    Comp<MeshRenderer>("/Cube").material()->SetFloat("_TileSize", 0);
+    p = Render();
+    changes = 0;
+    for (int y = 1; y < kSize; ++y)
+        changes += (At(p, kSize / 2, y).r > 0.5f) != (At(p, kSize / 2, y - 1).r > 0.5f);
+    EXPECT_LE(changes, 1) << "without a tile size the face's uv spans the picture once";
+}
 
 TEST_F(SceneRendererTest, MeshFileWithoutNormalsIsLitAndItsBuffersGoWithIt) {
     LoadScene(Scene(kFrontLight));
