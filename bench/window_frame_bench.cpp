@@ -42,7 +42,7 @@ struct Profile {
 
 enum class Case { MainMenu, Level, FourEnemiesAndABoss };
 
-// Four soldiers 7 to 12 m ahead of the player and level 10's walking boss behind them, all in
+// Four soldiers 6 to 9 m ahead of the player and level 10's walking boss behind them, all in
 // view and animated, their minds and guns off so the player stays alive and they stay put.
 void LineUpEnemies(World& world) {
     GameObject* player = world.FindWithTag("Player");
@@ -59,7 +59,7 @@ void LineUpEnemies(World& world) {
     for (int i = 0; i < 4; ++i) {
         GameObject* prefab = world.assets().LoadPrefab(std::string("prefabs/enemies/") + goons[i] + ".json");
         if (!prefab) continue;
-        Vector3 at = feet + forward * (7.0f + 1.5f * static_cast<float>(i)) +
+        Vector3 at = feet + forward * (6.0f + 1.0f * static_cast<float>(i)) +
                      right * (-3.0f + 2.0f * static_cast<float>(i));
         at.y = 0;
         GameObject* g = world.Instantiate(*prefab, at, Quaternion::LookRotation(-forward));
@@ -68,7 +68,7 @@ void LineUpEnemies(World& world) {
         if (auto* gun = g->GetComponent<AiGun>()) gun->SetEnabled(false);
     }
     if (boss) {
-        Vector3 at = feet + forward * 15.0f;
+        Vector3 at = feet + forward * 10.0f + right * 1.0f;
         at.y = 0;
         boss->transform().SetPositionAndRotation(at, Quaternion::LookRotation(-forward));
         if (auto* b = boss->GetComponent<BossAIScript>()) b->SetEnabled(false);

@@ -279,8 +279,16 @@ def make_pictures(root):
                                        for w in range(1, int(s * .35))] + [rect(px, int(s * .42), int(s * .55), int(s * .58), int(s * .9), white)])
     icon(root, "health_bar", lambda px, s: rect(px, 0, 0, s, s, red), 16)
     icon(root, "progress_bar", lambda px, s: rect(px, 0, 0, s, s, blue), 16)
-    icon(root, "blood_overlay", lambda px, s: [disc(px, x, y, r, (160, 0, 0, 120)) for x, y, r in
-                                               ((0, 0, s * .4), (s, 0, s * .35), (0, s, s * .3), (s, s, s * .45))], 64)
+    # Blood in the corners, its edge soft: it is stretched over the whole screen.
+    def blood(px, s):
+        for y in range(s):
+            for x in range(s):
+                a = 0.0
+                for cx, cy, r in ((0, 0, s * .4), (s, 0, s * .35), (0, s, s * .3), (s, s, s * .45)):
+                    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / r
+                    a = max(a, min(1.0, max(0.0, (1.0 - d) * 4)))
+                px[y][x] = (160, 0, 0, int(120 * a))
+    icon(root, "blood_overlay", blood, 128)
     icon(root, "sound_on", lambda px, s: (rect(px, int(s * .2), int(s * .4), int(s * .4), int(s * .6), white),
                                           disc(px, s * .45, s / 2, s * .35, white, s * .28)))
     icon(root, "sound_off", lambda px, s: (rect(px, int(s * .2), int(s * .4), int(s * .4), int(s * .6), grey),
@@ -439,9 +447,9 @@ def make_surfaces(root):
         c = clump(u, v)
         b = blade.at(u * 128, v * 40)
         k = 0.55 + 0.35 * c + 0.25 * (b - 0.5)
-        if c < 0.32:
-            return k * 0.75, k * 0.62, k * 0.42  # bare soil
-        return k * 0.62, k * 1.0, k * 0.45
+        if c < 0.25:
+            return k * 0.7, k * 0.64, k * 0.5  # bare earth
+        return k * 0.72, k * 0.9, k * 0.55
 
     surface(root, "grass", grass)
 

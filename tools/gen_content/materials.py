@@ -12,8 +12,8 @@ def materials(out):
         m(rel, color, texture="surfaces/" + picture, floats={"_TileSize": tile} if tile else None)
 
     # Environment 1: a clean orbital station, cold blues and white panels.
-    surface("scifi1/floor", [0.62, 0.68, 0.76, 1], "metal_panel", 2.0)
-    surface("scifi1/wall", [0.86, 0.9, 0.96, 1], "metal_panel", 3.0)
+    surface("scifi1/floor", [0.46, 0.5, 0.56, 1], "metal_panel", 2.0)
+    surface("scifi1/wall", [0.72, 0.76, 0.82, 1], "metal_panel", 3.0)
     surface("scifi1/crate", [0.42, 0.6, 0.85, 1], "crate")
     m("scifi1/accent", [0.2, 0.85, 1.0, 1], shader="Emissive")
     m("scifi1/trim", [0.3, 0.32, 0.36, 1])
@@ -24,7 +24,7 @@ def materials(out):
     m("scifi2/accent", [1.0, 0.45, 0.1, 1], shader="Emissive")
     m("scifi2/trim", [0.22, 0.2, 0.2, 1])
     # Environment 3: an overgrown outpost, grass, rock and timber.
-    surface("scifi3/floor", [0.55, 0.62, 0.45, 1], "grass", 4.0)
+    surface("scifi3/floor", [0.5, 0.58, 0.4, 1], "grass", 4.0)
     surface("scifi3/rock", [0.6, 0.6, 0.56, 1], "concrete", 2.0)
     surface("scifi3/log", [0.72, 0.55, 0.4, 1], "bark", 1.5)
     m("scifi3/accent", [0.7, 1.0, 0.4, 1], shader="Emissive")
