@@ -16,6 +16,7 @@
 #include "app/game_app.h"
 #include "app/window_app.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/profile_store.h"
@@ -40,11 +41,13 @@ struct Profile {
     }
 };
 
-enum class Case { MainMenu, Level, FourEnemiesAndABoss };
+// FourSoldiersUndrawn: the same scene with the soldiers' renderers off, so the difference is what
+// four drawn, skinned characters cost.
+enum class Case { MainMenu, Level, FourEnemiesAndABoss, FourSoldiersUndrawn };
 
 // Four soldiers 6 to 9 m ahead of the player and level 10's walking boss behind them, all in
 // view and animated, their minds and guns off so the player stays alive and they stay put.
-void LineUpEnemies(World& world) {
+void LineUpEnemies(World& world, bool drawSoldiers) {
     GameObject* player = world.FindWithTag("Player");
     GameObject* boss = nullptr;
     if (BossAIScript* b = world.FindObjectOfType<BossAIScript>()) boss = &b->gameObject();
@@ -66,6 +69,8 @@ void LineUpEnemies(World& world) {
         if (!g) continue;
         if (auto* b = g->GetComponent<AiBehaviour>()) b->SetEnabled(false);
         if (auto* gun = g->GetComponent<AiGun>()) gun->SetEnabled(false);
+        if (!drawSoldiers)
+            for (Renderer* r : g->GetComponentsInChildren<Renderer>()) r->SetEnabled(false);
     }
     if (boss) {
         Vector3 at = feet + forward * 10.0f + right * 1.0f;
@@ -80,7 +85,8 @@ void LineUpEnemies(World& world) {
 // soldiers and the boss lined up in view.
 std::unique_ptr<World> Enter(const std::filesystem::path& profile, Case which) {
     const bool level = which != Case::MainMenu;
-    const int levelNumber = which == Case::FourEnemiesAndABoss ? 10 : 2;
+    const bool lineUp = which == Case::FourEnemiesAndABoss || which == Case::FourSoldiersUndrawn;
+    const int levelNumber = lineUp ? 10 : 2;
     AppOptions o;
     o.contentDir = SS_CONTENT_DIR;
     o.profilePath = profile;
@@ -98,8 +104,8 @@ std::unique_ptr<World> Enter(const std::filesystem::path& profile, Case which) {
     }
     if (!world->sceneManager().LoadSceneNow(level ? "1_scifi1" : "MainMenu")) return nullptr;
     for (int i = 0; i < 240; ++i) world->Step(kDt);
-    if (which == Case::FourEnemiesAndABoss) {
-        LineUpEnemies(*world);
+    if (lineUp) {
+        LineUpEnemies(*world, which == Case::FourEnemiesAndABoss);
         for (int i = 0; i < 30; ++i) world->Step(kDt);
     }
     return world;
@@ -169,6 +175,9 @@ void BM_WindowFrame(benchmark::State& state, Case which, bool shadows = true) {
 BENCHMARK_CAPTURE(BM_WindowFrame, MainMenu, Case::MainMenu)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_WindowFrame, LevelWithEnemies, Case::Level)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_WindowFrame, FourEnemiesAndABoss, Case::FourEnemiesAndABoss)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_WindowFrame, FourSoldiersUndrawn, Case::FourSoldiersUndrawn)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_WindowFrame, FourEnemiesAndABossNoShadows, Case::FourEnemiesAndABoss, false)
