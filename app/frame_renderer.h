@@ -22,6 +22,7 @@ public:
     // The two halves on their own (the benchmark times them apart).
     void DrawScene(World& world, int width, int height) { scene_.Draw(world, width, height); }
     void DrawUi(World& world, int width, int height) { ui_.Draw(world, width, height); }
+    gl::SceneRenderer& scene() { return scene_; }
 
     // The bound read framebuffer as RGBA rows from the top, opaque (a window's alpha means nothing
     // in a picture).

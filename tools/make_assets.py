@@ -5,14 +5,18 @@ Sounds are synthesised here (noise, tones, envelopes); spoken lines come from es
 (Debian package espeak-ng). Pictures are drawn here from simple shapes. The same run always
 writes the same bytes, so the output is checked in and regenerated only when this file changes.
 
-    tools/make_assets.py [--content DIR]
+    tools/make_assets.py [--content DIR] [--check]
+
+--check writes nothing and exits 1 when a file it makes differs from the one in content/.
 """
 import argparse
+import filecmp
 import math
 import os
 import random
 import struct
 import subprocess
+import sys
 import tempfile
 import wave
 import zlib
@@ -275,8 +279,16 @@ def make_pictures(root):
                                        for w in range(1, int(s * .35))] + [rect(px, int(s * .42), int(s * .55), int(s * .58), int(s * .9), white)])
     icon(root, "health_bar", lambda px, s: rect(px, 0, 0, s, s, red), 16)
     icon(root, "progress_bar", lambda px, s: rect(px, 0, 0, s, s, blue), 16)
-    icon(root, "blood_overlay", lambda px, s: [disc(px, x, y, r, (160, 0, 0, 120)) for x, y, r in
-                                               ((0, 0, s * .4), (s, 0, s * .35), (0, s, s * .3), (s, s, s * .45))], 64)
+    # Blood in the corners, its edge soft: it is stretched over the whole screen.
+    def blood(px, s):
+        for y in range(s):
+            for x in range(s):
+                a = 0.0
+                for cx, cy, r in ((0, 0, s * .4), (s, 0, s * .35), (0, s, s * .3), (s, s, s * .45)):
+                    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / r
+                    a = max(a, min(1.0, max(0.0, (1.0 - d) * 4)))
+                px[y][x] = (160, 0, 0, int(120 * a))
+    icon(root, "blood_overlay", blood, 128)
     icon(root, "sound_on", lambda px, s: (rect(px, int(s * .2), int(s * .4), int(s * .4), int(s * .6), white),
                                           disc(px, s * .45, s / 2, s * .35, white, s * .28)))
     icon(root, "sound_off", lambda px, s: (rect(px, int(s * .2), int(s * .4), int(s * .4), int(s * .6), grey),
@@ -314,14 +326,196 @@ def make_pictures(root):
     write_png(os.path.join(root, "textures", "logo.png"), 256, 128, px)
 
 
+# ---------------------------------------------------------------- surface textures
+# Tileable pictures for the levels' surfaces, mostly light and grey so the materials' colours
+# tint them; the shader repeats them by world position (the material's "_TileSize" in metres).
+
+SURFACE = 256
+
+
+class TileNoise:
+    """Value noise on a lattice that wraps at `period` cells, so the picture tiles."""
+
+    def __init__(self, seed, period):
+        rng = random.Random(seed)
+        self.period = period
+        self.values = [rng.random() for _ in range(period * period)]
+
+    def at(self, x, y):
+        p = self.period
+        x0, y0 = int(math.floor(x)), int(math.floor(y))
+        fx, fy = x - x0, y - y0
+        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+        v = lambda i, j: self.values[(j % p) * p + (i % p)]
+        a = v(x0, y0) + (v(x0 + 1, y0) - v(x0, y0)) * fx
+        b = v(x0, y0 + 1) + (v(x0 + 1, y0 + 1) - v(x0, y0 + 1)) * fx
+        return a + (b - a) * fy
+
+
+def fractal(seed, base, octaves):
+    """Noise from 0 to 1 at (u, v) in 0..1, `base` cells across at the coarsest octave."""
+    layers = [TileNoise(seed + i, base << i) for i in range(octaves)]
+
+    def f(u, v):
+        total, weight, w = 0.0, 0.0, 1.0
+        for i, n in enumerate(layers):
+            cells = base << i
+            total += n.at(u * cells, v * cells) * w
+            weight += w
+            w *= 0.5
+        return total / weight
+    return f
+
+
+def clamp8(x):
+    return max(0, min(255, int(round(x * 255))))
+
+
+def surface(root, name, shade):
+    """shade(u, v) -> (r, g, b) in 0..1 for every texel."""
+    px = []
+    for y in range(SURFACE):
+        v = (y + 0.5) / SURFACE
+        row = []
+        for x in range(SURFACE):
+            r, g, b = shade((x + 0.5) / SURFACE, v)
+            row.append((clamp8(r), clamp8(g), clamp8(b), 255))
+        px.append(row)
+    write_png(os.path.join(root, "textures", "surfaces", name + ".png"), SURFACE, SURFACE, px)
+
+
+def make_surfaces(root):
+    # Metal panels: four plates a tile with bevelled seams, rivets and brushed grain.
+    grain = fractal(11, 4, 4)
+    streak = TileNoise(12, 64)
+
+    def metal(u, v):
+        pu, pv = (u * 2) % 1, (v * 2) % 1
+        edge = min(pu, 1 - pu, pv, 1 - pv)
+        k = 0.78 + 0.1 * (grain(u, v) - 0.5) + 0.05 * (streak.at(u * 64, v * 4) - 0.5)
+        if edge < 0.012:
+            k = 0.3
+        elif edge < 0.03:
+            k *= 1.12 if (pu < 0.5) == (pv < 0.5) else 0.85
+        for cu in (0.06, 0.94):
+            for cv in (0.06, 0.94):
+                d = math.hypot(pu - cu, pv - cv)
+                if d < 0.022:
+                    k = 0.95 - d * 10
+        return k, k, k * 1.02
+
+    surface(root, "metal_panel", metal)
+
+    # Concrete: blotches, fine speckle, a few pits and the shuttering's joints.
+    blotch = fractal(21, 3, 5)
+    speck = TileNoise(22, 128)
+
+    def concrete(u, v):
+        k = 0.72 + 0.22 * (blotch(u, v) - 0.5) + 0.08 * (speck.at(u * 128, v * 128) - 0.5)
+        if speck.at(u * 97, v * 97) > 0.93:
+            k -= 0.18
+        if min(v % 0.5, 0.5 - v % 0.5) < 0.006:
+            k -= 0.2
+        return k, k * 0.99, k * 0.96
+
+    surface(root, "concrete", concrete)
+
+    # Crate: planks inside a frame with a diagonal brace, wood grain across the planks.
+    wood = fractal(31, 2, 4)
+
+    def crate(u, v):
+        ring = 0.5 + 0.5 * math.sin((v * 36 + 5 * wood(u * 0.3, v)) * math.pi)
+        k = 0.62 + 0.16 * ring + 0.12 * (wood(u, v) - 0.5)
+        frame = min(u, 1 - u, v, 1 - v) < 0.09
+        brace = abs(u - v) < 0.07 or abs(u + v - 1) < 0.07
+        seam = not frame and min(v % 0.2, 0.2 - v % 0.2) < 0.006
+        if frame or brace:
+            k = 0.7 + 0.1 * ring + 0.08 * (wood(v, u) - 0.5)
+            if min(u, 1 - u, v, 1 - v) < 0.012 or (not frame and abs(abs(u - v) - 0.07) < 0.008):
+                k *= 0.55
+        elif seam:
+            k *= 0.5
+        return k * 1.12, k * 0.95, k * 0.72
+
+    surface(root, "crate", crate)
+
+    # Grass: clumps of light and dark blades over soil.
+    clump = fractal(41, 4, 4)
+    blade = TileNoise(42, 128)
+
+    def grass(u, v):
+        c = clump(u, v)
+        b = blade.at(u * 128, v * 40)
+        k = 0.55 + 0.35 * c + 0.25 * (b - 0.5)
+        if c < 0.25:
+            return k * 0.7, k * 0.64, k * 0.5  # bare earth
+        return k * 0.72, k * 0.9, k * 0.55
+
+    surface(root, "grass", grass)
+
+    # Bark: deep vertical furrows that wander.
+    ridge = fractal(51, 3, 4)
+    fibre = TileNoise(52, 64)
+
+    def bark(u, v):
+        w = u * 8 + 0.8 * (ridge(u, v) - 0.5)
+        f = abs(math.sin(w * math.pi))
+        k = 0.35 + 0.5 * f ** 0.6 + 0.12 * (fibre.at(u * 64, v * 16) - 0.5)
+        return k * 0.95, k * 0.8, k * 0.65
+
+    surface(root, "bark", bark)
+
+    # Sky: a picture around the horizon (u all round, v from the zenith at the top to below the
+    # horizon at the bottom) with soft clouds; the renderer tints it by the scene's sky colour.
+    cloud = fractal(61, 4, 5)
+
+    def sky(u, v):
+        elevation = 1 - 2 * v  # 1 at the zenith, 0 at the horizon, -1 straight down
+        haze = 1 - min(1.0, abs(elevation)) ** 0.5
+        k = 0.7 + 0.3 * haze
+        if elevation > 0:
+            c = max(0.0, cloud(u, v * 0.6) - 0.5) * 2.4 * min(1.0, elevation * 4)
+            k = k * (1 - c) + 1.25 * c
+        return k, k, k
+
+    surface(root, "sky", sky)
+
+
+def generate(root):
+    make_sounds(root)
+    make_pictures(root)
+    make_surfaces(root)
+
+
+def check(content):
+    """Names every file this script makes that differs from (or is missing in) `content`."""
+    stale = []
+    with tempfile.TemporaryDirectory() as tmp:
+        generate(tmp)
+        for dirpath, _, names in os.walk(tmp):
+            for n in sorted(names):
+                made = os.path.join(dirpath, n)
+                rel = os.path.relpath(made, tmp)
+                have = os.path.join(content, rel)
+                if not os.path.exists(have) or not filecmp.cmp(made, have, shallow=False):
+                    stale.append(rel.replace(os.sep, "/"))
+    return sorted(stale)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--content", default=os.path.join(here, "..", "content"))
+    parser.add_argument("--check", action="store_true", help="report files that differ; write nothing")
     args = parser.parse_args()
-    make_sounds(args.content)
-    make_pictures(args.content)
+    if args.check:
+        stale = check(args.content)
+        for rel in stale:
+            print("out of date: " + rel)
+        return 1 if stale else 0
+    generate(args.content)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -55,6 +55,17 @@ Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float n, float f) {
     return r;
 }
 
+Mat4 Mat4::Ortho(float l, float r, float b, float t, float n, float f) {
+    Mat4 m = Identity();
+    m.m[0] = 2 / (r - l);
+    m.m[5] = 2 / (t - b);
+    m.m[10] = 2 / (f - n);
+    m.m[12] = -(r + l) / (r - l);
+    m.m[13] = -(t + b) / (t - b);
+    m.m[14] = -(f + n) / (f - n);
+    return m;
+}
+
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)

@@ -16,6 +16,8 @@ struct Mat4 {
     // The inverse of a camera's placement (rotation and position; scale ignored).
     static Mat4 View(Vector3 position, Quaternion rotation);
     static Mat4 Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+    // A box of view space (forward +Z) to GL's -1..1 cube.
+    static Mat4 Ortho(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 
     Mat4 operator*(const Mat4& o) const;
     Vector3 MultiplyPoint(Vector3 p) const {

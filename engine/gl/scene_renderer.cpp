@@ -92,6 +92,7 @@ struct MeshItem {
     uint32_t boneOffset = 0;  // into the frame's palette pool (floats)
     uint16_t boneCount = 0;   // 0: not skinned
     const RenderMesh* meshData = nullptr;
+    float tileSize = 0;  // the material's "_TileSize"
 };
 
 struct SpriteItem {
@@ -130,6 +131,18 @@ struct MeshCandidate {
     SkinnedMeshRenderer* skinned = nullptr;
 };
 
+// A mesh drawn into the sun's shadow map.
+struct ShadowItem {
+    Mat4 model;
+    const GpuMesh* mesh;
+    uint32_t boneOffset;
+    uint16_t boneCount;
+};
+
+// The shadow map's side in texels: under llvmpipe its depth pass costs about as much per texel as
+// the view's, so it stays near the view's pixel count.
+constexpr int kShadowMapSize = 1024;
+
 struct LineCandidate {
     Mat4 model;
     LineRenderer* line;
@@ -156,6 +169,9 @@ struct SceneRenderer::Impl {
           litSkinned(MakeSurfaceProgram(SurfaceVariant::Lit, true)),
           dissolveSkinned(MakeSurfaceProgram(SurfaceVariant::Dissolve, true)),
           unlitSkinned(MakeSurfaceProgram(SurfaceVariant::Unlit, true)),
+          depth(MakeDepthProgram(false)),
+          depthSkinned(MakeDepthProgram(true)),
+          sky(MakeSkyProgram()),
           sprites(MakeSpriteProgram()) {
         glGenVertexArrays(1, &spriteVao);
         glBindVertexArray(spriteVao);
@@ -170,12 +186,16 @@ struct SceneRenderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(5 * sizeof(float)));
+        glGenVertexArrays(1, &skyVao);  // the sky's triangle comes from gl_VertexID alone
         glBindVertexArray(0);
         CheckGl("scene renderer setup");
     }
     ~Impl() {
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
+        if (skyVao) glDeleteVertexArrays(1, &skyVao);
     }
 
     void Draw(World& world, int width, int height);
@@ -183,6 +203,10 @@ struct SceneRenderer::Impl {
     void Walk(GameObject& o, const Mat4& parent);
     void Collect(World& world);
     void BuildItems(World& world, const Frustum& frustum);
+    bool PlaceShadow(Vector3 toSun, float nearPlane, float farPlane, float fov, float aspect);
+    void DrawShadowMap();
+    void DrawSky(const RenderSettings& s, float fov, float aspect);
+    uint32_t Palette(const MeshCandidate& c, const Mat4& model, uint16_t& count);
     void AddParticles(ParticleSystem& ps, const Frustum& frustum);
     void AddLine(const LineCandidate& c, const Frustum& frustum);
     void AddSpriteBatch(const Material& m, size_t firstVertex, Vector3 center);
@@ -195,6 +219,9 @@ struct SceneRenderer::Impl {
 
     GlTextureCache& textures;
     SurfaceProgram lit, dissolve, unlit, litSkinned, dissolveSkinned, unlitSkinned;
+    DepthProgram depth, depthSkinned;
+    SkyProgram sky;
+    GLuint skyVao = 0;
     std::vector<float> bonePool;  // the frame's bone palettes, 16 floats a bone
     SpriteProgram sprites;
     SceneMeshCache meshes;
@@ -223,6 +250,16 @@ struct SceneRenderer::Impl {
     float dirDirection[kMaxDirectionalLights * 3];
     float dirColor[kMaxDirectionalLights * 3];
     std::vector<PointLightData> pointLights;
+
+    // The sun's shadow this frame: the directional light it darkens (-1: none), its view and
+    // projection, and what the lit shaders need to look it up.
+    bool shadowsAllowed = true;
+    int shadowLight = -1;
+    Mat4 lightViewProjection = Mat4::Identity();
+    Mat4 shadowMatrix = Mat4::Identity();
+    float shadowParams[2] = {0, 0};
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    std::vector<ShadowItem> shadowItems;
 
     std::vector<MeshItem> opaque;
     std::vector<MeshItem> blendedMeshes;
@@ -449,20 +486,52 @@ void SceneRenderer::Impl::AddLine(const LineCandidate& lc, const Frustum& frustu
                   lr.color.a * m.color.a};
     const size_t first = spriteVertices.size();
     const size_t segments = lr.loop ? pts.size() : pts.size() - 1;
+    const Color e = lr.endColor;
+    // The colour at point i of the strip: `c` at the first, `c` × endColor at the last.
+    auto colourAt = [&](size_t i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments);
+        auto mixed = [t](float x) { return 1 + (x - 1) * t; };
+        return Color{c.r * mixed(e.r), c.g * mixed(e.g), c.b * mixed(e.b), c.a * mixed(e.a)};
+    };
     for (size_t i = 0; i < segments; ++i) {
         const Vector3 a = at(i), b = at((i + 1) % pts.size());
         // A flat band facing the camera across the segment.
         Vector3 side = Vector3::Cross(b - a, cameraPos - (a + b) * 0.5f).normalized() * (lr.width * 0.5f);
         if (side == Vector3::zero()) continue;
         const Vector3 q[4] = {a - side, b - side, b + side, a + side};
+        const Color ca = colourAt(i), cb = colourAt(i + 1);
+        const Color qc[4] = {ca, cb, cb, ca};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3})
-            spriteVertices.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+            spriteVertices.push_back(
+                {q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], qc[k].r, qc[k].g, qc[k].b, qc[k].a});
         ++stats.lineSegments;
     }
     const size_t before = spriteItems.size();
     AddSpriteBatch(m, first, box.center);
     if (spriteItems.size() > before) spriteItems.back().round = false;
+}
+
+uint32_t SceneRenderer::Impl::Palette(const MeshCandidate& c, const Mat4& model, uint16_t& count) {
+    count = 0;
+    const auto& bones = c.skinned->bones();
+    const MeshSkin& skin = *c.meshData->skin;
+    if (bones.empty() || bones.size() > static_cast<size_t>(kMaxSkinBones)) return 0;
+    const auto offset = static_cast<uint32_t>(bonePool.size());
+    count = static_cast<uint16_t>(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        // A missing bone holds its part of the mesh in the rest pose.
+        Mat4 world = model;
+        if (const Transform* t = bones[i].Get()) {
+            world = Mat4::Trs(t->position(), t->rotation(), t->lossyScale());
+            Mat4 ibm;
+            std::copy(skin.inverseBind[i].begin(), skin.inverseBind[i].end(), ibm.m);
+            world = world * ibm;
+        }
+        bonePool.insert(bonePool.end(), world.m, world.m + 16);
+    }
+    ++stats.skinned;
+    return offset;
 }
 
 void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
@@ -471,8 +540,10 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
     spriteItems.clear();
     blended.clear();
     spriteVertices.clear();
+    shadowItems.clear();
 
     bonePool.clear();
+    const Frustum lightFrustum(lightViewProjection);
     for (const MeshCandidate& c : meshCandidates) {
         const Bounds& b = c.meshData->bounds;
         const bool skinned = c.skinned && c.meshData->skin;
@@ -483,41 +554,24 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
             model = Mat4::Trs(root.position(), root.rotation(), root.lossyScale());
         }
         Box box = TransformBox(model, b.center, b.size * (skinned ? 0.75f : 0.5f));
-        if (!frustum.Intersects(box)) {
-            ++stats.culled;
-            continue;
-        }
+        const bool seen = frustum.Intersects(box);
+        if (!seen) ++stats.culled;
+        // Things outside the view still throw shadows into it.
+        const bool mayCast = shadowLight >= 0 && c.renderer->castShadows && lightFrustum.Intersects(box);
+        if (!seen && !mayCast) continue;
         const GpuMesh* gpu = meshes.Get(*c.mesh);
         if (!gpu) continue;
         uint32_t boneOffset = 0;
         uint16_t boneCount = 0;
-        if (skinned && gpu->skinned()) {
-            const auto& bones = c.skinned->bones();
-            const MeshSkin& skin = *c.meshData->skin;
-            if (!bones.empty() && bones.size() <= static_cast<size_t>(kMaxSkinBones)) {
-                boneOffset = static_cast<uint32_t>(bonePool.size());
-                boneCount = static_cast<uint16_t>(bones.size());
-                for (size_t i = 0; i < bones.size(); ++i) {
-                    // A missing bone holds its part of the mesh in the rest pose.
-                    Mat4 world = model;
-                    if (const Transform* t = bones[i].Get()) {
-                        world = Mat4::Trs(t->position(), t->rotation(), t->lossyScale());
-                        Mat4 ibm;
-                        std::copy(skin.inverseBind[i].begin(), skin.inverseBind[i].end(), ibm.m);
-                        world = world * ibm;
-                    }
-                    bonePool.insert(bonePool.end(), world.m, world.m + 16);
-                }
-                ++stats.skinned;
-            }
-        }
+        if (skinned && gpu->skinned()) boneOffset = Palette(c, model, boneCount);
         const float depth = Vector3::Dot(box.center - cameraPos, cameraForward);
         const bool mirrored = model.Determinant3() < 0;
         const size_t count = std::max<size_t>(c.renderer->materials.size(), 1);
+        bool casts = false;
         for (size_t i = 0; i < count; ++i) {
             const Material& m = c.renderer->materials.empty() ? DefaultMaterial() : c.renderer->materials[i];
             Look look = LookOf(m);
-            if (!look.known) Warn(world, m, *c.renderer);
+            if (!look.known && seen) Warn(world, m, *c.renderer);
             float progress = 0;  // how much of the surface is gone
             if (look.variant == SurfaceVariant::Dissolve) {
                 // "_Progress" is how much of the body is left: 1 whole, 0 gone.
@@ -526,8 +580,11 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 // Nothing gone yet: the plain program keeps the early depth test.
                 if (progress <= 0) look.variant = SurfaceVariant::Lit;
             }
-            MeshItem item{model,    gpu, &m, box,        depth,     progress,  look,
-                          mirrored, 0,   {}, boneOffset, boneCount, c.meshData};
+            // Solid lit surfaces cast; glows, glass and a body that is dissolving do not.
+            casts = casts || (look.blend == Blend::Opaque && look.variant == SurfaceVariant::Lit);
+            if (!seen) continue;
+            MeshItem item{model,    gpu, &m, box,        depth,     progress,   look,
+                          mirrored, 0,   {}, boneOffset, boneCount, c.meshData, m.GetFloat("_TileSize")};
             if (look.variant != SurfaceVariant::Unlit) PickLights(item);
             if (look.blend == Blend::Opaque) {
                 opaque.push_back(item);
@@ -536,6 +593,7 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 blendedMeshes.push_back(item);
             }
         }
+        if (casts && mayCast) shadowItems.push_back({model, gpu, boneOffset, boneCount});
     }
     for (ParticleSystem* ps : particleCandidates) AddParticles(*ps, frustum);
     for (const LineCandidate& lc : lineCandidates) AddLine(lc, frustum);
@@ -546,6 +604,124 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
               [](const BlendedRef& a, const BlendedRef& b) { return a.depth < b.depth; });
     std::stable_sort(blended.begin(), blended.end(),
                      [](const BlendedRef& a, const BlendedRef& b) { return a.depth > b.depth; });
+}
+
+bool SceneRenderer::Impl::PlaceShadow(Vector3 toSun, float nearPlane, float farPlane, float fov,
+                                      float aspect) {
+    // The map covers a sphere around the view's near part, so turning on the spot keeps it still.
+    const float tanY = std::tan(fov * 0.5f * Mathf::Deg2Rad), tanX = tanY * aspect;
+    Vector3 corners[8];
+    Vector3 center = Vector3::zero();
+    for (int i = 0; i < 8; ++i) {
+        const float d = i < 4 ? nearPlane : farPlane;
+        const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+        corners[i] =
+            cameraPos + cameraForward * d + cameraRight * (sx * tanX * d) + cameraUp * (sy * tanY * d);
+        center += corners[i];
+    }
+    center = center * 0.125f;
+    float radius = 0;
+    for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, center));
+    radius = std::ceil(radius);
+    if (!(radius > 0)) return false;
+    const Vector3 forward = -toSun;
+    const Vector3 up = std::fabs(forward.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    const Mat4 view = Mat4::View(Vector3::zero(), Quaternion::LookRotation(forward, up));
+    Vector3 c = view.MultiplyPoint(center);
+    // Whole texels only: a moving camera does not make the shadows' edges crawl.
+    const float texel = 2 * radius / kShadowMapSize;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to 60 m toward the sun from the covered sphere still shade it.
+    lightViewProjection =
+        Mat4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - 60, c.z + radius) *
+        view;
+    Mat4 bias = Mat4::Identity();
+    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+    shadowMatrix = bias * lightViewProjection;
+    shadowParams[0] = 1.0f / kShadowMapSize;
+    shadowParams[1] = texel * 1.5f;  // lift the lookup off its own surface: no self-shadow acne
+    return true;
+}
+
+void SceneRenderer::Impl::DrawShadowMap() {
+    if (!shadowTexture) {
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &shadowFbo);
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        CheckGl("shadow map setup");
+        if (!complete) throw GlError("the shadow map's framebuffer is incomplete");
+    }
+    GLint drawFbo = 0, readFbo = 0, viewport[4];
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces: open and single-sided meshes shade too; the slope offset keeps lit faces clean.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const DepthProgram* p : {&depth, &depthSkinned}) {
+        p->program.Use();
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, lightViewProjection.m);
+        for (const ShadowItem& item : shadowItems) {
+            if ((item.boneCount > 0) != (p == &depthSkinned)) continue;
+            glUniformMatrix4fv(p->model, 1, GL_FALSE, item.model.m);
+            if (item.boneCount > 0)
+                glUniformMatrix4fv(p->bones, item.boneCount, GL_FALSE, bonePool.data() + item.boneOffset);
+            glBindVertexArray(item.mesh->vao);
+            glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats.shadowDraws;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void SceneRenderer::Impl::DrawSky(const RenderSettings& s, float fov, float aspect) {
+    // After the opaque surfaces, at the far plane: only the pixels nothing covers are shaded.
+    const float tanY = std::tan(fov * 0.5f * Mathf::Deg2Rad), tanX = tanY * aspect;
+    sky.program.Use();
+    current = nullptr;
+    glUniform3f(sky.forward, cameraForward.x, cameraForward.y, cameraForward.z);
+    glUniform3f(sky.right, cameraRight.x * tanX, cameraRight.y * tanX, cameraRight.z * tanX);
+    glUniform3f(sky.up, cameraUp.x * tanY, cameraUp.y * tanY, cameraUp.z * tanY);
+    glUniform4f(sky.color, s.skyColor.r, s.skyColor.g, s.skyColor.b, 1);
+    const GLuint tex = textures.Get(s.skyTexture.shared());
+    glBindTexture(GL_TEXTURE_2D, tex);
+    boundTexture = tex;
+    SetBlend(Blend::Opaque);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::Impl::SetFrameUniforms(const SurfaceProgram& p, bool withLights) {
@@ -561,6 +737,11 @@ void SceneRenderer::Impl::SetFrameUniforms(const SurfaceProgram& p, bool withLig
         glUniform3fv(p.dirColor, dirCount, dirColor);
     }
     glUniform1i(p.pointCount, 0);
+    glUniform1i(p.shadowLight, shadowLight);
+    if (shadowLight >= 0) {
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+        glUniform2fv(p.shadowParams, 1, shadowParams);
+    }
 }
 
 void SceneRenderer::Impl::SetBlend(Blend b) {
@@ -603,6 +784,7 @@ void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
     const bool meshPicture = !m.mainTexture && md && md->baseColorTexture;
     const Color mc = md ? md->baseColor : Color::white();
     glUniform4f(p.color, m.color.r * mc.r, m.color.g * mc.g, m.color.b * mc.b, m.color.a * mc.a);
+    glUniform1f(p.tileSize, item.tileSize);
     glUniform1i(p.fogToBlack, item.look.blend == Blend::Additive);
     if (item.look.variant != SurfaceVariant::Unlit) {
         const Mat3 n = Mat3::NormalMatrix(item.model);
@@ -712,6 +894,8 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     fog[3] = settings ? std::max(settings->fogDensity, 0.0f) : 0;
     dirCount = 0;
     pointLights.clear();
+    int sun = -1;
+    float sunStrength = 0;
     for (const LightCandidate& lc : lightCandidates) {
         const Light& l = *lc.light;
         const Vector3 col{l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
@@ -719,6 +903,10 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
         if (l.type == LightType::Directional) {
             if (dirCount == kMaxDirectionalLights) continue;
             const Vector3 toLight = -forward;
+            if (const float strength = col.x + col.y + col.z; strength > sunStrength) {
+                sun = dirCount;
+                sunStrength = strength;
+            }
             for (int k = 0; k < 3; ++k) {
                 dirDirection[dirCount * 3 + k] = k == 0 ? toLight.x : k == 1 ? toLight.y : toLight.z;
                 dirColor[dirCount * 3 + k] = k == 0 ? col.x : k == 1 ? col.y : col.z;
@@ -734,7 +922,24 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
         }
     }
 
+    shadowLight = -1;
+    const bool wantShadows = settings ? settings->shadows && settings->shadowDistance > 0 : true;
+    if (shadowsAllowed && wantShadows && sun >= 0) {
+        const float reach =
+            std::min(farPlane, settings ? settings->shadowDistance : RenderSettings().shadowDistance);
+        if (reach > nearPlane &&
+            PlaceShadow({dirDirection[sun * 3], dirDirection[sun * 3 + 1], dirDirection[sun * 3 + 2]},
+                        nearPlane, reach, fov, static_cast<float>(width) / static_cast<float>(height)))
+            shadowLight = sun;
+    }
+
     BuildItems(world, frustum);
+    if (shadowLight >= 0) {
+        if (shadowItems.empty())
+            shadowLight = -1;  // nothing casts: no lookups either
+        else
+            DrawShadowMap();
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -744,6 +949,10 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     frontCw = true;
     glDisable(GL_BLEND);
     blendState = Blend::Opaque;
+    if (shadowLight >= 0) {
+        glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    }
     glActiveTexture(GL_TEXTURE0);
     boundTexture = 0;
     SetFrameUniforms(lit, true);
@@ -757,6 +966,8 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     lightSetCount = -1;
 
     for (const BlendedRef& ref : opaqueOrder) DrawMesh(opaque[ref.index]);
+    if (settings && settings->skyTexture)
+        DrawSky(*settings, fov, static_cast<float>(width) / static_cast<float>(height));
 
     if (!spriteVertices.empty()) {
         sprites.program.Use();
@@ -792,6 +1003,10 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(World& world, int width, int height) {
     impl_->Draw(world, width, height);
+}
+
+void SceneRenderer::SetShadows(bool on) {
+    impl_->shadowsAllowed = on;
 }
 
 const SceneRenderer::FrameStats& SceneRenderer::lastFrame() const {

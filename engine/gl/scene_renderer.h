@@ -23,6 +23,9 @@ public:
     // Without a main camera it only clears.
     void Draw(World& world, int width, int height);
 
+    // The sun's shadows (on by default; a scene's RenderSettings can also switch them off).
+    void SetShadows(bool on);
+
     // What the last Draw did, for tests and benchmarks.
     struct FrameStats {
         int meshDraws = 0;     // mesh draw calls (one per visible renderer and material)
@@ -30,6 +33,7 @@ public:
         int particles = 0;     // billboards drawn
         int lineSegments = 0;  // ribbon segments drawn
         int skinned = 0;       // skinned renderers posed by their bones
+        int shadowDraws = 0;   // meshes drawn into the sun's shadow map
     };
     const FrameStats& lastFrame() const;
     // Mesh assets with GL buffers (released once an asset is gone).

@@ -59,6 +59,7 @@ in vec2 vUv;
 in vec3 vLocal;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
+uniform float uTileSize;  // metres a repeat of the texture spans over the world; 0: the mesh's uv
 out vec4 fragColor;
 #ifdef LIT
 uniform vec3 uAmbient;
@@ -70,6 +71,24 @@ uniform vec4 uPointPosition[MAX_POINT];  // position, 1 / range^2
 uniform vec3 uPointColor[MAX_POINT];
 uniform vec4 uPointSpot[MAX_POINT];  // spot direction, cos of the half angle (-2 for point lights)
 uniform vec3 uSpecular;  // strength, power, metalness
+// The sun's shadow map: which directional light it belongs to (-1: none), world to map space
+// (xy 0..1, depth 0..1), and the map's texel size and the normal offset in metres.
+uniform int uShadowLight;
+uniform mat4 uShadowMatrix;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowParams;
+float SunVisible(vec3 N) {
+    vec3 p = (uShadowMatrix * vec4(vWorld + N * uShadowParams.y, 1.0)).xyz;
+    vec2 edge = abs(p.xy - 0.5) * 2.0;
+    float reach = max(edge.x, edge.y);
+    if (reach >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four bilinear compares a texel and a half apart: a soft 4x4 footprint.
+    float t = uShadowParams.x * 0.75;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+    // Fade out toward the map's border so its end is not a line on the ground.
+    return mix(lit * 0.25, 1.0, smoothstep(0.85, 1.0, reach));
+}
 #endif
 #ifdef DISSOLVE
 uniform float uProgress;
@@ -87,8 +106,16 @@ float Noise(vec3 x) {
                f.z);
 }
 #endif
+// Level geometry is boxes stretched to size: its texture is laid by world position on the plane
+// the surface faces, so it keeps its scale on a floor of any size.
+vec2 SurfaceUv() {
+    if (uTileSize <= 0.0) return vUv;
+    vec3 n = abs(vNormal);
+    vec3 w = vWorld / uTileSize;
+    return n.x > n.y && n.x > n.z ? vec2(w.z, -w.y) : n.y > n.z ? w.xz : vec2(w.x, -w.y);
+}
 void main() {
-    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec4 albedo = uColor * texture(uTexture, SurfaceUv());
 #ifdef DISSOLVE
     float n = 0.65 * Noise(vLocal * 6.0) + 0.35 * Noise(vLocal * 13.0);
     if (n < uProgress) discard;
@@ -101,8 +128,10 @@ void main() {
     for (int i = 0; i < uDirCount; ++i) {
         vec3 L = uDirDirection[i];
         float ndl = max(dot(N, L), 0.0);
-        diffuse += uDirColor[i] * ndl;
-        if (ndl > 0.0) spec += uDirColor[i] * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.y);
+        vec3 c = uDirColor[i];
+        if (i == uShadowLight && ndl > 0.0) c *= SunVisible(N);
+        diffuse += c * ndl;
+        if (ndl > 0.0) spec += c * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.y);
     }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i].xyz - vWorld;
@@ -161,6 +190,39 @@ void main() {
 }
 )";
 
+// The shadow map's pass keeps only depth.
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// The sky picture behind everything: a full-screen triangle at the far plane, looked up by view
+// direction (u round the horizon, v from the zenith down), tinted by the scene's sky colour.
+const char* kSkyVertex = R"(
+uniform vec3 uForward;
+uniform vec3 uRight;  // scaled by the half-width of the view at unit distance
+uniform vec3 uUp;     // scaled by its half-height
+out vec3 vDirection;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vDirection = uForward + uRight * p.x + uUp * p.y;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vDirection);
+    float u = atan(d.x, d.z) * 0.15915494 + 0.5;
+    float v = 0.5 - asin(clamp(d.y, -1.0, 1.0)) * 0.31830989;
+    // One level: a mip chosen by derivatives would seam where u wraps round.
+    fragColor = vec4(uColor.rgb * textureLod(uTexture, vec2(u, v), 0.0).rgb, 1.0);
+}
+)";
+
 std::string Header(const char* defines) {
     return std::string("#version 330 core\n") + defines + "#define MAX_DIR " +
            std::to_string(kMaxDirectionalLights) + "\n#define MAX_POINT " + std::to_string(kMaxPointLights) +
@@ -202,8 +264,29 @@ SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned) {
     p.pointSpot = g.Uniform("uPointSpot");
     p.specular = g.Uniform("uSpecular");
     p.progress = g.Uniform("uProgress");
+    p.tileSize = g.Uniform("uTileSize");
+    p.shadowLight = g.Uniform("uShadowLight");
+    p.shadowMatrix = g.Uniform("uShadowMatrix");
+    p.shadowMap = g.Uniform("uShadowMap");
+    p.shadowParams = g.Uniform("uShadowParams");
     g.Use();
     glUniform1i(p.texture, 0);
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowTextureUnit);
+    if (p.shadowLight >= 0) glUniform1i(p.shadowLight, -1);
+    return p;
+}
+
+DepthProgram MakeDepthProgram(bool skinned) {
+    std::string defines;
+    if (skinned) defines += "#define SKINNED\n#define MAX_BONES " + std::to_string(kMaxSkinBones) + "\n";
+    std::string vs = Header(defines.c_str()) + kSurfaceVertex;
+    std::string fs = Header(defines.c_str()) + kDepthFragment;
+    DepthProgram p;
+    p.program =
+        GlProgram(skinned ? "scene shadow depth (skinned)" : "scene shadow depth", vs.c_str(), fs.c_str());
+    p.model = p.program.Uniform("uModel");
+    p.viewProjection = p.program.Uniform("uViewProjection");
+    p.bones = skinned ? p.program.Uniform("uBones") : -1;
     return p;
 }
 
@@ -221,6 +304,20 @@ SpriteProgram MakeSpriteProgram() {
     p.fogToBlack = g.Uniform("uFogToBlack");
     g.Use();
     glUniform1i(p.texture, 0);
+    return p;
+}
+
+SkyProgram MakeSkyProgram() {
+    std::string vs = Header("") + kSkyVertex;
+    std::string fs = Header("") + kSkyFragment;
+    SkyProgram p;
+    p.program = GlProgram("scene sky", vs.c_str(), fs.c_str());
+    p.forward = p.program.Uniform("uForward");
+    p.right = p.program.Uniform("uRight");
+    p.up = p.program.Uniform("uUp");
+    p.color = p.program.Uniform("uColor");
+    p.program.Use();
+    glUniform1i(p.program.Uniform("uTexture"), 0);
     return p;
 }
 

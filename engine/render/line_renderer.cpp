@@ -40,6 +40,7 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
     t.Field("positions", &LineRenderer::positions)
         .Field("width", &LineRenderer::width)
         .Field("color", &LineRenderer::color)
+        .Field("endColor", &LineRenderer::endColor)
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
         .Field("loop", &LineRenderer::loop);
 }

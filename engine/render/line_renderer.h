@@ -11,6 +11,8 @@ public:
     std::vector<Vector3> positions;
     float width = 0.1f;
     Color color = Color::white();
+    // Tints the strip toward its last point, multiplied with `color`: a tail with alpha 0 fades out.
+    Color endColor = Color::white();
     bool useWorldSpace = true;  // otherwise the points are in the object's own space
     bool loop = false;          // join the last point back to the first
 

@@ -3,7 +3,7 @@
 namespace ss {
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
-    t.Field("materials", &Renderer::materials);
+    t.Field("materials", &Renderer::materials).Field("castShadows", &Renderer::castShadows);
 }
 
 }  // namespace ss

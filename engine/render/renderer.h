@@ -11,6 +11,7 @@ namespace ss {
 class Renderer : public Behaviour {
 public:
     std::vector<Material> materials;
+    bool castShadows = true;  // into the sun's shadow map, when its materials are solid and lit
 
     // The first material, or null when there is none.
     Material* material() { return materials.empty() ? nullptr : &materials.front(); }

@@ -51,6 +51,11 @@ bool AiGun::Shoot() {
     GameObject* t = target_.Get();
     if (!t || !InRange(*t)) return false;
     bool hit = random().value() > 1.0f - accuracy_;
+    if (GameObject* flash = muzzleFlash.Get()) {
+        // Off and on again, so a flash still showing from the last shot starts over.
+        flash->SetActive(false);
+        flash->SetActive(true);
+    }
     if (hit) t->SendMessage("Damage", damage_, false);
     if (shotSound) {
         if (AudioSource* s = source.Get()) s->PlayOneShot(shotSound);
@@ -81,6 +86,7 @@ void AiGun::Reflect(TypeBuilder<AiGun>& t) {
         .Field("shotSound", &AiGun::shotSound)
         .Field("source", &AiGun::source)
         .Field("muzzle", &AiGun::muzzle)
+        .Field("muzzleFlash", &AiGun::muzzleFlash)
         .Method("Shoot", &AiGun::Shoot);
 }
 

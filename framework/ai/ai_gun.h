@@ -11,8 +11,9 @@ class AudioSource;
 class AiGun : public Behaviour {
 public:
     AssetRef<AudioClip> shotSound;
-    Ref<AudioSource> source;  // plays shotSound when set
-    Ref<GameObject> muzzle;   // where shots leave; the object's position when unset
+    Ref<AudioSource> source;      // plays shotSound when set
+    Ref<GameObject> muzzle;       // where shots leave; the object's position when unset
+    Ref<GameObject> muzzleFlash;  // shown afresh at every shot (it switches itself off)
 
     // Fires at `target` at the gun's rate until stopped; the first shot comes as soon as the gun
     // has cooled from the last one and the target is in range.

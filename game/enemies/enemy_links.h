@@ -17,8 +17,12 @@ namespace enemies {
 // The message the player's damage handler answers.
 inline constexpr const char* kDamageMessage = "Damage";
 
-// One shot of a hand-placed enemy: the gun sound on the handler's source, then a hit on the player
-// by chance. Nothing holds the shooter to sight or distance here; its update decided to shoot.
+// Where a hand-placed enemy's gun keeps its muzzle flash, below the enemy's object.
+inline constexpr std::string_view kMuzzleFlashPath = "Model/Gun/MuzzleFlash";
+
+// One shot of a hand-placed enemy: the gun sound on the handler's source, the muzzle flash (when
+// the body has one), then a hit on the player by chance. Nothing holds the shooter to sight or
+// distance here; its update decided to shoot.
 void FireAtPlayer(DamageHandler& shooter, const AssetRef<AudioClip>& gunSound, float hitAccuracy,
                   float damagePoints, GameObject* player);
 

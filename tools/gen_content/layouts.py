@@ -26,6 +26,8 @@ class Layout:
         w, d = self.size
         h = self.wall_h
         geo = [solid("Floor", (0, -0.5, 0), (w, 1, d), MAT(m["floor"]), surface=hard)]
+        # Nothing lies under the floor to shade: leaving it out of the sun's map saves the largest draw there.
+        geo[0]["components"][1]["castShadows"] = False
         geo += [solid("WallN", (0, h / 2, d / 2 + 0.5), (w + 2, h, 1), MAT(m["wall"]), surface=hard),
                 solid("WallS", (0, h / 2, -d / 2 - 0.5), (w + 2, h, 1), MAT(m["wall"]), surface=hard),
                 solid("WallE", (w / 2 + 0.5, h / 2, 0), (1, h, d), MAT(m["wall"]), surface=hard),

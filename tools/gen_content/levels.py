@@ -416,8 +416,8 @@ def env_scene(env):
     objects = [
         O("Sun", [C("Light", lightType="directional", color=e["sun"], intensity=1.1)], rot=(50, -30, 0)),
         O("Sky", [C("Light", lightType="directional", color=e["sky"], intensity=0.35)], rot=(-60, 150, 0)),
-        O("RenderSettings", [C("RenderSettings", skyColor=e["sky"], ambientLight=e["ambient_light"], fogColor=e["fog"],
-                               fogDensity=e["fog_density"])]),
+        O("RenderSettings", [C("RenderSettings", skyColor=e["sky"], skyTexture=tex("surfaces/sky"),
+                               ambientLight=e["ambient_light"], fogColor=e["fog"], fogDensity=e["fog_density"])]),
         player,
         O("LevelPlacementManager", [C("LevelPlacementManager", bombInLevel=bomb_table,
                                       missionCompleteScreenObject="/MainCanvas/MissionComplete",

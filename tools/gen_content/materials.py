@@ -6,24 +6,29 @@ def materials(out):
     def m(rel, color, shader="Standard", texture=None, floats=None):
         out.put("materials/%s.json" % rel, inline_mat(color, shader, texture, floats))
 
+    def surface(rel, color, picture, tile=None):
+        # A texture of tools/make_assets.py laid by world position, one repeat every `tile` metres;
+        # without a tile it follows the mesh (one crate picture on each face of a crate).
+        m(rel, color, texture="surfaces/" + picture, floats={"_TileSize": tile} if tile else None)
+
     # Environment 1: a clean orbital station, cold blues and white panels.
-    m("scifi1/floor", [0.55, 0.6, 0.66, 1], texture="btn_panel")
-    m("scifi1/wall", [0.78, 0.82, 0.88, 1])
-    m("scifi1/crate", [0.25, 0.42, 0.62, 1])
+    surface("scifi1/floor", [0.46, 0.5, 0.56, 1], "metal_panel", 2.0)
+    surface("scifi1/wall", [0.72, 0.76, 0.82, 1], "metal_panel", 3.0)
+    surface("scifi1/crate", [0.42, 0.6, 0.85, 1], "crate")
     m("scifi1/accent", [0.2, 0.85, 1.0, 1], shader="Emissive")
     m("scifi1/trim", [0.3, 0.32, 0.36, 1])
     # Environment 2: an industrial turret works, rust and furnace orange.
-    m("scifi2/floor", [0.36, 0.3, 0.26, 1])
-    m("scifi2/wall", [0.5, 0.36, 0.26, 1])
-    m("scifi2/crate", [0.62, 0.46, 0.16, 1])
+    surface("scifi2/floor", [0.5, 0.43, 0.38, 1], "concrete", 3.0)
+    surface("scifi2/wall", [0.66, 0.46, 0.32, 1], "metal_panel", 2.5)
+    surface("scifi2/crate", [0.85, 0.66, 0.3, 1], "crate")
     m("scifi2/accent", [1.0, 0.45, 0.1, 1], shader="Emissive")
     m("scifi2/trim", [0.22, 0.2, 0.2, 1])
     # Environment 3: an overgrown outpost, grass, rock and timber.
-    m("scifi3/floor", [0.28, 0.48, 0.22, 1])
-    m("scifi3/rock", [0.45, 0.45, 0.42, 1])
-    m("scifi3/log", [0.42, 0.28, 0.16, 1])
+    surface("scifi3/floor", [0.5, 0.58, 0.4, 1], "grass", 4.0)
+    surface("scifi3/rock", [0.6, 0.6, 0.56, 1], "concrete", 2.0)
+    surface("scifi3/log", [0.72, 0.55, 0.4, 1], "bark", 1.5)
     m("scifi3/accent", [0.7, 1.0, 0.4, 1], shader="Emissive")
-    m("scifi3/tree", [0.16, 0.36, 0.14, 1])
+    surface("scifi3/tree", [0.3, 0.5, 0.26, 1], "grass", 2.0)
     # Enemy bodies: one is picked at random for each spawn.
     m("enemies/goon_grey", [0.42, 0.44, 0.46, 1])
     m("enemies/goon_olive", [0.36, 0.42, 0.24, 1])

@@ -40,7 +40,10 @@ def weapon_object(w):
         name, (0.09, 0.14, 0.9 if long else 0.6))
     # The first-person model from tools/make_models.py (grip at the origin, muzzle along +Z).
     model = WEAPON_MODELS[name]
-    children.append(O("Model", MESH("models/weapon_%s.glb#%s" % (model, model), MAT("weapons/model"))))
+    # It is drawn at the camera: a shadow of it would lie on the ground far from where it seems to be.
+    held = MESH("models/weapon_%s.glb#%s" % (model, model), MAT("weapons/model"))
+    held[1]["castShadows"] = False
+    children.append(O("Model", held))
     if name == "5GrenadeThrow":
         # The throw animation plays whenever the grenade is drawn; its event plays the throw sound.
         comps += [C("Animation", clip="controllers/clips/grenade_throw.json", playAutomatically=True),
@@ -80,8 +83,11 @@ def player_prefab():
                [O("WeaponAudio", [C("AudioSource", playOnAwake=False)], tag="WeaponSource"),
                 O("CrossHair3D", MESH("quad", MAT("fx/crosshair")), pos=(0, 0, 2), scale=(0.08, 0.08, 1)),
                 # Tracers fly along the shooter's right-hand axis: turned a quarter left, that axis is the aim.
+                # Tracers start below and right of the view, about where the held gun's muzzle is, so
+                # their path runs in toward the crosshair as a streak instead of straight away from the eye.
+                O("TracerSpawn", pos=(0.22, -0.2, 1.1)),
                 O("TracerAim", [C("ShootScript", tracer="prefabs/fx/tracer.json#Rigidbody",
-                                  tracerSpawnPoint="../CrossHair3D", tracerSpeed=60)], rot=(0, -90, 0)),
+                                  tracerSpawnPoint="../TracerSpawn", tracerSpeed=60)], rot=(0, -90, 0)),
                 O("Bob", [C("Headbobber", midpoint=0, bobbingAmount=0.02,
                              footsteps=[snd("footstep_1"), snd("footstep_2")]), C("AudioSource", playOnAwake=False)])]
                + [weapon_object(w) for w in WEAPONS], pos=(0, 0.7, 0))
@@ -119,7 +125,7 @@ def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, e
              C("AiHealth", health=100),
              C("AiBehaviour", body="./Model", eyes="./Model/Head", sightRange=sight, preferredDistance=preferred),
              C("AiGun", fireRate=fire_rate, accuracy=accuracy, damage=damage, range=rng, shotSound=snd(shot),
-               source=".", muzzle="./Model/Gun/Muzzle"),
+               source=".", muzzle="./Model/Gun/Muzzle", muzzleFlash="./Model/Gun/Muzzle/MuzzleFlash"),
              C("AudioSource", playOnAwake=False),
              C("HeathBarControler", healthCanvas="./HealthBar", healthBar="./HealthBar/Fill")]
     if anim_switch:
@@ -225,8 +231,11 @@ def fx_prefabs(out):
         [O("Debris", [particles("fx/smoke", count=24, life=2.5, speed=3, size=1.0, angle=120)])]))
     out.put("prefabs/fx/blast_cube.json", O("BlastVolume", [
         C("BoxCollider", size=[6, 3, 6], isTrigger=True, center=[0, 1.5, 0]), C("BarrelDamage")]))
-    out.put("prefabs/fx/tracer.json", O("Tracer", MESH("cube", MAT("fx/tracer")) + [
-        C("Rigidbody", useGravity=False), C("TracerScript", despawnTime=0.6)], scale=(0.03, 0.03, 0.6)))
+    # A streak along its flight, drawn facing the camera: bright at the head, fading to nothing 4 m back.
+    out.put("prefabs/fx/tracer.json", O("Tracer", [
+        C("LineRenderer", positions=[[0, 0, 0], [0, 0, -4]], useWorldSpace=False, width=0.035,
+          color=[1.0, 0.9, 0.55, 1], endColor=[1, 0.6, 0.3, 0], materials=[MAT("fx/tracer")]),
+        C("Rigidbody", useGravity=False), C("TracerScript", despawnTime=0.6)]))
 
 
 def enemy_prefabs(out):

@@ -16,6 +16,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "support/gl_test_context.h"
 #include "support/world_fixture.h"
 
@@ -269,6 +270,111 @@ TEST_F(SceneRendererTest, TransparentSurfacesBlendFarToNear) {
     Color c = At(Render(), kSize / 2, kSize / 2);
     EXPECT_GT(c.g, c.r + 0.2f) << c.r << " " << c.g;
     EXPECT_GT(c.r, 0.1f) << "the far square shows through";
+}
+
+// A cube in front of a wall, the sun behind the camera and to its left: the cube's shadow falls on
+// the wall to the right of it.
+struct ShadowCase {
+    const char* name;
+    const char* settings;  // RenderSettings fields
+    const char* cube;      // MeshRenderer fields
+    bool rendererOn;
+    bool shadowed;
+};
+
+class SceneRendererShadowTest : public SceneRendererTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(SceneRendererShadowTest, CubeDarkensTheWallBehindIt) {
+    const ShadowCase& c = GetParam();
+    LoadScene(Scene(R"({"name": "Wall", "transform": {"position": [0, 0, 2], "scale": [10, 10, 0.1]},
+          "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.8, 0.8, 0.8, 1]}]}]},
+        {"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", )" +
+                        std::string(c.cube) +
+                        R"("materials": [{"shader": "Standard", "color": [0.8, 0.2, 0.2, 1]}]}]},
+        {"name": "Sun", "transform": {"rotation": [0, 35, 0]},
+          "components": [{"type": "Light", "lightType": "directional", "intensity": 1}]})",
+                    R"(, "ambientLight": [0.1, 0.1, 0.1, 1])" + std::string(c.settings)));
+    if (!renderer) renderer = std::make_unique<gl::SceneRenderer>(textures);
+    renderer->SetShadows(false);
+    const Color unshaded = At(Render(), kSize / 2 + 16, kSize / 2);
+    renderer->SetShadows(c.rendererOn);
+    auto p = Render();
+    const Color behind = At(p, kSize / 2 + 16, kSize / 2), cube = At(p, kSize / 2, kSize / 2);
+    ASSERT_GT(Brightness(unshaded), 1.5f) << "the wall in the sun";
+    EXPECT_GT(cube.r, 0.6f) << "the cube's sunlit face has no shadow of its own";
+    if (c.shadowed) {
+        EXPECT_LT(Brightness(behind), Brightness(unshaded) * 0.35f)
+            << Brightness(behind) << " vs " << Brightness(unshaded);
+        EXPECT_GT(Brightness(behind), 0.2f) << "the ambient light still reaches the shadow";
+        EXPECT_GT(renderer->lastFrame().shadowDraws, 0);
+        // The wall's open part is as bright as without shadows: no acne on lit surfaces.
+        const Color open = At(p, kSize / 2 - 16, kSize / 2);
+        renderer->SetShadows(false);
+        EXPECT_NEAR(Brightness(open), Brightness(At(Render(), kSize / 2 - 16, kSize / 2)), 0.03f);
+    } else {
+        EXPECT_NEAR(Brightness(behind), Brightness(unshaded), 0.03f);
+    }
+}
+
+const ShadowCase kShadowCases[] = {
+    {"On", "", "", true, true},
+    {"OffInRenderSettings", R"(, "shadows": false)", "", true, false},
+    {"CubeCastsNone", "", R"("castShadows": false, )", true, false},
+    {"OffInTheRenderer", "", "", false, false},
+    // The wall is 5 m away: a 1 m shadow distance leaves it out of the map.
+    {"WallBeyondTheShadowDistance", R"(, "shadowDistance": 1)", "", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererShadowTest, ::testing::ValuesIn(kShadowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const Color kGreen{0, 1, 0, 1};
+
+// A picture whose upper half is one colour and lower half another, 4 × 4 texels.
+std::shared_ptr<Texture> TwoBands(Color top, Color bottom) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Color c = y < 2 ? top : bottom;
+            for (float v : {c.r, c.g, c.b, c.a}) t->pixels.push_back(static_cast<uint8_t>(v * 255));
+        }
+    return t;
+}
+
+TEST_F(SceneRendererTest, SkyPictureIsLookedUpByViewDirectionAndTintedBySkyColour) {
+    LoadScene(Scene(Cube(R"({"shader": "Unlit", "color": [0, 0, 1, 1]})", "",
+                         R"("position": [0, 0, 20], "scale": [6, 6, 1])"),
+                    R"(, "skyColor": [1, 1, 0.5, 1])"));
+    Comp<RenderSettings>("/Settings").skyTexture = AssetRef<Texture>(TwoBands(Color::red(), kGreen));
+    Transform& cam = Obj("/Camera").transform();
+    cam.SetPositionAndRotation({0, 0, -3}, Quaternion::Euler(-60, 0, 0));  // up
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), Color::red(), 0.05f));
+    cam.SetPositionAndRotation({0, 0, -3}, Quaternion::Euler(60, 0, 0));  // down
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), kGreen, 0.05f));
+    cam.SetPositionAndRotation({0, 0, -3}, Quaternion::identity());
+    EXPECT_TRUE(Near(At(Render(), kSize / 2, kSize / 2), Color{0, 0, 1}, 0.02f)) << "the cube hides the sky";
+}
+
+TEST_F(SceneRendererTest, TileSizeRepeatsTheTextureByWorldPosition) {
+    // A wall 8 m wide facing the camera; with a 1 m tile its two bands repeat every metre upward.
+    LoadScene(Scene(Cube(R"({"shader": "Unlit", "color": [1, 1, 1, 1], "floats": {"_TileSize": 1}})", "",
+                         R"("position": [0, 0, 1], "scale": [8, 8, 0.1])")));
+    Comp<MeshRenderer>("/Cube").material()->mainTexture = AssetRef<Texture>(TwoBands(Color::red(), kGreen));
+    auto p = Render();
+    // The wall is 4 m away: 64 pixels cover 4.6 m, so a column crosses about nine bands.
+    int changes = 0;
+    for (int y = 1; y < kSize; ++y)
+        changes += (At(p, kSize / 2, y).r > 0.5f) != (At(p, kSize / 2, y - 1).r > 0.5f);
+    EXPECT_GE(changes, 7);
+    Comp<MeshRenderer>("/Cube").material()->SetFloat("_TileSize", 0);
+    p = Render();
+    changes = 0;
+    for (int y = 1; y < kSize; ++y)
+        changes += (At(p, kSize / 2, y).r > 0.5f) != (At(p, kSize / 2, y - 1).r > 0.5f);
+    EXPECT_LE(changes, 1) << "without a tile size the face's uv spans the picture once";
 }
 
 TEST_F(SceneRendererTest, MeshFileWithoutNormalsIsLitAndItsBuffersGoWithIt) {

@@ -93,5 +93,22 @@ TEST_F(AiGunTest, NoShotOutOfRangeOrAfterStopping) {
     EXPECT_EQ(shotHooks.size(), 1u);
 }
 
+TEST_F(AiGunTest, EveryShotShowsTheMuzzleFlash) {
+    GameObject* flash = world().CreateGameObject("Flash");
+    flash->SetActive(false);
+    gun().muzzleFlash = flash;
+    gun().SetRange(5);  // out of range: no shot, no flash
+    gun().StartFiring(Obj("/Player"));
+    Seconds(1.0);
+    EXPECT_FALSE(flash->activeSelf());
+
+    gun().SetRange(30);
+    Frames(1);
+    EXPECT_TRUE(flash->activeSelf());
+    flash->SetActive(false);  // as the flash's own timer does
+    Seconds(0.5);
+    EXPECT_TRUE(flash->activeSelf()) << "the next shot shows it again";
+}
+
 }  // namespace
 }  // namespace ss

@@ -140,6 +140,22 @@ TEST_F(SoldierTest, EachShotSoundsOnceAndHitsByHitAccuracy) {
     }
 }
 
+TEST_F(SoldierTest, EachShotShowsTheGunsMuzzleFlash) {
+    Load({0, 0, 5});
+    GameObject* model = world().CreateGameObject("Model");
+    model->transform().SetParent(&Obj("/Soldier").transform());
+    GameObject* gun = world().CreateGameObject("Gun");
+    gun->transform().SetParent(&model->transform());
+    GameObject* flash = world().CreateGameObject("MuzzleFlash");
+    flash->transform().SetParent(&gun->transform());
+    flash->SetActive(false);
+    Obj("/Soldier").SendMessage("ShootEvent");
+    EXPECT_TRUE(flash->activeSelf());
+    flash->SetActive(false);  // as its own timer does
+    Obj("/Soldier").SendMessage("ShootEvent");
+    EXPECT_TRUE(flash->activeSelf()) << "every shot shows it";
+}
+
 TEST_F(SoldierTest, AShotAtAPlayerWithNoDamageReceiverIsNoError) {
     Load({0, 0, 5}, R"(, "HitAccuracy": 1)", "", false);
     soldier().ShootEvent();

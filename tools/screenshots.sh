@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Takes the level pictures of docs/ with the game's own screenshots, under Xvfb when there is no
+# display: a level of each environment a few seconds in with its enemies about, and environment 1's
+# boss level. Usage:
+#   tools/screenshots.sh [path/to/sector-strike]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=$(realpath "${1:-build/release/sector-strike}")
+docs=$(pwd)/docs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$game"
+fi
+export XDG_STATE_HOME=$work
+
+# shot ENV LEVEL SECONDS FILE: plays the level from the menu for SECONDS and saves the frame.
+shot() {
+  local env=$1 level=$2 seconds=$3 file=$4 profile=$work/p$1_$2.db
+  local page=$(((level - 1) / 18))
+  # A player who has given consent, chosen a language and opened every level used here.
+  "$game" --headless --drive --profile "$profile" >/dev/null <<'IN'
+{"op": "frames", "n": 1}
+{"op": "setpref", "key": "IsFirstTime", "int": 1}
+{"op": "setpref", "key": "LanguageSelectionT", "int": 1}
+{"op": "setpref", "key": "PoolEnvProgress", "int": 12}
+{"op": "setpref", "key": "TurrenEnvProgress", "int": 12}
+{"op": "setpref", "key": "ForestEnvProgress", "int": 12}
+IN
+  "$game" --window 1280x720 --dt 0.0166667 --seed 3 --drive --profile "$profile" >"$work/replies" <<IN
+{"op": "until", "scene": "MainMenu", "timeout": 15}
+{"op": "frames", "n": 30}
+{"op": "click", "path": "/MenuCanvas/MMPanel/BtnPlay"}
+{"op": "click", "path": "/MenuCanvas/EnvPanel/Env$env"}
+{"op": "frames", "n": 2}
+{"op": "click", "path": "/MenuCanvas/LevelPanel/Pages/Page$page/Level_$level"}
+{"op": "until", "path": "/Player", "active": true, "timeout": 30}
+{"op": "wait", "seconds": $seconds}
+{"op": "screenshot", "file": "$docs/$file"}
+{"op": "quit"}
+IN
+  if grep -q '"ok":false' "$work/replies"; then
+    echo "screenshots: a step failed for $file:" >&2
+    grep '"ok":false' "$work/replies" >&2
+    exit 1
+  fi
+}
+
+shot 1 2 6 level_with_enemies.png
+shot 2 3 6 environment2.png
+shot 3 3 6 environment3.png
+shot 1 10 5 boss.png
+echo "screenshots: docs/level_with_enemies.png, environment2.png, environment3.png, boss.png written"
