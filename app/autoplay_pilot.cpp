@@ -21,6 +21,7 @@
 #include "framework/fps/touch_look.h"
 #include "framework/fps/weapon.h"
 #include "framework/fps/weapon_handler.h"
+#include "game/enemies/robotic_boss_wrapper.h"
 #include "game/level/level_enemy_spawning_detector.h"
 #include "game/level/level_placement_manager.h"
 #include "game/objectives/bomb_adjuster.h"
@@ -28,6 +29,8 @@
 #include "game/objectives/key_collection_script.h"
 #include "game/objectives/navigation_manager.h"
 #include "game/objectives/target_pass_detector.h"
+#include "game/player/granade_controller.h"
+#include "game/profile/profile_keys.h"
 
 namespace ss {
 namespace {
@@ -47,6 +50,21 @@ constexpr float kFightRange = 20;
 constexpr double kRepathSeconds = 0.5;
 constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
+// Seen by two enemies at once, or by one while the magazine is being refilled, the player falls
+// back out of every enemy's sight and stays there a while: the enemies come round one by one.
+constexpr double kCoverHoldSeconds = 2.5;
+constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
+// Soldiers look at a point above the player's head (the body's centre plus a metre): a spot is
+// hidden when that point is out of their sight, which a low crate does not give.
+constexpr float kSeenHeight = 1.9f;
+constexpr int kCoverDirections = 16;
+// A grenade goes at a group (the target and another enemy within its blast) or a boss, far
+// enough away that the blast spares the thrower and near enough for the throw to reach.
+constexpr float kGroupRadius = 4.5f;
+constexpr float kThrowMin = 7, kThrowMax = 19;
+constexpr float kThrowSpeed = 14;  // the grenade weapon's projectileSpeed
+constexpr float kGravity = 9.81f;
+constexpr double kThrowAimSeconds = 0.7;  // the draw before the throw, and a little more
 // The pointer id of the finger that holds a HUD control.
 constexpr int kHoldPointer = 7;
 
@@ -211,6 +229,112 @@ AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
     return {true, centre, 2.0f};
 }
 
+// No living enemy has a clear line to a player standing at `feet`.
+bool AutoplayPilot::Hidden(const Vector3& feet) const {
+    const Vector3 eye = feet + Vector3{0, kSeenHeight, 0};
+    for (const Enemy& e : enemies_) {
+        if (!Alive(e) || Vector3::Distance(eye, AimPoint(e)) > kSightRange) continue;
+        if (ClearLine(eye, e)) return false;
+    }
+    return true;
+}
+
+// The nearest spot on the navigation mesh, by the walk there, that no enemy can see: rings round
+// the player, nearest ring first. Not set when there is none near.
+AutoplayPilot::Goal AutoplayPilot::CoverSpot(const Vector3& here) const {
+    auto* nav = world_.GetService<Navigation>();
+    if (!nav) return {};
+    std::vector<Vector3> corners;
+    for (float radius : kCoverRadii) {
+        Goal best;
+        float bestLength = Mathf::Infinity;
+        for (int k = 0; k < kCoverDirections; ++k) {
+            float angle = static_cast<float>(k) * (360.0f / kCoverDirections) * Mathf::Deg2Rad;
+            Vector3 spot;
+            if (!nav->SamplePosition(here + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.0f,
+                                     spot))
+                continue;
+            if (Vector3::Distance(Flat(spot), Flat(here)) > radius + 1.0f || !Hidden(spot)) continue;
+            corners.clear();
+            if (!nav->CalculatePath(here, spot, corners) || corners.empty()) continue;
+            float length = 0;
+            Vector3 from = here;
+            for (const Vector3& c : corners) {
+                length += Vector3::Distance(Flat(from), Flat(c));
+                from = c;
+            }
+            if (Vector3::Distance(Flat(from), Flat(spot)) > 0.5f || length > radius * 2 + 2) continue;
+            if (length < bestLength) {
+                bestLength = length;
+                best = {true, spot, 0.3f};
+            }
+        }
+        if (best.set) return best;
+    }
+    return {};
+}
+
+void AutoplayPilot::TakeCover(GameObject& player, Weapon* weapon) {
+    const double now = world_.time().unscaledTime;
+    if (held_.Get()) {
+        cover_ = {};
+        coverUntil_ = -1;
+        return;
+    }
+    bool reloading = weapon && (weapon->reloading() || (weapon->magazine > 0 && weapon->ammo == 0));
+    if (watchers_ >= 2 || (reloading && watchers_ >= 1)) coverUntil_ = now + kCoverHoldSeconds;
+    if (now >= coverUntil_) {
+        cover_ = {};
+        return;
+    }
+    if (!cover_.set || !Hidden(cover_.position)) cover_ = CoverSpot(player.transform().position());
+    if (cover_.set) goal_ = cover_;
+}
+
+// Where to look so that the throw lands on `ground`: the lowest pitch whose arc carries that far.
+Vector3 AutoplayPilot::LobPoint(const Vector3& eye, const Vector3& ground) const {
+    Vector3 flat = Flat(ground - eye);
+    float distance = flat.magnitude();
+    float drop = eye.y - ground.y;
+    float pitch = 45;
+    for (float p = -20; p <= 45; p += 0.5f) {
+        float rad = p * Mathf::Deg2Rad;
+        float up = kThrowSpeed * std::sin(rad);
+        float t = (up + std::sqrt(std::max(0.0f, up * up + 2 * kGravity * drop))) / kGravity;
+        if (kThrowSpeed * std::cos(rad) * t >= distance) {
+            pitch = p;
+            break;
+        }
+    }
+    Vector3 dir = distance > 1e-3f ? flat / distance : Vector3{0, 0, 1};
+    return eye + dir * 10 + Vector3{0, 10 * std::tan(pitch * Mathf::Deg2Rad), 0};
+}
+
+void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
+    const double now = world_.time().unscaledTime;
+    if (!target_ || held_.Get() || now < throwUntil_ + 2.5) return;
+    GameObject* body = target_->object.Get();
+    const Vector3 at = body->transform().position();
+    float distance = Vector3::Distance(Flat(eye), Flat(at));
+    if (distance < kThrowMin || distance > kThrowMax) return;
+    int group = 0;
+    for (const Enemy& e : enemies_)
+        if (Alive(e) && Vector3::Distance(e.object.Get()->transform().position(), at) <= kGroupRadius)
+            ++group;
+    bool boss = target_->body || body->GetComponentInChildren<RoboticBossWrapper>();
+    if (group < 2 && !boss) return;
+    auto* grenades = GranadeController::instance.Get();
+    GameObject* button = grenades ? grenades->btnGrenade.Get() : nullptr;
+    Button* b = button ? button->GetComponent<Button>() : nullptr;
+    auto* ui = world_.GetService<UiSystem>();
+    if (!b || !ui || !button->activeInHierarchy() || !b->enabled() || !b->IsInteractable() ||
+        world_.prefs().GetInt(keys::GrenadeCounter) <= 0)
+        return;
+    throwAt_ = at;
+    throwUntil_ = now + kThrowAimSeconds;
+    ui->Click(*b);
+}
+
 void AutoplayPilot::TurnTowards(const Vector3& point, GameObject& player) {
     auto* camera = player.GetComponentInChildren<FpsCamera>();
     auto* look = player.GetComponent<TouchLook>();
@@ -332,6 +456,10 @@ void AutoplayPilot::Perceive(const Vector3& eye) {
             break;
         }
     }
+    watchers_ = 0;
+    for (const Enemy& e : enemies_)
+        if (CanSee(eye, e)) ++watchers_;
+    ConsiderGrenade(eye);
     HandlePlantButton();
     goal_ = held_.Get() ? Goal{} : NextObjective(enemies_, target_.has_value());
     // An enemy in range is fought standing: walking on into the open draws the others' fire. One
@@ -353,14 +481,18 @@ void AutoplayPilot::Drive() {
     if (!camera) return;
     const Vector3 eye = camera->transform().position();
     const double now = world_.time().unscaledTime;
+    Weapon* weapon = hands ? hands->currentWeapon() : nullptr;
     if (now >= nextLook_) {
         Perceive(eye);
+        TakeCover(*player, weapon);
         nextLook_ = now + kReactionSeconds;
     }
     if (target_ && !Alive(*target_)) target_.reset();
     WalkTowards(goal_, *player);
 
-    if (target_) {
+    if (now < throwUntil_) {
+        TurnTowards(LobPoint(eye, throwAt_), *player);
+    } else if (target_) {
         TurnTowards(AimPoint(*target_), *player);
         input.fire = OnTarget(*camera, *target_);
         KeepAway(*target_, *player);
@@ -368,8 +500,9 @@ void AutoplayPilot::Drive() {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;
     }
-    if (Weapon* w = hands ? hands->currentWeapon() : nullptr;
-        w && w->magazine > 0 && w->ammo == 0 && !w->reloading())
+    // An empty magazine is refilled at once; a half-empty one while no enemy looks.
+    if (Weapon* w = weapon; w && w->magazine > 0 && !w->reloading() &&
+                            (w->ammo == 0 || (watchers_ == 0 && !target_ && w->ammo * 2 < w->magazine)))
         input.reload = true;
 }
 
@@ -385,6 +518,10 @@ void AutoplayPilot::ReleaseAll() {
     target_.reset();
     goal_ = {};
     nextLook_ = 0;
+    watchers_ = 0;
+    cover_ = {};
+    coverUntil_ = -1;
+    throwUntil_ = -1;
 }
 
 }  // namespace ss

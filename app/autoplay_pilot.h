@@ -13,6 +13,7 @@ class Collider;
 class DamageHandler;
 class FpsCamera;
 class GameObject;
+class Weapon;
 class World;
 
 // The built-in player inside a level. Each frame it looks at the level as a player would (the
@@ -51,6 +52,11 @@ private:
     void Perceive(const Vector3& eye);
     Goal NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const;
     Goal VantagePoint(const Enemy& enemy) const;
+    bool Hidden(const Vector3& feet) const;
+    Goal CoverSpot(const Vector3& here) const;
+    void TakeCover(GameObject& player, Weapon* weapon);
+    void ConsiderGrenade(const Vector3& eye);
+    Vector3 LobPoint(const Vector3& eye, const Vector3& ground) const;
     void WalkTowards(const Goal& goal, GameObject& player);
     bool OnTarget(FpsCamera& camera, const Enemy& target) const;
     void TurnTowards(const Vector3& point, GameObject& player);
@@ -73,6 +79,14 @@ private:
     Vector3 lastPosition_;
     double lastProgressTime_ = 0;
     int vantageTurn_ = 0;
+    // Cover: how many enemies had the player in sight at the last look, the spot out of every
+    // enemy's sight it falls back to, and until when it stays there.
+    int watchers_ = 0;
+    Goal cover_;
+    double coverUntil_ = -1;
+    // A grenade on its way: where it is lobbed at, and until when the aim is held for the throw.
+    Vector3 throwAt_;
+    double throwUntil_ = -1;
     // The control held down (the plant button), by its object.
     Ref<GameObject> held_;
     Vector2 heldAt_;
