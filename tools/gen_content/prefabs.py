@@ -1,0 +1,254 @@
+"""Prefabs: the player and its weapons, the enemies and the effects."""
+from .controllers import reload_clip_name, RELOAD_KIND
+from .objects import C, MAT, MESH, O, prop, snd
+from .tables import WEAPONS
+from .ui import IMG, RT
+
+
+def particles(material, count=16, life=0.5, speed=3.0, size=0.15, color=None, loop=False, rate=None, gravity=0.0,
+              angle=25.0, play=True):
+    p = C("ParticleSystem", playOnAwake=play, loop=loop, burstCount=count, startLifetime=life, startSpeed=speed,
+          startSize=size, gravityModifier=gravity, shapeAngle=angle, maxParticles=max(count, 32),
+          material=MAT(material))
+    if color is not None:
+        p["startColor"] = color
+    if rate is not None:
+        p["emissionRate"] = rate
+    return p
+
+
+def muzzle_flash(name="MuzzleFlash", z=0.5, active=False):
+    # Shown by whoever fires (menu soldier, menu enemy); switches itself off again.
+    return O(name, [C("Light", lightType="point", color=[1, 0.8, 0.4, 1], intensity=3, range=4),
+                    particles("fx/muzzle", count=6, life=0.06, speed=1.5, size=0.25),
+                    C("AutoDisabler", time=0.08)], pos=(0, 0, z), active=active)
+
+
+def gun_model(parent_scale=(0.12, 0.16, 0.7), material="enemies/gun"):
+    return prop("Model", (0, 0, 0), parent_scale, MAT(material))
+
+
+def weapon_object(w):
+    name, wid, pid, picture, label_, fields, sound = w
+    fields = dict(fields)
+    fields.setdefault("bloodEffect", "prefabs/fx/blood.json")
+    comps = [C("Weapon", fireSound=snd(sound), **fields)]
+    children = []
+    long = name in ("6HeavyMachineGun", "7GatlingGun", "8AssaultSniper", "10AK47", "4AssaultRifle")
+    size = {"1Knife": (0.04, 0.06, 0.35), "2Pistol": (0.07, 0.14, 0.28), "5GrenadeThrow": (0.16, 0.16, 0.16)}.get(
+        name, (0.09, 0.14, 0.9 if long else 0.6))
+    # The first-person model from tools/make_models.py (grip at the origin, muzzle along +Z).
+    model = WEAPON_MODELS[name]
+    children.append(O("Model", MESH("models/weapon_%s.glb#%s" % (model, model), MAT("weapons/model"))))
+    if name == "5GrenadeThrow":
+        # The throw animation plays whenever the grenade is drawn; its event plays the throw sound.
+        comps += [C("Animation", clip="controllers/clips/grenade_throw.json", playAutomatically=True),
+                  C("GrenadeSoundHandler")]
+    elif name in RELOAD_KIND:
+        sounds = {
+            "MachineGunReloadingEffect": dict(magzineUp=snd("reload"), bulletOut=snd("empty_click"),
+                                              bulletIn=snd("reload"), magzineDown=snd("empty_click"),
+                                              ready=snd("hit_marker")),
+            "GatlingReloadingEffect": dict(open=snd("empty_click"), bulletOut=snd("reload"), bulletIn=snd("reload"),
+                                           lock_=snd("empty_click"), ready=snd("hit_marker")),
+            "GreanadeLauncherReloadEffect": dict(open=snd("empty_click"), bulletOut=snd("reload"),
+                                                 bulletIn=snd("reload"), close=snd("empty_click"),
+                                                 ready=snd("hit_marker")),
+        }[RELOAD_KIND[name]]
+        comps[0]["reloadAnimation"] = reload_clip_name(name)
+        comps += [C("Animation", clips=["controllers/clips/%s.json" % reload_clip_name(name)], playAutomatically=False),
+                  C(RELOAD_KIND[name], **sounds)]
+    if name not in ("1Knife", "5GrenadeThrow"):
+        children.append(muzzle_flash("MuzzleFlash", size[2] + 0.05))
+        comps.append(C("WeaponFeel", muzzleFlash="./MuzzleFlash"))
+    else:
+        comps.append(C("WeaponFeel"))
+    return O(name, comps, children, pos=(0.28, -0.25, 0.45), active=False)
+
+
+WEAPON_MODELS = {"1Knife": "knife", "2Pistol": "pistol", "3Shotgun": "shotgun", "4AssaultRifle": "rifle",
+                 "5GrenadeThrow": "grenade", "6HeavyMachineGun": "hmg", "7GatlingGun": "gatling",
+                 "8AssaultSniper": "sniper", "9MP5": "mp5", "10AK47": "ak47", "11GrenadeLauncherGun123": "launcher",
+                 "12CombatShotgun": "shotgun_combat"}
+
+
+def player_prefab():
+    camera = O("Camera", [C("FpsCamera", fieldOfView=60, aimFieldOfView=40), C("Camera", fieldOfView=60,
+                                                                            nearClipPlane=0.05, farClipPlane=400),
+                          C("Crosshair", trackingRadius=0.35), C("AudioSource", playOnAwake=False)],
+               [O("WeaponAudio", [C("AudioSource", playOnAwake=False)], tag="WeaponSource"),
+                O("CrossHair3D", MESH("quad", MAT("fx/crosshair")), pos=(0, 0, 2), scale=(0.08, 0.08, 1)),
+                # Tracers fly along the shooter's right-hand axis: turned a quarter left, that axis is the aim.
+                O("TracerAim", [C("ShootScript", tracer="prefabs/fx/tracer.json#Rigidbody",
+                                  tracerSpawnPoint="../CrossHair3D", tracerSpeed=60)], rot=(0, -90, 0)),
+                O("Bob", [C("Headbobber", midpoint=0, bobbingAmount=0.02,
+                             footsteps=[snd("footstep_1"), snd("footstep_2")]), C("AudioSource", playOnAwake=False)])]
+               + [weapon_object(w) for w in WEAPONS], pos=(0, 0.7, 0))
+    return O("Player", [
+        C("CharacterController", radius=0.4, height=1.8),
+        C("FpsController", walkSpeed=4.5, runSpeed=7.5, crouchSpeed=2, jumpSpeed=5),
+        C("FpsInput"), C("TouchLook"), C("PlayerEventHandler"), C("WeaponHandler", switchTime=0.25),
+        C("PlayerDamageHandler", health=100, maxHealth=100, deathSound=snd("player_hurt")),
+        C("PainHud", fadeTime=0.5), C("FpsHud"), C("Inventory"), C("AudioSource", playOnAwake=False),
+        C("PlayerManager"), C("ToGetActiveWeaponStatus"), C("AssignWeaponHandlerScript"),
+    ], [camera, prop("Body", (0, 0, 0), (0.7, 1.8, 0.7), MAT("menu/soldier"), shape="capsule")],
+        tag="Player", layer=8)
+
+
+GOONS = {
+    # name: gun (fireRate, accuracy, damage, range), body scale, agent speed, behaviour tuning
+    "goon_trooper": dict(gun=(2.0, 0.45, 3, 30), scale=1.0, speed=3.2, sight=35, preferred=12, shot="enemy_shot_1"),
+    "goon_scout": dict(gun=(3.0, 0.35, 2, 25), scale=0.92, speed=4.2, sight=40, preferred=9, shot="enemy_shot_2"),
+    "goon_heavy": dict(gun=(1.2, 0.55, 6, 35), scale=1.15, speed=2.6, sight=30, preferred=14, shot="enemy_shot_3"),
+    "goon_elite": dict(gun=(2.5, 0.6, 4, 40), scale=1.05, speed=3.6, sight=45, preferred=16, shot="enemy_shot_1"),
+}
+
+
+def hit_boxes(scale, head_y):
+    return [O("BodyHitBox", [C("BoxCollider", size=[0.7, 1.45, 0.5]), C("AiHitBox", multiplier=1)],
+              tag="HitBox", layer=25, pos=(0, 0.8 * scale, 0)),
+            O("HeadHitBox", [C("SphereCollider", radius=0.22 * scale), C("AiHitBox", multiplier=2)],
+              tag="Head", layer=25, pos=(0, head_y, 0))]
+
+
+def health_bar(y):
+    # Above the head, turned to the player; drawn once world-space bars are drawn.
+    return O("HealthBar", [C("FaceCamera_Late")],
+             [O("Back", MESH("quad", MAT("fx/smoke")), scale=(0.8, 0.1, 1)),
+              O("Fill", [RT("mc", (0, 0), (80, 10)), IMG("health_bar", filled="horizontal", raycast=False)])],
+             pos=(0, y, 0))
+
+
+def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, extra=(), anim_switch=True,
+               children_after=(), model_scale=None):
+    fire_rate, accuracy, damage, rng = gun
+    comps = [C("NavMeshAgent", speed=speed, radius=0.4, height=1.8 * scale, stoppingDistance=1.0),
+             C("Rigidbody", isKinematic=True, useGravity=False),
+             C("AiHealth", health=100),
+             C("AiBehaviour", body="./Model", eyes="./Model/Head", sightRange=sight, preferredDistance=preferred),
+             C("AiGun", fireRate=fire_rate, accuracy=accuracy, damage=damage, range=rng, shotSound=snd(shot),
+               source=".", muzzle="./Model/Gun/Muzzle"),
+             C("AudioSource", playOnAwake=False),
+             C("HeathBarControler", healthCanvas="./HealthBar", healthBar="./HealthBar/Fill")]
+    if anim_switch:
+        comps.append(C("AiAnimationSwitch", animator="./Model"))
+    comps += list(extra)
+    return O(name, comps, [O("Model", body_children[0], body_children[1], scale=model_scale)] + hit_boxes(scale, 1.75 * scale)
+             + [health_bar(2.25 * scale)] + list(children_after))
+
+
+def goon_prefab(name, t):
+    s = t["scale"]
+    # The level's goon material goes to child 1's body. The soldier model's skeleton hangs below
+    # Model (made when the body wakes); the gun sits in
+    # the hands of its aiming pose and falls on its own when the soldier dies.
+    body = ([C("Animator", controller="controllers/goon.json")],
+            [O("Head", pos=(0, 1.72, 0)),
+             O("Body", [C("SkinnedMeshRenderer", mesh="models/soldier.glb#Body",
+                          materials=[MAT("enemies/goon_grey")])]),
+             O("Gun", MESH("models/soldier.glb#Gun", MAT("enemies/gun")) + [
+                 C("Rigidbody", isKinematic=True),
+                 C("BoxCollider", size=[0.07, 0.14, 0.9], center=[0, 0, 0.2], enabled=False)],
+               [O("Muzzle", pos=(0, 0.01, 0.62), children=[muzzle_flash("MuzzleFlash", 0)])],
+               pos=(0.24, 1.33, 0.48))])
+    return agent_root(name, body, s, t["speed"], t["gun"], t["shot"], t["sight"], t["preferred"],
+                      model_scale=(s, s, s) if s != 1 else None,
+                      extra=[C("EnemyController", enemyWeapon="./Model/Gun", Weapon="./Model/Gun", Enemy="./Model",
+                               EnemyMesh="./Model/Body", WeaponDestroyerTime=60)])
+
+
+def robot_prefab():
+    s = 1.5
+    body = ([C("Animator", controller="controllers/robot.json"), C("CapsuleCollider", radius=0.6, height=2.6),
+             C("RoboticBossWrapper", m_=MAT("enemies/robot_dissolve"), capsuleCol=".", enemyController="..")],
+            [O("Hips", pos=(0, 1.3, 0)),
+             O("Body", [C("SkinnedMeshRenderer", mesh="capsule", rootBone="../Hips",
+                          materials=[MAT("enemies/robot_dissolve")])], pos=(0, 1.3, 0), scale=(1.1, 1.3, 0.9)),
+             O("Head", MESH("cube", MAT("enemies/boss_chrome")), pos=(0, 2.6, 0), scale=(0.5, 0.4, 0.5)),
+             O("Gun", MESH("cylinder", MAT("enemies/gun")) + [C("Rigidbody", isKinematic=True),
+                                                             C("BoxCollider", size=[1, 1, 1], enabled=False)],
+               [O("Muzzle", pos=(0, 1.0, 0), children=[muzzle_flash("MuzzleFlash", 0)])],
+               pos=(0.8, 1.6, 0.4), rot=(90, 0, 0), scale=(0.2, 0.5, 0.2))])
+    # The death shatters the head and drops the gun; the body falls and dissolves (RoboticBossWrapper),
+    # so it is not the mesh that shatters. The body leaves the agent at its death and removes
+    # itself once dissolved; the agent's body delay is only the upper bound.
+    robot = agent_root("RobotBoss", body, s, 2.4, (4.0, 0.4, 4, 40), "gatling_shot", 45, 15, anim_switch=False,
+                       extra=[C("EnemyController", enemyWeapon="./Model/Gun", Weapon="./Model/Gun", Enemy="./Model",
+                                EnemyMesh="./Model/Head", WeaponDestroyerTime=60)])
+    robot["children"][0]["layer"] = 2  # the body capsule stops nothing: the hit boxes take the shots
+    for c in robot["components"]:
+        if c["type"] == "AiBehaviour":
+            c["bodyDestroyDelay"] = 10
+    return robot
+
+
+def hand_enemy_prefab(name, component, controller_path, health, shot, material, scale=1.0, fields=None):
+    s = scale
+    fields = dict(fields or {})
+    return O(name, [
+        C("CapsuleCollider", radius=0.4 * s, height=1.8 * s, center=[0, 0.9 * s, 0]),
+        C("NavMeshAgent", speed=3.0, radius=0.4, height=1.8 * s, stoppingDistance=1.5),
+        C("Animator", controller=controller_path),
+        C("AudioSource", playOnAwake=False),
+        C(component, health=health, maxHealth=health, minDeathDelay=0.1, maxDeathDelay=0.4,
+          deathSound=snd("death_cry_2"), GunSound=snd(shot), **fields),
+        C("SurfaceIdentifier", surface="Flesh", impactEffect="prefabs/fx/blood.json", impactLifetime=0.5),
+    ], [O("Model", [], [
+        prop("Body", (0, 0.95 * s, 0), (0.75 * s, 0.95 * s, 0.55 * s), MAT(material), shape="capsule"),
+        O("Head", MESH("sphere", MAT("enemies/skin")), pos=(0, 1.75 * s, 0), scale=(0.4 * s,) * 3),
+        O("Gun", MESH("cube", MAT("enemies/gun")), [muzzle_flash("MuzzleFlash", 0.55)],
+          pos=(0.3 * s, 1.25 * s, 0.35), scale=(0.1, 0.14, 0.7))])])
+
+
+def fx_prefabs(out):
+    out.put("prefabs/fx/blood.json", O("BloodEffect", [
+        particles("fx/blood", count=14, life=0.45, speed=2.5, size=0.12, gravity=1.0, angle=60),
+        C("cfxBloodParticleDestroyer")]))
+    out.put("prefabs/fx/impact.json", O("ImpactEffect", [
+        particles("fx/spark", count=8, life=0.25, speed=4, size=0.06, angle=45)]))
+    out.put("prefabs/fx/explosion.json", O("Explosion", [
+        C("Explosion", radius=5, damage=80, force=600, lifetime=2.5),
+        C("Light", lightType="point", color=[1, 0.6, 0.2, 1], intensity=8, range=12),
+        C("explosion_light", lifeTime=0.8),
+        particles("fx/fire", count=40, life=0.8, speed=6, size=0.5, angle=180)],
+        [O("Smoke", [particles("fx/smoke", count=20, life=2.0, speed=1.5, size=1.2, angle=90)]),
+         O("Shockwave", [particles("fx/spark", count=12, life=0.3, speed=12, size=0.2, angle=180),
+                         C("Particlemove", speed=20), C("SelfDestruct", lifeTime=0.3)])]))
+    out.put("prefabs/fx/grenade.json", O("Grenade", MESH("sphere", MAT("weapons/metal")) + [
+        C("Projectile", gravity=9.81, fuse=2.5, explosion="prefabs/fx/explosion.json"), C("GrenadeDestroyer_")],
+        scale=(0.16, 0.16, 0.16)))
+    out.put("prefabs/fx/launcher_shell.json", O("LauncherShell", MESH("capsule", MAT("weapons/accent")) + [
+        C("Projectile", gravity=3.0, fuse=0, explosion="prefabs/fx/explosion.json"), C("GrenadeDestroyer")],
+        scale=(0.1, 0.1, 0.1)))
+    out.put("prefabs/fx/barrel_explosion.json", O("BarrelExplosion", [
+        C("Light", lightType="point", color=[1, 0.55, 0.2, 1], intensity=10, range=14),
+        C("explosion_light", lifeTime=1.0),
+        particles("fx/fire", count=60, life=1.0, speed=8, size=0.7, angle=180),
+        C("AudioSource", clip=snd("explosion"), playOnAwake=True),
+        C("SelfDestruct", lifeTime=3)],
+        [O("Debris", [particles("fx/smoke", count=24, life=2.5, speed=3, size=1.0, angle=120)])]))
+    out.put("prefabs/fx/blast_cube.json", O("BlastVolume", [
+        C("BoxCollider", size=[6, 3, 6], isTrigger=True, center=[0, 1.5, 0]), C("BarrelDamage")]))
+    out.put("prefabs/fx/tracer.json", O("Tracer", MESH("cube", MAT("fx/tracer")) + [
+        C("Rigidbody", useGravity=False), C("TracerScript", despawnTime=0.6)], scale=(0.03, 0.03, 0.6)))
+
+
+def enemy_prefabs(out):
+    for name, t in GOONS.items():
+        out.put("prefabs/enemies/%s.json" % name, goon_prefab(name, t))
+    out.put("prefabs/enemies/robot_boss.json", robot_prefab())
+    out.put("prefabs/enemies/soldier.json", hand_enemy_prefab(
+        "Soldier", "Soldier", "controllers/soldier.json", 80, "enemy_shot_2", "enemies/goon_camo",
+        fields=dict(head="./Model/Head", AttackDistance=12, FollowDistance=25, AttackProbability=0.4,
+                    HitAccuracy=0.35, DamagePoints=3)))
+    # The boss follows the player across the whole arena (FollowDistance beyond its diagonal) and
+    # stops to shoot once in sight within AttackDistance.
+    out.put("prefabs/enemies/boss.json", hand_enemy_prefab(
+        "Boss", "BossAIScript", "controllers/boss.json", 500, "enemy_shot_3", "enemies/boss_crimson", scale=1.35,
+        fields=dict(head="./Model/Head", AttackDistance=14, FollowDistance=100, AttackProbability=0.5,
+                    HitAccuracy=0.4, DamagePoints=5)))
+    # A mission character at the destination of some levels.
+    out.put("prefabs/enemies/commander.json", O("Commander", [
+        C("Animator", controller="controllers/taunt.json"), C("MissionObjectModelController")],
+        [O("Model", [], [prop("Body", (0, 1.0, 0), (0.8, 1.0, 0.6), MAT("enemies/boss_crimson"), shape="capsule"),
+                         prop("Head", (0, 1.85, 0), (0.42, 0.42, 0.42), MAT("enemies/skin"), shape="sphere")])]))
