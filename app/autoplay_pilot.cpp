@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -18,6 +20,7 @@
 #include "framework/fps/fps_camera.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/fps/player_damage_handler.h"
+#include "framework/fps/projectile.h"
 #include "framework/fps/touch_look.h"
 #include "framework/fps/weapon.h"
 #include "framework/fps/weapon_handler.h"
@@ -61,10 +64,17 @@ constexpr int kCoverDirections = 16;
 // A grenade goes at a group (the target and another enemy within its blast) or a boss, far
 // enough away that the blast spares the thrower and near enough for the throw to reach.
 constexpr float kGroupRadius = 4.5f;
-constexpr float kThrowMin = 7, kThrowMax = 19;
+constexpr float kThrowMin = 10, kThrowMax = 19;
+// No throw while an enemy is this near: one that walks into the arc stops the grenade close by.
+constexpr float kThrowClear = 9;
 constexpr float kThrowSpeed = 14;  // the grenade weapon's projectileSpeed
 constexpr float kGravity = 9.81f;
 constexpr double kThrowAimSeconds = 0.7;  // the draw before the throw, and a little more
+constexpr double kFuseSeconds = 2.5;      // the grenade's fuse
+// A throw whose grenade would come down further than this from the target, or nearer the thrower
+// than the blast reaches, is not made (a crate or a wall in the way stops a grenade where it hits).
+constexpr float kLandingSlack = 3;
+constexpr float kBlastReach = 6;
 // The pointer id of the finger that holds a HUD control.
 constexpr int kHoldPointer = 7;
 
@@ -310,6 +320,36 @@ Vector3 AutoplayPilot::LobPoint(const Vector3& eye, const Vector3& ground) const
     return eye + dir * 10 + Vector3{0, 10 * std::tan(pitch * Mathf::Deg2Rad), 0};
 }
 
+// Where a grenade thrown along `dir` comes to rest (or bursts in the air), stepped as the
+// projectile steps: gravity each fixed step, stopped by the first thing its path strikes.
+Vector3 AutoplayPilot::ThrowLanding(const Vector3& eye, const Vector3& dir) const {
+    const float dt = static_cast<float>(world_.time().fixedDeltaTime > 0 ? world_.time().fixedDeltaTime : 0.02);
+    Vector3 pos = eye + dir * 0.5f, velocity = dir * kThrowSpeed;
+    for (float t = 0; t < kFuseSeconds; t += dt) {
+        velocity += Vector3::down() * (kGravity * dt);
+        Vector3 step = velocity * dt;
+        float length = step.magnitude();
+        RaycastHit hit;
+        if (length > 0 && Physics::Of(world_).Raycast(pos, step / length, hit, length, ShotMask())) return hit.point;
+        pos += step;
+    }
+    return pos;
+}
+
+// A grenade lying or flying within its blast of the player: walk straight away from it.
+bool AutoplayPilot::FleeGrenades(GameObject& player) {
+    const Vector3 here = player.transform().position();
+    for (Projectile* p : world_.FindObjectsOfType<Projectile>()) {
+        if (p->fuse <= 0 || !p->gameObject().activeInHierarchy()) continue;
+        Vector3 away = Flat(here - p->transform().position());
+        if (away.magnitude() > kBlastReach) continue;
+        if (away.magnitude() < 1e-3f) away = Flat(player.transform().forward()) * -1.0f;
+        world_.Service<FpsInputState>().move = StickFor(away.normalized(), player);
+        return true;
+    }
+    return false;
+}
+
 void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
     const double now = world_.time().unscaledTime;
     if (!target_ || held_.Get() || now < throwUntil_ + 2.5) return;
@@ -321,6 +361,9 @@ void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
     for (const Enemy& e : enemies_)
         if (Alive(e) && Vector3::Distance(e.object.Get()->transform().position(), at) <= kGroupRadius)
             ++group;
+    for (const Enemy& e : enemies_)
+        if (Alive(e) && Vector3::Distance(Flat(e.object.Get()->transform().position()), Flat(eye)) < kThrowClear)
+            return;
     bool boss = target_->body || body->GetComponentInChildren<RoboticBossWrapper>();
     if (group < 2 && !boss) return;
     auto* grenades = GranadeController::instance.Get();
@@ -330,8 +373,13 @@ void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
     if (!b || !ui || !button->activeInHierarchy() || !b->enabled() || !b->IsInteractable() ||
         world_.prefs().GetInt(keys::GrenadeCounter) <= 0)
         return;
+    Vector3 landing = ThrowLanding(eye, (LobPoint(eye, at) - eye).normalized());
+    if (Vector3::Distance(Flat(landing), Flat(at)) > kLandingSlack ||
+        Vector3::Distance(Flat(landing), Flat(eye)) < kBlastReach)
+        return;
     throwAt_ = at;
     throwUntil_ = now + kThrowAimSeconds;
+    if (std::getenv("SS_PILOT_DEBUG")) std::fprintf(stderr, "THROW at %.1f,%.1f landing %.1f,%.1f,%.1f eye %.1f,%.1f group %d boss %d\n", at.x, at.z, landing.x, landing.y, landing.z, eye.x, eye.z, group, boss ? 1 : 0);
     ui->Click(*b);
 }
 
@@ -485,6 +533,15 @@ void AutoplayPilot::Drive() {
     if (now >= nextLook_) {
         Perceive(eye);
         TakeCover(*player, weapon);
+        if (std::getenv("SS_PILOT_DEBUG")) {
+            auto* ph = player->GetComponent<PlayerDamageHandler>();
+            std::fprintf(stderr, "t=%.1f hp=%.0f watch=%d enemies=%zu target=%s d=%.1f cover=%d goal=%d pos=%.1f,%.1f ammo=%d\n", now,
+                         ph ? ph->health : -1.0f, watchers_, enemies_.size(),
+                         target_ ? target_->object.Get()->name.c_str() : "-", target_ ? target_->distance : 0.0f,
+                         cover_.set ? 1 : (now < coverUntil_ ? 2 : 0), goal_.set ? 1 : 0, player->transform().position().x,
+                         player->transform().position().z, weapon ? weapon->ammo : -1);
+            for (auto& e : enemies_) { Vector3 p = e.object.Get()->transform().position(); std::fprintf(stderr, "   %s %.1f see=%d at %.1f,%.1f\n", e.object.Get()->name.c_str(), e.distance, CanSee(eye, e) ? 1 : 0, p.x, p.z); }
+        }
         nextLook_ = now + kReactionSeconds;
     }
     if (target_ && !Alive(*target_)) target_.reset();
@@ -500,6 +557,7 @@ void AutoplayPilot::Drive() {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;
     }
+    FleeGrenades(*player);
     // An empty magazine is refilled at once; a half-empty one while no enemy looks.
     if (Weapon* w = weapon; w && w->magazine > 0 && !w->reloading() &&
                             (w->ammo == 0 || (watchers_ == 0 && !target_ && w->ammo * 2 < w->magazine)))

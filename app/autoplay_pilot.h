@@ -57,6 +57,8 @@ private:
     void TakeCover(GameObject& player, Weapon* weapon);
     void ConsiderGrenade(const Vector3& eye);
     Vector3 LobPoint(const Vector3& eye, const Vector3& ground) const;
+    Vector3 ThrowLanding(const Vector3& eye, const Vector3& dir) const;
+    bool FleeGrenades(GameObject& player);
     void WalkTowards(const Goal& goal, GameObject& player);
     bool OnTarget(FpsCamera& camera, const Enemy& target) const;
     void TurnTowards(const Vector3& point, GameObject& player);
