@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "framework/ai/ai_behaviour.h"
+#include "framework/ai/ai_gun.h"
 #include "framework/ai/ai_health.h"
 #include "framework/ai/ai_hit_box.h"
 #include "framework/fps/crosshair.h"
@@ -24,7 +24,9 @@
 #include "framework/fps/touch_look.h"
 #include "framework/fps/weapon.h"
 #include "framework/fps/weapon_handler.h"
+#include "game/enemies/boss_ai_script.h"
 #include "game/enemies/robotic_boss_wrapper.h"
+#include "game/enemies/soldier.h"
 #include "game/level/level_enemy_spawning_detector.h"
 #include "game/level/level_placement_manager.h"
 #include "game/objectives/bomb_adjuster.h"
@@ -46,8 +48,9 @@ constexpr double kReactionSeconds = 0.2;
 constexpr float kEyeHeight = 1.6f;
 // How close a boss may come before the player backs off.
 constexpr float kBossReach = 12;
-// How much nearer another enemy must be to draw the aim away from the one fought.
-constexpr float kSwitchMargin = 3;
+constexpr float kHeadShotDamage = 100;
+// How much more another enemy must be worth to draw the aim away from the one fought.
+constexpr float kSwitchFactor = 1.5f;
 // Beyond this an enemy is worth walking towards while fighting it.
 constexpr float kFightRange = 20;
 constexpr double kRepathSeconds = 0.5;
@@ -60,6 +63,7 @@ constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
 // Soldiers look at a point above the player's head (the body's centre plus a metre): a spot is
 // hidden when that point is out of their sight, which a low crate does not give.
 constexpr float kSeenHeight = 1.9f;
+constexpr float kFeetBelowBody = 0.9f;  // the player's position is its body's centre
 constexpr int kCoverDirections = 16;
 // A grenade goes at a group (the target and another enemy within its blast) or a boss, far
 // enough away that the blast spares the thrower and near enough for the throw to reach.
@@ -111,20 +115,22 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& ey
     std::vector<Enemy> out;
     for (AiHealth* h : world_.FindObjectsOfType<AiHealth>()) {
         if (h->dead() || h->health <= 0) continue;
-        const AiHitBox* best = nullptr;
-        for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>())
-            if (box->GetComponent<Collider>() && box->GetComponent<Collider>()->enabled() &&
-                (!best || box->multiplier > best->multiplier))
-                best = box;
+        const AiHitBox *best = nullptr, *torso = nullptr;
+        for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>()) {
+            if (!box->GetComponent<Collider>() || !box->GetComponent<Collider>()->enabled()) continue;
+            if (!best || box->multiplier > best->multiplier) best = box;
+            if (!torso || box->multiplier < torso->multiplier) torso = box;
+        }
         if (best)
-            out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>())});
+            out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>()),
+                           false, Ref<Collider>(torso->GetComponent<Collider>())});
     }
     for (DamageHandler* d : world_.FindObjectsOfType<DamageHandler>()) {
         if (dynamic_cast<PlayerDamageHandler*>(d) || d->isDead() || d->health <= 0) continue;
         if (!d->GetComponent<NavMeshAgent>()) continue;
         auto* body = d->GetComponent<Collider>();
         if (body && body->enabled())
-            out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true});
+            out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true, {}});
     }
     for (Enemy& e : out) e.distance = Vector3::Distance(eye, AimPoint(e));
     // Equally far enemies stay in hierarchy order, whichever standard library sorts them.
@@ -142,12 +148,47 @@ bool AutoplayPilot::Alive(const Enemy& enemy) {
     return false;
 }
 
+// Damage a second the enemy deals while it sees the player, for each point of health it has left.
+float AutoplayPilot::Threat(const Enemy& enemy) {
+    GameObject* o = enemy.object.Get();
+    float dps = 1, health = 1;
+    if (auto* h = o->GetComponent<AiHealth>()) health = h->health;
+    if (auto* d = o->GetComponent<DamageHandler>()) health = d->health;
+    if (auto* ai = o->GetComponent<AiBehaviour>(); ai && ai->gun())
+        dps = ai->gun()->fireRate * ai->gun()->accuracy * ai->gun()->damage;
+    else if (auto* s = o->GetComponent<Soldier>())
+        dps = s->DamagePoints * s->HitAccuracy;
+    else if (auto* b = o->GetComponent<BossAIScript>())
+        dps = b->DamagePoints * b->HitAccuracy;
+    return dps / std::max(health, 1.0f);
+}
+
 Vector3 AutoplayPilot::AimPoint(const Enemy& enemy) {
     Vector3 lo, hi;
     enemy.aimAt.Get()->GetBounds(lo, hi);
     // A body without hit boxes: chest height.
     float y = enemy.body ? lo.y + (hi.y - lo.y) * 0.7f : (lo.y + hi.y) / 2;
     return {(lo.x + hi.x) / 2, y, (lo.z + hi.z) / 2};
+}
+
+// The head takes a head shot's damage but is small: far off, with a gun that spreads, more shots
+// land on the body. Aim where a shot is worth more on average (the spread taken as a disc).
+Vector3 AutoplayPilot::AimFor(const Enemy& enemy, const Vector3& eye, const Weapon* weapon) const {
+    const Vector3 head = AimPoint(enemy);
+    Collider* torso = enemy.torso.Get();
+    if (!weapon || !torso || enemy.body || weapon->spread <= 0) return head;
+    float r = Vector3::Distance(eye, head) * std::tan(weapon->spread * Mathf::Deg2Rad);
+    if (r <= 1e-3f) return head;
+    Vector3 hlo, hhi, blo, bhi;
+    enemy.aimAt.Get()->GetBounds(hlo, hhi);
+    torso->GetBounds(blo, bhi);
+    const float disc = Mathf::PI * r * r;
+    float headArea = (hhi.x - hlo.x) * (hhi.y - hlo.y);
+    float bodyArea = std::max(hhi.x - hlo.x, std::max(bhi.x - blo.x, bhi.z - blo.z)) * (bhi.y - blo.y);
+    float headWorth = std::min(1.0f, headArea / disc) * kHeadShotDamage;
+    float bodyWorth = std::min(1.0f, bodyArea / disc) * weapon->damage;
+    if (headWorth >= bodyWorth) return head;
+    return {(blo.x + bhi.x) / 2, (blo.y + bhi.y) / 2, (blo.z + bhi.z) / 2};
 }
 
 int AutoplayPilot::ShotMask() const {
@@ -239,13 +280,29 @@ AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
     return {true, centre, 2.0f};
 }
 
-// No living enemy has a clear line to a player standing at `feet`.
+// Where an enemy looks from: its eyes, or its head.
+Vector3 AutoplayPilot::EyesOf(const Enemy& enemy) {
+    GameObject* o = enemy.object.Get();
+    if (auto* ai = o->GetComponent<AiBehaviour>()) return ai->EyePosition();
+    if (auto* s = o->GetComponent<Soldier>(); s && s->head.Get()) return s->head.Get()->position();
+    if (auto* b = o->GetComponent<BossAIScript>(); b && b->head.Get()) return b->head.Get()->position();
+    return AimPoint(enemy);
+}
+
+// The enemy has a clear line from its eyes to a player standing at `feet` (tall robots see over
+// crates that hide the player from a soldier).
+bool AutoplayPilot::SeesSpot(const Enemy& enemy, const Vector3& feet) const {
+    const Vector3 eyes = EyesOf(enemy), seen = feet + Vector3{0, kSeenHeight, 0};
+    if (Vector3::Distance(eyes, seen) > kSightRange) return false;
+    RaycastHit hit;
+    if (!Physics::Of(world_).Linecast(eyes, seen, hit, ShotMask())) return true;
+    return PartOf(*hit.collider, Player()) || PartOf(*hit.collider, enemy.object.Get());
+}
+
+// No living enemy can see a player standing at `feet`.
 bool AutoplayPilot::Hidden(const Vector3& feet) const {
-    const Vector3 eye = feet + Vector3{0, kSeenHeight, 0};
-    for (const Enemy& e : enemies_) {
-        if (!Alive(e) || Vector3::Distance(eye, AimPoint(e)) > kSightRange) continue;
-        if (ClearLine(eye, e)) return false;
-    }
+    for (const Enemy& e : enemies_)
+        if (Alive(e) && SeesSpot(e, feet)) return false;
     return true;
 }
 
@@ -323,14 +380,16 @@ Vector3 AutoplayPilot::LobPoint(const Vector3& eye, const Vector3& ground) const
 // Where a grenade thrown along `dir` comes to rest (or bursts in the air), stepped as the
 // projectile steps: gravity each fixed step, stopped by the first thing its path strikes.
 Vector3 AutoplayPilot::ThrowLanding(const Vector3& eye, const Vector3& dir) const {
-    const float dt = static_cast<float>(world_.time().fixedDeltaTime > 0 ? world_.time().fixedDeltaTime : 0.02);
+    const float dt =
+        static_cast<float>(world_.time().fixedDeltaTime > 0 ? world_.time().fixedDeltaTime : 0.02);
     Vector3 pos = eye + dir * 0.5f, velocity = dir * kThrowSpeed;
     for (float t = 0; t < kFuseSeconds; t += dt) {
         velocity += Vector3::down() * (kGravity * dt);
         Vector3 step = velocity * dt;
         float length = step.magnitude();
         RaycastHit hit;
-        if (length > 0 && Physics::Of(world_).Raycast(pos, step / length, hit, length, ShotMask())) return hit.point;
+        if (length > 0 && Physics::Of(world_).Raycast(pos, step / length, hit, length, ShotMask()))
+            return hit.point;
         pos += step;
     }
     return pos;
@@ -352,7 +411,8 @@ bool AutoplayPilot::FleeGrenades(GameObject& player) {
 
 void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
     const double now = world_.time().unscaledTime;
-    if (!target_ || held_.Get() || now < throwUntil_ + 2.5) return;
+    // The throw keeps the gun down for more than two seconds: not while several enemies shoot.
+    if (!target_ || held_.Get() || now < throwUntil_ + 2.5 || watchers_ > 1) return;
     GameObject* body = target_->object.Get();
     const Vector3 at = body->transform().position();
     float distance = Vector3::Distance(Flat(eye), Flat(at));
@@ -362,7 +422,8 @@ void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
         if (Alive(e) && Vector3::Distance(e.object.Get()->transform().position(), at) <= kGroupRadius)
             ++group;
     for (const Enemy& e : enemies_)
-        if (Alive(e) && Vector3::Distance(Flat(e.object.Get()->transform().position()), Flat(eye)) < kThrowClear)
+        if (Alive(e) &&
+            Vector3::Distance(Flat(e.object.Get()->transform().position()), Flat(eye)) < kThrowClear)
             return;
     bool boss = target_->body || body->GetComponentInChildren<RoboticBossWrapper>();
     if (group < 2 && !boss) return;
@@ -379,7 +440,6 @@ void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
         return;
     throwAt_ = at;
     throwUntil_ = now + kThrowAimSeconds;
-    if (std::getenv("SS_PILOT_DEBUG")) std::fprintf(stderr, "THROW at %.1f,%.1f landing %.1f,%.1f,%.1f eye %.1f,%.1f group %d boss %d\n", at.x, at.z, landing.x, landing.y, landing.z, eye.x, eye.z, group, boss ? 1 : 0);
     ui->Click(*b);
 }
 
@@ -492,21 +552,24 @@ void AutoplayPilot::HandlePlantButton() {
 
 void AutoplayPilot::Perceive(const Vector3& eye) {
     enemies_ = LivingEnemies(eye);
-    // The nearest enemy in sight; the one already fought keeps the player's attention unless
-    // another is clearly nearer (the nearest is the one that hurts).
+    // Of the enemies in sight, the one whose death soonest lowers the fire taken: the most
+    // dangerous for the health it has left, nearer ones first as shots spread with distance. The
+    // one already fought keeps the player's attention unless another clearly beats it.
     if (target_ && !(Alive(*target_) && CanSee(eye, *target_))) target_.reset();
     if (target_) target_->distance = Vector3::Distance(eye, AimPoint(*target_));
+    auto worth = [](const Enemy& e) { return Threat(e) / (1 + e.distance / kFightRange); };
+    float best = target_ ? worth(*target_) * kSwitchFactor : 0;
     for (const Enemy& e : enemies_) {
-        if (target_ && e.distance > target_->distance - kSwitchMargin) break;
         if (target_ && e.object.Get() == target_->object.Get()) continue;
-        if (CanSee(eye, e)) {
+        if (worth(e) > best && CanSee(eye, e)) {
             target_ = e;
-            break;
+            best = worth(e) * kSwitchFactor;
         }
     }
     watchers_ = 0;
-    for (const Enemy& e : enemies_)
-        if (CanSee(eye, e)) ++watchers_;
+    if (GameObject* player = Player())
+        for (const Enemy& e : enemies_)
+            if (SeesSpot(e, player->transform().position() + Vector3{0, -kFeetBelowBody, 0})) ++watchers_;
     ConsiderGrenade(eye);
     HandlePlantButton();
     goal_ = held_.Get() ? Goal{} : NextObjective(enemies_, target_.has_value());
@@ -533,15 +596,6 @@ void AutoplayPilot::Drive() {
     if (now >= nextLook_) {
         Perceive(eye);
         TakeCover(*player, weapon);
-        if (std::getenv("SS_PILOT_DEBUG")) {
-            auto* ph = player->GetComponent<PlayerDamageHandler>();
-            std::fprintf(stderr, "t=%.1f hp=%.0f watch=%d enemies=%zu target=%s d=%.1f cover=%d goal=%d pos=%.1f,%.1f ammo=%d\n", now,
-                         ph ? ph->health : -1.0f, watchers_, enemies_.size(),
-                         target_ ? target_->object.Get()->name.c_str() : "-", target_ ? target_->distance : 0.0f,
-                         cover_.set ? 1 : (now < coverUntil_ ? 2 : 0), goal_.set ? 1 : 0, player->transform().position().x,
-                         player->transform().position().z, weapon ? weapon->ammo : -1);
-            for (auto& e : enemies_) { Vector3 p = e.object.Get()->transform().position(); std::fprintf(stderr, "   %s %.1f see=%d at %.1f,%.1f\n", e.object.Get()->name.c_str(), e.distance, CanSee(eye, e) ? 1 : 0, p.x, p.z); }
-        }
         nextLook_ = now + kReactionSeconds;
     }
     if (target_ && !Alive(*target_)) target_.reset();
@@ -550,7 +604,7 @@ void AutoplayPilot::Drive() {
     if (now < throwUntil_) {
         TurnTowards(LobPoint(eye, throwAt_), *player);
     } else if (target_) {
-        TurnTowards(AimPoint(*target_), *player);
+        TurnTowards(AimFor(*target_, eye, weapon), *player);
         input.fire = OnTarget(*camera, *target_);
         KeepAway(*target_, *player);
     } else if (!path_.empty() && input.move != Vector2{}) {

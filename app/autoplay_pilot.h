@@ -34,6 +34,7 @@ private:
         Ref<GameObject> object;
         Ref<Collider> aimAt;  // the head hit box, or the body of an enemy without hit boxes
         bool body = false;    // aim at the upper part of `aimAt`, not its centre
+        Ref<Collider> torso;  // the body hit box, when there are hit boxes
         float distance = 0;
     };
     struct Goal {
@@ -45,7 +46,9 @@ private:
     GameObject* Player() const;
     std::vector<Enemy> LivingEnemies(const Vector3& eye) const;
     static bool Alive(const Enemy& enemy);
+    static float Threat(const Enemy& enemy);
     static Vector3 AimPoint(const Enemy& enemy);
+    Vector3 AimFor(const Enemy& enemy, const Vector3& eye, const Weapon* weapon) const;
     int ShotMask() const;
     bool ClearLine(const Vector3& from, const Enemy& enemy) const;
     bool CanSee(const Vector3& eye, const Enemy& enemy) const;
@@ -53,6 +56,8 @@ private:
     Goal NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const;
     Goal VantagePoint(const Enemy& enemy) const;
     bool Hidden(const Vector3& feet) const;
+    static Vector3 EyesOf(const Enemy& enemy);
+    bool SeesSpot(const Enemy& enemy, const Vector3& feet) const;
     Goal CoverSpot(const Vector3& here) const;
     void TakeCover(GameObject& player, Weapon* weapon);
     void ConsiderGrenade(const Vector3& eye);

@@ -66,7 +66,8 @@ def spawn_group(prefix, points, env, n, boss_point=None):
         behaviour = (1, 3, 2)[k % 3] if n > 3 else 1
         fields = dict(spawnPoint=".", enemyPower=enemy_power(env, n), AI_ID=ai, behaviour_ID=behaviour)
         if boss_point == i:
-            fields.update(isBoss=True, enemyPower=enemy_power(env, n) * 4)
+            # The robot sees over cover and its gatling hits hardest: twice a soldier's health, not four times.
+            fields.update(isBoss=True, enemyPower=enemy_power(env, n) * 2)
         pts.append(O("%s%d" % (prefix, i + 1), [C("EnemyGenerator", **fields)], pos=(x, 0, z)))
     return O("EnemiesPos", [C("SpawnPointsManager", SpawnPointsDetected=["./%s" % p["name"] for p in pts])],
              children=pts)
@@ -244,16 +245,27 @@ def barrel_objects(layout, n):
     return objs
 
 
+# The hand-placed guards and the boss stand beside the level's own soldiers and shoot whenever they
+# see the player, so their health grows slowly with the level (it was 80 + 2n and 400 + 10n, which
+# lost every boss level past 20 in the balance sweep).
+def guard_health(n):
+    return 60 + n
+
+
+def boss_health(n):
+    return 250 + 5 * n
+
+
 def guard_objects(features, layout, n):
     guards = []
     for i, (x, z) in enumerate(layout.spots["guards"]):
         guards.append(O("Guard%d" % (i + 1), prefab="prefabs/enemies/soldier.json", pos=(x, 0, z),
                         rot=(0, yaw_to((x, z), (layout.start[0], layout.start[2])), 0),
-                        comps=[C("Soldier", Player="/Player", health=80 + 2 * n, maxHealth=80 + 2 * n)]))
+                        comps=[C("Soldier", Player="/Player", health=guard_health(n), maxHealth=guard_health(n))]))
     if "boss" in features:
         bx, bz = layout.spots["boss"]
         guards.append(O("Boss", prefab="prefabs/enemies/boss.json", pos=(bx, 0, bz),
-                        comps=[C("BossAIScript", Player="/Player", health=400 + 10 * n, maxHealth=400 + 10 * n)]))
+                        comps=[C("BossAIScript", Player="/Player", health=boss_health(n), maxHealth=boss_health(n))]))
     zx, zz = layout.spots["zone"]
     objs = [O("Guards", children=guards, active=False)]
     if not ("bomb1" in features or "bomb2" in features) or "boss" in features:
