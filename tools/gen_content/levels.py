@@ -51,8 +51,10 @@ def layout_for(env, n):
 
 # Soldiers' health grows slowly: the quota already grows with the level, and every soldier alive
 # keeps shooting, so tougher soldiers made the late levels a matter of soaking up fire (the balance
-# sweep lost most levels past 30). Environment 3 mixes in the trooper so that not every soldier
-# carries the two hardest-hitting guns.
+# sweep lost most levels past 30). The same health (20 + 0.15 a level) in every environment: two
+# or three body hits from the late guns, so a soldier far off is still quickly dealt with; what
+# makes the later environments harder is their soldiers' guns. Environment 3 mixes in the trooper
+# so that not every soldier carries the two hardest-hitting guns.
 def enemy_power(env, n):
     return int(ENVS[env]["power"] + ENVS[env]["step"] * (n - 1))
 
@@ -249,11 +251,11 @@ def barrel_objects(layout, n):
 # see the player, so their health grows slowly with the level (it was 80 + 2n and 400 + 10n, which
 # lost every boss level past 20 in the balance sweep).
 def guard_health(n):
-    return 60 + n
+    return 40 + n
 
 
 def boss_health(n):
-    return 250 + 5 * n
+    return 120 + 3 * n
 
 
 def guard_objects(features, layout, n):
