@@ -58,7 +58,7 @@ constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
 // Seen by two enemies at once, or by one while the magazine is being refilled, the player falls
 // back out of every enemy's sight and stays there a while: the enemies come round one by one.
-constexpr double kCoverHoldSeconds = 2.5;
+constexpr double kCoverHoldSeconds = 4;
 constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
 // Soldiers look at a point above the player's head (the body's centre plus a metre): a spot is
 // hidden when that point is out of their sight, which a low crate does not give.
