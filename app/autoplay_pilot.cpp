@@ -118,8 +118,8 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& ey
         const AiHitBox *best = nullptr, *torso = nullptr;
         for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>()) {
             if (!box->GetComponent<Collider>() || !box->GetComponent<Collider>()->enabled()) continue;
-            if (!best || box->multiplier > best->multiplier) best = box;
-            if (!torso || box->multiplier < torso->multiplier) torso = box;
+            if (!best || box->multiplier() > best->multiplier()) best = box;
+            if (!torso || box->multiplier() < torso->multiplier()) torso = box;
         }
         if (best)
             out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>()),
@@ -155,7 +155,7 @@ float AutoplayPilot::Threat(const Enemy& enemy) {
     if (auto* h = o->GetComponent<AiHealth>()) health = h->health;
     if (auto* d = o->GetComponent<DamageHandler>()) health = d->health;
     if (auto* ai = o->GetComponent<AiBehaviour>(); ai && ai->gun())
-        dps = ai->gun()->fireRate * ai->gun()->accuracy * ai->gun()->damage;
+        dps = ai->gun()->fireRate() * ai->gun()->accuracy() * ai->gun()->damage();
     else if (auto* s = o->GetComponent<Soldier>())
         dps = s->DamagePoints * s->HitAccuracy;
     else if (auto* b = o->GetComponent<BossAIScript>())
