@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include "engine/core/world.h"
 
 namespace ss {
@@ -12,6 +14,17 @@ Camera* Camera::Main(World& world) {
         if (!first) first = c;
     }
     return first;
+}
+
+std::optional<Vector2> Camera::WorldToScreenPoint(Vector3 point, Vector2 screenSize) const {
+    const Transform& t = transform();
+    const Vector3 v = Quaternion::Inverse(t.rotation().normalized()) * (point - t.position());
+    const float nearPlane = nearClipPlane > 0 ? nearClipPlane : 0.3f;
+    if (!(v.z >= nearPlane) || screenSize.x <= 0 || screenSize.y <= 0) return std::nullopt;
+    const float cot = 1.0f / std::tan(Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+    const float aspect = screenSize.x / screenSize.y;
+    const float nx = v.x * cot / aspect / v.z, ny = v.y * cot / v.z;
+    return Vector2{(nx + 1) * 0.5f * screenSize.x, (ny + 1) * 0.5f * screenSize.y};
 }
 
 void Camera::Awake() {
