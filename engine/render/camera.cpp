@@ -7,13 +7,22 @@
 namespace ss {
 
 Camera* Camera::Main(World& world) {
+    // Asked every frame: a walk that stops at the tagged camera and keeps no list.
     Camera* first = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->gameObject().CompareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    Camera* tagged = nullptr;
+    world.Visit([&](GameObject& o) {
+        for (Component* c : o.components()) {
+            auto* camera = c->As<Camera>();
+            if (!camera || !camera->enabled()) continue;
+            if (o.CompareTag("MainCamera")) {
+                tagged = camera;
+                return false;
+            }
+            if (!first) first = camera;
+        }
+        return true;
+    });
+    return tagged ? tagged : first;
 }
 
 std::optional<Vector2> Camera::WorldToScreenPoint(Vector3 point, Vector2 screenSize) const {
