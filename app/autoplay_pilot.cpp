@@ -11,6 +11,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "framework/ai/ai_behaviour.h"
+#include "framework/ai/ai_gun.h"
 #include "framework/ai/ai_health.h"
 #include "framework/ai/ai_hit_box.h"
 #include "framework/fps/crosshair.h"
@@ -18,9 +20,13 @@
 #include "framework/fps/fps_camera.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/fps/player_damage_handler.h"
+#include "framework/fps/projectile.h"
 #include "framework/fps/touch_look.h"
 #include "framework/fps/weapon.h"
 #include "framework/fps/weapon_handler.h"
+#include "game/enemies/boss_ai_script.h"
+#include "game/enemies/robotic_boss_wrapper.h"
+#include "game/enemies/soldier.h"
 #include "game/level/level_enemy_spawning_detector.h"
 #include "game/level/level_placement_manager.h"
 #include "game/objectives/bomb_adjuster.h"
@@ -28,6 +34,8 @@
 #include "game/objectives/key_collection_script.h"
 #include "game/objectives/navigation_manager.h"
 #include "game/objectives/target_pass_detector.h"
+#include "game/player/granade_controller.h"
+#include "game/profile/profile_keys.h"
 
 namespace ss {
 namespace {
@@ -40,13 +48,37 @@ constexpr double kReactionSeconds = 0.2;
 constexpr float kEyeHeight = 1.6f;
 // How close a boss may come before the player backs off.
 constexpr float kBossReach = 12;
-// How much nearer another enemy must be to draw the aim away from the one fought.
-constexpr float kSwitchMargin = 3;
+constexpr float kHeadShotDamage = 100;
+// How much more another enemy must be worth to draw the aim away from the one fought.
+constexpr float kSwitchFactor = 1.5f;
 // Beyond this an enemy is worth walking towards while fighting it.
 constexpr float kFightRange = 20;
 constexpr double kRepathSeconds = 0.5;
 constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
+// Seen by two enemies at once, or by one while the magazine is being refilled, the player falls
+// back out of every enemy's sight and stays there a while: the enemies come round one by one.
+constexpr double kCoverHoldSeconds = 4;
+constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
+// Soldiers look at a point above the player's head (the body's centre plus a metre): a spot is
+// hidden when that point is out of their sight, which a low crate does not give.
+constexpr float kSeenHeight = 1.9f;
+constexpr float kFeetBelowBody = 0.9f;  // the player's position is its body's centre
+constexpr int kCoverDirections = 16;
+// A grenade goes at a group (the target and another enemy within its blast) or a boss, far
+// enough away that the blast spares the thrower and near enough for the throw to reach.
+constexpr float kGroupRadius = 4.5f;
+constexpr float kThrowMin = 10, kThrowMax = 19;
+// No throw while an enemy is this near: one that walks into the arc stops the grenade close by.
+constexpr float kThrowClear = 9;
+constexpr float kThrowSpeed = 14;  // the grenade weapon's projectileSpeed
+constexpr float kGravity = 9.81f;
+constexpr double kThrowAimSeconds = 0.7;  // the draw before the throw, and a little more
+constexpr double kFuseSeconds = 2.5;      // the grenade's fuse
+// A throw whose grenade would come down further than this from the target, or nearer the thrower
+// than the blast reaches, is not made (a crate or a wall in the way stops a grenade where it hits).
+constexpr float kLandingSlack = 3;
+constexpr float kBlastReach = 6;
 // The pointer id of the finger that holds a HUD control.
 constexpr int kHoldPointer = 7;
 
@@ -83,20 +115,22 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& ey
     std::vector<Enemy> out;
     for (AiHealth* h : world_.FindObjectsOfType<AiHealth>()) {
         if (h->dead() || h->health <= 0) continue;
-        const AiHitBox* best = nullptr;
-        for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>())
-            if (box->GetComponent<Collider>() && box->GetComponent<Collider>()->enabled() &&
-                (!best || box->multiplier() > best->multiplier()))
-                best = box;
+        const AiHitBox *best = nullptr, *torso = nullptr;
+        for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>()) {
+            if (!box->GetComponent<Collider>() || !box->GetComponent<Collider>()->enabled()) continue;
+            if (!best || box->multiplier() > best->multiplier()) best = box;
+            if (!torso || box->multiplier() < torso->multiplier()) torso = box;
+        }
         if (best)
-            out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>())});
+            out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>()),
+                           false, Ref<Collider>(torso->GetComponent<Collider>())});
     }
     for (DamageHandler* d : world_.FindObjectsOfType<DamageHandler>()) {
         if (dynamic_cast<PlayerDamageHandler*>(d) || d->isDead() || d->health <= 0) continue;
         if (!d->GetComponent<NavMeshAgent>()) continue;
         auto* body = d->GetComponent<Collider>();
         if (body && body->enabled())
-            out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true});
+            out.push_back({Ref<GameObject>(&d->gameObject()), Ref<Collider>(body), true, {}});
     }
     for (Enemy& e : out) e.distance = Vector3::Distance(eye, AimPoint(e));
     // Equally far enemies stay in hierarchy order, whichever standard library sorts them.
@@ -114,12 +148,47 @@ bool AutoplayPilot::Alive(const Enemy& enemy) {
     return false;
 }
 
+// Damage a second the enemy deals while it sees the player, for each point of health it has left.
+float AutoplayPilot::Threat(const Enemy& enemy) {
+    GameObject* o = enemy.object.Get();
+    float dps = 1, health = 1;
+    if (auto* h = o->GetComponent<AiHealth>()) health = h->health;
+    if (auto* d = o->GetComponent<DamageHandler>()) health = d->health;
+    if (auto* ai = o->GetComponent<AiBehaviour>(); ai && ai->gun())
+        dps = ai->gun()->fireRate() * ai->gun()->accuracy() * ai->gun()->damage();
+    else if (auto* s = o->GetComponent<Soldier>())
+        dps = s->DamagePoints * s->HitAccuracy;
+    else if (auto* b = o->GetComponent<BossAIScript>())
+        dps = b->DamagePoints * b->HitAccuracy;
+    return dps / std::max(health, 1.0f);
+}
+
 Vector3 AutoplayPilot::AimPoint(const Enemy& enemy) {
     Vector3 lo, hi;
     enemy.aimAt.Get()->GetBounds(lo, hi);
     // A body without hit boxes: chest height.
     float y = enemy.body ? lo.y + (hi.y - lo.y) * 0.7f : (lo.y + hi.y) / 2;
     return {(lo.x + hi.x) / 2, y, (lo.z + hi.z) / 2};
+}
+
+// The head takes a head shot's damage but is small: far off, with a gun that spreads, more shots
+// land on the body. Aim where a shot is worth more on average (the spread taken as a disc).
+Vector3 AutoplayPilot::AimFor(const Enemy& enemy, const Vector3& eye, const Weapon* weapon) const {
+    const Vector3 head = AimPoint(enemy);
+    Collider* torso = enemy.torso.Get();
+    if (!weapon || !torso || enemy.body || weapon->spread <= 0) return head;
+    float r = Vector3::Distance(eye, head) * std::tan(weapon->spread * Mathf::Deg2Rad);
+    if (r <= 1e-3f) return head;
+    Vector3 hlo, hhi, blo, bhi;
+    enemy.aimAt.Get()->GetBounds(hlo, hhi);
+    torso->GetBounds(blo, bhi);
+    const float disc = Mathf::PI * r * r;
+    float headArea = (hhi.x - hlo.x) * (hhi.y - hlo.y);
+    float bodyArea = std::max(hhi.x - hlo.x, std::max(bhi.x - blo.x, bhi.z - blo.z)) * (bhi.y - blo.y);
+    float headWorth = std::min(1.0f, headArea / disc) * kHeadShotDamage;
+    float bodyWorth = std::min(1.0f, bodyArea / disc) * weapon->damage;
+    if (headWorth >= bodyWorth) return head;
+    return {(blo.x + bhi.x) / 2, (blo.y + bhi.y) / 2, (blo.z + bhi.z) / 2};
 }
 
 int AutoplayPilot::ShotMask() const {
@@ -209,6 +278,169 @@ AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
         if (ClearLine(spot + Vector3{0, kEyeHeight, 0}, enemy)) return {true, spot, 0.5f};
     }
     return {true, centre, 2.0f};
+}
+
+// Where an enemy looks from: its eyes, or its head.
+Vector3 AutoplayPilot::EyesOf(const Enemy& enemy) {
+    GameObject* o = enemy.object.Get();
+    if (auto* ai = o->GetComponent<AiBehaviour>()) return ai->EyePosition();
+    if (auto* s = o->GetComponent<Soldier>(); s && s->head.Get()) return s->head.Get()->position();
+    if (auto* b = o->GetComponent<BossAIScript>(); b && b->head.Get()) return b->head.Get()->position();
+    return AimPoint(enemy);
+}
+
+// The enemy has a clear line from its eyes to a player standing at `feet` (tall robots see over
+// crates that hide the player from a soldier).
+bool AutoplayPilot::SeesSpot(const Enemy& enemy, const Vector3& feet) const {
+    const Vector3 eyes = EyesOf(enemy), seen = feet + Vector3{0, kSeenHeight, 0};
+    if (Vector3::Distance(eyes, seen) > kSightRange) return false;
+    RaycastHit hit;
+    if (!Physics::Of(world_).Linecast(eyes, seen, hit, ShotMask())) return true;
+    return PartOf(*hit.collider, Player()) || PartOf(*hit.collider, enemy.object.Get());
+}
+
+// No living enemy can see a player standing at `feet`.
+bool AutoplayPilot::Hidden(const Vector3& feet) const {
+    for (const Enemy& e : enemies_)
+        if (Alive(e) && SeesSpot(e, feet)) return false;
+    return true;
+}
+
+// The nearest spot on the navigation mesh, by the walk there, that no enemy can see: rings round
+// the player, nearest ring first. Not set when there is none near.
+AutoplayPilot::Goal AutoplayPilot::CoverSpot(const Vector3& here) const {
+    auto* nav = world_.GetService<Navigation>();
+    if (!nav) return {};
+    std::vector<Vector3> corners;
+    for (float radius : kCoverRadii) {
+        Goal best;
+        float bestLength = Mathf::Infinity;
+        for (int k = 0; k < kCoverDirections; ++k) {
+            float angle = static_cast<float>(k) * (360.0f / kCoverDirections) * Mathf::Deg2Rad;
+            Vector3 spot;
+            if (!nav->SamplePosition(here + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.0f,
+                                     spot))
+                continue;
+            if (Vector3::Distance(Flat(spot), Flat(here)) > radius + 1.0f || !Hidden(spot)) continue;
+            corners.clear();
+            if (!nav->CalculatePath(here, spot, corners) || corners.empty()) continue;
+            float length = 0;
+            Vector3 from = here;
+            for (const Vector3& c : corners) {
+                length += Vector3::Distance(Flat(from), Flat(c));
+                from = c;
+            }
+            if (Vector3::Distance(Flat(from), Flat(spot)) > 0.5f || length > radius * 2 + 2) continue;
+            if (length < bestLength) {
+                bestLength = length;
+                best = {true, spot, 0.3f};
+            }
+        }
+        if (best.set) return best;
+    }
+    return {};
+}
+
+void AutoplayPilot::TakeCover(GameObject& player, Weapon* weapon) {
+    const double now = world_.time().unscaledTime;
+    if (held_.Get()) {
+        cover_ = {};
+        coverUntil_ = -1;
+        return;
+    }
+    bool reloading = weapon && (weapon->reloading() || (weapon->magazine > 0 && weapon->ammo == 0));
+    if (watchers_ >= 2 || (reloading && watchers_ >= 1)) coverUntil_ = now + kCoverHoldSeconds;
+    if (now >= coverUntil_) {
+        cover_ = {};
+        return;
+    }
+    if (!cover_.set || !Hidden(cover_.position)) cover_ = CoverSpot(player.transform().position());
+    if (cover_.set) goal_ = cover_;
+}
+
+// Where to look so that the throw lands on `ground`: the lowest pitch whose arc carries that far.
+Vector3 AutoplayPilot::LobPoint(const Vector3& eye, const Vector3& ground) const {
+    Vector3 flat = Flat(ground - eye);
+    float distance = flat.magnitude();
+    float drop = eye.y - ground.y;
+    float pitch = 45;
+    for (float p = -20; p <= 45; p += 0.5f) {
+        float rad = p * Mathf::Deg2Rad;
+        float up = kThrowSpeed * std::sin(rad);
+        float t = (up + std::sqrt(std::max(0.0f, up * up + 2 * kGravity * drop))) / kGravity;
+        if (kThrowSpeed * std::cos(rad) * t >= distance) {
+            pitch = p;
+            break;
+        }
+    }
+    Vector3 dir = distance > 1e-3f ? flat / distance : Vector3{0, 0, 1};
+    return eye + dir * 10 + Vector3{0, 10 * std::tan(pitch * Mathf::Deg2Rad), 0};
+}
+
+// Where a grenade thrown along `dir` comes to rest (or bursts in the air), stepped as the
+// projectile steps: gravity each fixed step, stopped by the first thing its path strikes.
+Vector3 AutoplayPilot::ThrowLanding(const Vector3& eye, const Vector3& dir) const {
+    const float dt =
+        static_cast<float>(world_.time().fixedDeltaTime > 0 ? world_.time().fixedDeltaTime : 0.02);
+    Vector3 pos = eye + dir * 0.5f, velocity = dir * kThrowSpeed;
+    for (float t = 0; t < kFuseSeconds; t += dt) {
+        velocity += Vector3::down() * (kGravity * dt);
+        Vector3 step = velocity * dt;
+        float length = step.magnitude();
+        RaycastHit hit;
+        if (length > 0 && Physics::Of(world_).Raycast(pos, step / length, hit, length, ShotMask()))
+            return hit.point;
+        pos += step;
+    }
+    return pos;
+}
+
+// A grenade lying or flying within its blast of the player: walk straight away from it.
+bool AutoplayPilot::FleeGrenades(GameObject& player) {
+    const Vector3 here = player.transform().position();
+    for (Projectile* p : world_.FindObjectsOfType<Projectile>()) {
+        if (p->fuse <= 0 || !p->gameObject().activeInHierarchy()) continue;
+        Vector3 away = Flat(here - p->transform().position());
+        if (away.magnitude() > kBlastReach) continue;
+        if (away.magnitude() < 1e-3f) away = Flat(player.transform().forward()) * -1.0f;
+        world_.Service<FpsInputState>().move = StickFor(away.normalized(), player);
+        return true;
+    }
+    return false;
+}
+
+void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
+    const double now = world_.time().unscaledTime;
+    // The throw keeps the gun down for more than two seconds: not while several enemies shoot.
+    if (!target_ || held_.Get() || now < throwUntil_ + 2.5 || watchers_ > 1) return;
+    GameObject* body = target_->object.Get();
+    const Vector3 at = body->transform().position();
+    float distance = Vector3::Distance(Flat(eye), Flat(at));
+    if (distance < kThrowMin || distance > kThrowMax) return;
+    int group = 0;
+    for (const Enemy& e : enemies_)
+        if (Alive(e) && Vector3::Distance(e.object.Get()->transform().position(), at) <= kGroupRadius)
+            ++group;
+    for (const Enemy& e : enemies_)
+        if (Alive(e) &&
+            Vector3::Distance(Flat(e.object.Get()->transform().position()), Flat(eye)) < kThrowClear)
+            return;
+    bool boss = target_->body || body->GetComponentInChildren<RoboticBossWrapper>();
+    if (group < 2 && !boss) return;
+    auto* grenades = GranadeController::instance.Get();
+    GameObject* button = grenades ? grenades->btnGrenade.Get() : nullptr;
+    Button* b = button ? button->GetComponent<Button>() : nullptr;
+    auto* ui = world_.GetService<UiSystem>();
+    if (!b || !ui || !button->activeInHierarchy() || !b->enabled() || !b->IsInteractable() ||
+        world_.prefs().GetInt(keys::GrenadeCounter) <= 0)
+        return;
+    Vector3 landing = ThrowLanding(eye, (LobPoint(eye, at) - eye).normalized());
+    if (Vector3::Distance(Flat(landing), Flat(at)) > kLandingSlack ||
+        Vector3::Distance(Flat(landing), Flat(eye)) < kBlastReach)
+        return;
+    throwAt_ = at;
+    throwUntil_ = now + kThrowAimSeconds;
+    ui->Click(*b);
 }
 
 void AutoplayPilot::TurnTowards(const Vector3& point, GameObject& player) {
@@ -320,18 +552,25 @@ void AutoplayPilot::HandlePlantButton() {
 
 void AutoplayPilot::Perceive(const Vector3& eye) {
     enemies_ = LivingEnemies(eye);
-    // The nearest enemy in sight; the one already fought keeps the player's attention unless
-    // another is clearly nearer (the nearest is the one that hurts).
+    // Of the enemies in sight, the one whose death soonest lowers the fire taken: the most
+    // dangerous for the health it has left, nearer ones first as shots spread with distance. The
+    // one already fought keeps the player's attention unless another clearly beats it.
     if (target_ && !(Alive(*target_) && CanSee(eye, *target_))) target_.reset();
     if (target_) target_->distance = Vector3::Distance(eye, AimPoint(*target_));
+    auto worth = [](const Enemy& e) { return Threat(e) / (1 + e.distance / kFightRange); };
+    float best = target_ ? worth(*target_) * kSwitchFactor : 0;
     for (const Enemy& e : enemies_) {
-        if (target_ && e.distance > target_->distance - kSwitchMargin) break;
         if (target_ && e.object.Get() == target_->object.Get()) continue;
-        if (CanSee(eye, e)) {
+        if (worth(e) > best && CanSee(eye, e)) {
             target_ = e;
-            break;
+            best = worth(e) * kSwitchFactor;
         }
     }
+    watchers_ = 0;
+    if (GameObject* player = Player())
+        for (const Enemy& e : enemies_)
+            if (SeesSpot(e, player->transform().position() + Vector3{0, -kFeetBelowBody, 0})) ++watchers_;
+    ConsiderGrenade(eye);
     HandlePlantButton();
     goal_ = held_.Get() ? Goal{} : NextObjective(enemies_, target_.has_value());
     // An enemy in range is fought standing: walking on into the open draws the others' fire. One
@@ -353,23 +592,29 @@ void AutoplayPilot::Drive() {
     if (!camera) return;
     const Vector3 eye = camera->transform().position();
     const double now = world_.time().unscaledTime;
+    Weapon* weapon = hands ? hands->currentWeapon() : nullptr;
     if (now >= nextLook_) {
         Perceive(eye);
+        TakeCover(*player, weapon);
         nextLook_ = now + kReactionSeconds;
     }
     if (target_ && !Alive(*target_)) target_.reset();
     WalkTowards(goal_, *player);
 
-    if (target_) {
-        TurnTowards(AimPoint(*target_), *player);
+    if (now < throwUntil_) {
+        TurnTowards(LobPoint(eye, throwAt_), *player);
+    } else if (target_) {
+        TurnTowards(AimFor(*target_, eye, weapon), *player);
         input.fire = OnTarget(*camera, *target_);
         KeepAway(*target_, *player);
     } else if (!path_.empty() && input.move != Vector2{}) {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;
     }
-    if (Weapon* w = hands ? hands->currentWeapon() : nullptr;
-        w && w->magazine > 0 && w->ammo == 0 && !w->reloading())
+    FleeGrenades(*player);
+    // An empty magazine is refilled at once; a half-empty one while no enemy looks.
+    if (Weapon* w = weapon; w && w->magazine > 0 && !w->reloading() &&
+                            (w->ammo == 0 || (watchers_ == 0 && !target_ && w->ammo * 2 < w->magazine)))
         input.reload = true;
 }
 
@@ -385,6 +630,10 @@ void AutoplayPilot::ReleaseAll() {
     target_.reset();
     goal_ = {};
     nextLook_ = 0;
+    watchers_ = 0;
+    cover_ = {};
+    coverUntil_ = -1;
+    throwUntil_ = -1;
 }
 
 }  // namespace ss

@@ -13,6 +13,7 @@ class Collider;
 class DamageHandler;
 class FpsCamera;
 class GameObject;
+class Weapon;
 class World;
 
 // The built-in player inside a level. Each frame it looks at the level as a player would (the
@@ -33,6 +34,7 @@ private:
         Ref<GameObject> object;
         Ref<Collider> aimAt;  // the head hit box, or the body of an enemy without hit boxes
         bool body = false;    // aim at the upper part of `aimAt`, not its centre
+        Ref<Collider> torso;  // the body hit box, when there are hit boxes
         float distance = 0;
     };
     struct Goal {
@@ -44,13 +46,24 @@ private:
     GameObject* Player() const;
     std::vector<Enemy> LivingEnemies(const Vector3& eye) const;
     static bool Alive(const Enemy& enemy);
+    static float Threat(const Enemy& enemy);
     static Vector3 AimPoint(const Enemy& enemy);
+    Vector3 AimFor(const Enemy& enemy, const Vector3& eye, const Weapon* weapon) const;
     int ShotMask() const;
     bool ClearLine(const Vector3& from, const Enemy& enemy) const;
     bool CanSee(const Vector3& eye, const Enemy& enemy) const;
     void Perceive(const Vector3& eye);
     Goal NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const;
     Goal VantagePoint(const Enemy& enemy) const;
+    bool Hidden(const Vector3& feet) const;
+    static Vector3 EyesOf(const Enemy& enemy);
+    bool SeesSpot(const Enemy& enemy, const Vector3& feet) const;
+    Goal CoverSpot(const Vector3& here) const;
+    void TakeCover(GameObject& player, Weapon* weapon);
+    void ConsiderGrenade(const Vector3& eye);
+    Vector3 LobPoint(const Vector3& eye, const Vector3& ground) const;
+    Vector3 ThrowLanding(const Vector3& eye, const Vector3& dir) const;
+    bool FleeGrenades(GameObject& player);
     void WalkTowards(const Goal& goal, GameObject& player);
     bool OnTarget(FpsCamera& camera, const Enemy& target) const;
     void TurnTowards(const Vector3& point, GameObject& player);
@@ -73,6 +86,14 @@ private:
     Vector3 lastPosition_;
     double lastProgressTime_ = 0;
     int vantageTurn_ = 0;
+    // Cover: how many enemies had the player in sight at the last look, the spot out of every
+    // enemy's sight it falls back to, and until when it stays there.
+    int watchers_ = 0;
+    Goal cover_;
+    double coverUntil_ = -1;
+    // A grenade on its way: where it is lobbed at, and until when the aim is held for the throw.
+    Vector3 throwAt_;
+    double throwUntil_ = -1;
     // The control held down (the plant button), by its object.
     Ref<GameObject> held_;
     Vector2 heldAt_;

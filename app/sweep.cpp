@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -274,6 +275,61 @@ std::vector<std::pair<int, int>> LevelsUnder(const std::vector<MissionResult>& r
     for (const auto& [level, t] : tally)
         if (static_cast<double>(t.first) / t.second + 1e-9 < minWin) under.push_back(level);
     return under;
+}
+
+double MissionHardness(const MissionResult& r) {
+    return r.outcome == "won" ? r.damage + r.seconds : kLostHardness;
+}
+
+std::vector<LevelSummary> SummariseLevels(const std::vector<MissionResult>& results) {
+    std::map<std::pair<int, int>, LevelSummary> by;
+    for (const MissionResult& r : results) {
+        LevelSummary& s = by[{r.environment, r.level}];
+        s.environment = r.environment;
+        s.level = r.level;
+        s.kind = r.kind;
+        ++s.played;
+        if (r.outcome == "won") {
+            ++s.won;
+            s.winSeconds += r.seconds;
+        }
+        s.damage += r.damage;
+        s.kills += r.kills;
+        s.hardness += MissionHardness(r);
+    }
+    std::vector<LevelSummary> out;
+    for (auto& [key, s] : by) {
+        if (s.won) s.winSeconds /= s.won;
+        s.damage /= s.played;
+        s.kills /= s.played;
+        s.hardness /= s.played;
+        out.push_back(s);
+    }
+    for (LevelSummary& s : out) {
+        double sum = 0;
+        int n = 0;
+        for (const LevelSummary& t : out)
+            if (t.environment == s.environment && t.level != s.level && std::abs(t.level - s.level) <= 2) {
+                sum += t.hardness;
+                ++n;
+            }
+        s.neighbours = n ? sum / n : s.hardness;
+        s.ratio = s.neighbours > 0 ? s.hardness / s.neighbours : 1;
+    }
+    return out;
+}
+
+std::string LevelsCsv(const std::vector<LevelSummary>& levels) {
+    std::ostringstream o;
+    o << "environment,level,kind,seeds,won,win_seconds,damage_taken,kills,hardness,neighbours,ratio\n";
+    char line[256];
+    for (const LevelSummary& s : levels) {
+        std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.2f\n", s.environment,
+                      s.level, s.kind.c_str(), s.played, s.won, s.winSeconds, s.damage, s.kills, s.hardness,
+                      s.neighbours, s.ratio);
+        o << line;
+    }
+    return o.str();
 }
 
 std::vector<int> ParseNumberList(const std::string& text, int max) {

@@ -77,6 +77,25 @@ std::optional<double> ParseWinFraction(const std::string& text);
 // Levels (environment, level) whose share of won seeds falls under `minWin`, in order.
 std::vector<std::pair<int, int>> LevelsUnder(const std::vector<MissionResult>& results, double minWin);
 
+// The difficulty measure, per level. A mission's hardness is the health it cost plus the game
+// seconds it took; a mission not won counts as the whole health (100) and the time limit of a
+// fair fight (120 s), so a lost seed weighs more than any won one. A level's hardness is the mean
+// over its seeds; its neighbours' is the mean of the levels up to two either side of it in the same
+// environment, and `ratio` compares the two (above 2: the level is a spike).
+inline constexpr double kLostHardness = 100 + 120;
+struct LevelSummary {
+    int environment = 0, level = 0;
+    std::string kind;
+    int played = 0, won = 0;
+    double winSeconds = 0;         // mean over the won seeds, 0 when none was won
+    double damage = 0, kills = 0;  // means over all seeds
+    double hardness = 0, neighbours = 0, ratio = 0;
+};
+double MissionHardness(const MissionResult& r);
+std::vector<LevelSummary> SummariseLevels(const std::vector<MissionResult>& results);
+// One row per level: the summary above, for a spreadsheet.
+std::string LevelsCsv(const std::vector<LevelSummary>& levels);
+
 // The self-contained report: tables and SVG charts drawn here, no scripts, no network.
 std::string HtmlReport(const std::vector<MissionResult>& results, const Economy& economy, bool fresh,
                        double minWin);

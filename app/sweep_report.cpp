@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -42,7 +43,8 @@ struct Series {
 };
 
 std::string Chart(const std::string& title, const Series& s, double maxValue, int levels, bool bars,
-                  const std::vector<std::pair<double, std::string>>& marks = {}) {
+                  const std::vector<std::pair<double, std::string>>& marks = {},
+                  const std::vector<std::pair<int, double>>& trend = {}) {
     constexpr int kW = 900, kH = 220, kLeft = 60, kRight = 10, kTop = 24, kBottom = 30;
     const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
     if (maxValue <= 0) maxValue = 1;
@@ -83,6 +85,12 @@ std::string Chart(const std::string& title, const Series& s, double maxValue, in
         }
     }
     if (!line.empty()) o << "<path d='" << line << "' fill='none' stroke='#888' stroke-width='1'/>";
+    std::string trendLine;
+    for (auto [n, v] : trend)
+        trendLine += (trendLine.empty() ? "M" : " L") + Num(x(n), 1) + " " + Num(y(v), 1);
+    if (!trendLine.empty())
+        o << "<path d='" << trendLine
+          << "' fill='none' stroke='#c00' stroke-width='1.5' stroke-dasharray='5 3'/>";
     o << "</svg>\n";
     return o.str();
 }
@@ -116,6 +124,7 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
             s.grenades /= s.played;
         }
     const auto under = LevelsUnder(results, minWin);
+    const std::vector<LevelSummary> summary = SummariseLevels(results);
     int won = 0;
     for (const MissionResult& r : results) won += r.outcome == "won" ? 1 : 0;
 
@@ -157,6 +166,65 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
                    kSweepLevels, false);
         o << Chart("Damage taken (health points, mean of all seeds)", damage, std::ceil(maxDamage / 50) * 50,
                    kSweepLevels, false);
+        Series hard;
+        std::vector<std::pair<int, double>> trend;
+        double maxHard = 0;
+        for (const LevelSummary& l : summary) {
+            if (l.environment != env) continue;
+            hard.points.push_back({l.level, l.hardness});
+            hard.colours.push_back(KindColour(l.kind));
+            trend.push_back({l.level, l.neighbours});
+            maxHard = std::max(maxHard, l.hardness);
+        }
+        o << Chart("Hardness (damage taken + seconds to win; a lost seed counts " + Num(kLostHardness) +
+                       "); dashed: the neighbours' mean",
+                   hard, std::ceil(maxHard / 50) * 50, kSweepLevels, false, {}, trend);
+    }
+
+    // The difficulty measure: spikes against the neighbours, and the step between environments.
+    o << "<h2>Difficulty</h2><p>A mission's hardness is the health it cost plus the game seconds it took; a "
+         "mission not won counts "
+      << Num(kLostHardness)
+      << ". A level's hardness is the mean of its seeds, its neighbours' the mean of the levels up to two "
+         "either side in the same environment. A level more than twice as hard as its neighbours is a "
+         "spike.</p>"
+         "<table><tr><th>environment</th><th>levels</th><th>mean hardness</th><th>highest ratio to the "
+         "neighbours</th><th>spikes (ratio &gt; 2)</th></tr>\n";
+    for (auto& [env, levels] : by) {
+        double sum = 0, worst = 0;
+        int count = 0, worstLevel = 0;
+        std::string spikes;
+        for (const LevelSummary& l : summary) {
+            if (l.environment != env) continue;
+            sum += l.hardness;
+            ++count;
+            if (l.ratio > worst) {
+                worst = l.ratio;
+                worstLevel = l.level;
+            }
+            if (l.ratio > 2) spikes += (spikes.empty() ? "" : ", ") + std::to_string(l.level);
+        }
+        o << "<tr><td>" << env << "</td><td>" << count << "</td><td>" << Num(count ? sum / count : 0, 1)
+          << "</td><td>" << Num(worst, 2) << " (level " << worstLevel << ")</td><td>"
+          << (spikes.empty() ? "none" : spikes) << "</td></tr>\n";
+    }
+    o << "</table>\n";
+    auto meanOf = [&](int env, int from, int to) {
+        double sum = 0;
+        int n = 0;
+        for (const LevelSummary& l : summary)
+            if (l.environment == env && l.level >= from && l.level <= to) {
+                sum += l.hardness;
+                ++n;
+            }
+        return n ? std::optional<double>(sum / n) : std::nullopt;
+    };
+    for (int env = 2; env <= kSweepEnvironments; ++env) {
+        auto last = meanOf(env - 1, kSweepLevels - 4, kSweepLevels), first = meanOf(env, 1, 5);
+        if (last && first)
+            o << "<p>Environment " << env << " levels 1-5: mean hardness " << Num(*first, 1)
+              << "; environment " << env - 1 << " levels 56-60: " << Num(*last, 1)
+              << (*first <= *last ? " (no harder)" : " (harder)") << ".</p>\n";
     }
 
     // Cash on reaching each level, by the progression model, with the armoury's prices.

@@ -188,9 +188,11 @@ int RunSweep(const SweepOptions& o) {
         std::ofstream csv(o.out / "sweep.csv");
         csv << CsvHeader() << "\n";
         for (const MissionResult& r : results) csv << CsvRow(r) << "\n";
+        std::ofstream levels(o.out / "levels.csv");
+        levels << LevelsCsv(SummariseLevels(results));
         std::ofstream html(o.out / "sweep.html");
         html << HtmlReport(results, economy, o.fresh, *minWin);
-        if (!csv || !html) {
+        if (!csv || !levels || !html) {
             std::fprintf(stderr, "sector-strike: sweep: cannot write the results in %s\n", o.out.c_str());
             return 1;
         }

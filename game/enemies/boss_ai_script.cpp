@@ -111,8 +111,10 @@ bool BossAIScript::CanSeePlayer() const {
 void BossAIScript::ShootEvent() {
     // The clip fires on every cycle of the stance, also while the boss stands far off or the
     // player has stepped behind cover: those cycles hold their fire.
+    // The death leaves the state machine in its stance, so the clip's events go on: a dead boss
+    // holds its fire.
     GameObject* player = Player.Get();
-    if (!player || !CanSeePlayer()) return;
+    if (!player || isDead() || !CanSeePlayer()) return;
     if (Vector3::Distance(player->transform().position(), transform().position()) >= AttackDistance) return;
     enemies::FireAtPlayer(*this, GunSound, HitAccuracy, DamagePoints, player);
 }

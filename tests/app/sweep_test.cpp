@@ -129,6 +129,43 @@ TEST(SweepThreshold, RowsAndLevelListsRoundTrip) {
         EXPECT_TRUE(ParseNumberList(bad, 60).empty()) << bad;
 }
 
+// The difficulty measure: health plus seconds for a win, a fixed cost for a loss, and each level
+// set against the levels up to two either side of it in its own environment.
+TEST(SweepDifficulty, HardnessComparesEachLevelWithItsNeighbours) {
+    auto row = [](int env, int level, const char* outcome, double seconds, double damage) {
+        MissionResult r;
+        r.environment = env;
+        r.level = level;
+        r.kind = "quota";
+        r.outcome = outcome;
+        r.seconds = seconds;
+        r.damage = damage;
+        return r;
+    };
+    std::vector<MissionResult> results = {
+        row(1, 1, "won", 20, 10),    row(1, 1, "won", 30, 20),    // 30 and 50: level 1 is 40
+        row(1, 2, "won", 30, 10),    row(1, 2, "lost", 25, 101),  // 40 and a loss (220): 130
+        row(1, 3, "stuck", 600, 40),                              // a stuck one counts as a loss, not 640
+        row(2, 1, "won", 10, 10),                                 // another environment is no neighbour
+    };
+    EXPECT_DOUBLE_EQ(MissionHardness(results[4]), kLostHardness);
+    auto levels = SummariseLevels(results);
+    ASSERT_EQ(levels.size(), 4u);
+    EXPECT_EQ(levels[0].played, 2);
+    EXPECT_DOUBLE_EQ(levels[0].winSeconds, 25);
+    EXPECT_DOUBLE_EQ(levels[0].hardness, 40);
+    EXPECT_DOUBLE_EQ(levels[0].neighbours, (130 + 220) / 2.0);
+    EXPECT_DOUBLE_EQ(levels[1].hardness, 130);
+    EXPECT_EQ(levels[1].won, 1);
+    EXPECT_DOUBLE_EQ(levels[1].neighbours, (40 + 220) / 2.0);
+    EXPECT_DOUBLE_EQ(levels[2].winSeconds, 0) << "no won seed, no time to win";
+    EXPECT_DOUBLE_EQ(levels[3].ratio, 1) << "a level alone in its environment";
+    EXPECT_NEAR(levels[0].ratio, 40 / 175.0, 1e-9);
+    std::string csv = LevelsCsv(levels);
+    EXPECT_EQ(csv.rfind("environment,level,kind,seeds,won,", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\n1,2,quota,2,1,30.0,55.5,0.0,130.0,130.0,1.00\n"), std::string::npos) << csv;
+}
+
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -147,19 +184,21 @@ TEST(SweepRun, FirstLevelsPassAndTheReportIsWritten) {
     std::string csv = ReadFile(dir / "out" / "sweep.csv");
     EXPECT_EQ(csv.rfind(CsvHeader() + "\n1,1,1,episode,won,", 0), 0u) << csv;
     EXPECT_NE(csv.find("\n1,3,1,barrels,won,"), std::string::npos) << csv;
+    EXPECT_EQ(ReadFile(dir / "out" / "levels.csv").rfind("environment,level,kind,", 0), 0u);
     std::string html = ReadFile(dir / "out" / "sweep.html");
     EXPECT_NE(html.find("<svg"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Difficulty</h2>"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos) << "the report needs no script";
     EXPECT_EQ(html.find("http:"), html.find("http://www.w3.org/2000/svg")) << "and no network";
 }
 
 TEST(SweepRun, ExitsNonZeroWhenALevelFallsUnderTheThreshold) {
     test::TempDir dir;
-    // The last level of the last environment with a fresh profile's rifle is out of reach.
-    test::GameRun run = test::RunGame({"sweep", "--envs", "3", "--levels", "60", "--seeds", "1",
+    // A late boss level of the last environment with a fresh profile's rifle is out of reach.
+    test::GameRun run = test::RunGame({"sweep", "--envs", "3", "--levels", "53", "--seeds", "1",
                                        "--fresh-loadout", "--out", (dir / "out").string()});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("under the threshold: environment 3 level 60"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("under the threshold: environment 3 level 53"), std::string::npos) << run.out;
 
     test::GameRun list =
         test::RunGame({"sweep", "--envs", "2-3", "--levels", "5,6", "--seeds", "2", "--jobs-list"});

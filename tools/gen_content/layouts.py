@@ -5,6 +5,12 @@ from .objects import C, MAT, O, prop, solid
 from .tables import ENVS
 
 
+# Cover stands taller than the point soldiers look at on the player (the body's centre plus a metre,
+# 1.9 m above the floor), so that stepping behind it breaks their line of fire; lower crates hid
+# nothing and every soldier alive kept shooting.
+COVER_MIN_HEIGHT = 2.2
+
+
 class Layout:
     """One arena of an environment: geometry and the named spots the level table places things on."""
 
@@ -33,6 +39,7 @@ class Layout:
                 solid("WallE", (w / 2 + 0.5, h / 2, 0), (1, h, d), MAT(m["wall"]), surface=hard),
                 solid("WallW", (-w / 2 - 0.5, h / 2, 0), (1, h, d), MAT(m["wall"]), surface=hard)]
         for i, (x, z, sx, sz, sy) in enumerate(self.covers):
+            sy = max(sy, COVER_MIN_HEIGHT)
             geo.append(solid("Cover%d" % (i + 1), (x, sy / 2, z), (sx, sy, sz), MAT(m["cover"]), surface=soft))
         for i, (x, z, r) in enumerate(self.pillars):
             geo.append(solid("Pillar%d" % (i + 1), (x, h / 2, z), (r, h, r), MAT(m["trim"]), surface=hard))

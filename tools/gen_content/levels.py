@@ -52,8 +52,10 @@ def layout_for(env, n):
 
 # Soldiers' health grows slowly: the quota already grows with the level, and every soldier alive
 # keeps shooting, so tougher soldiers made the late levels a matter of soaking up fire (the balance
-# sweep lost most levels past 30). Environment 3 mixes in the trooper so that not every soldier
-# carries the two hardest-hitting guns.
+# sweep lost most levels past 30). The same health (20 + 0.15 a level) in every environment: two
+# or three body hits from the late guns, so a soldier far off is still quickly dealt with; what
+# makes the later environments harder is their soldiers' guns. Environment 3 mixes in the trooper
+# so that not every soldier carries the two hardest-hitting guns.
 def enemy_power(env, n):
     return int(ENVS[env]["power"] + ENVS[env]["step"] * (n - 1))
 
@@ -67,7 +69,8 @@ def spawn_group(prefix, points, env, n, boss_point=None):
         behaviour = (1, 3, 2)[k % 3] if n > 3 else 1
         fields = dict(spawnPoint=".", enemyPower=enemy_power(env, n), AI_ID=ai, behaviour_ID=behaviour)
         if boss_point == i:
-            fields.update(isBoss=True, enemyPower=enemy_power(env, n) * 4)
+            # The robot sees over cover and its gatling hits hardest: twice a soldier's health, not four times.
+            fields.update(isBoss=True, enemyPower=enemy_power(env, n) * 2)
         pts.append(O("%s%d" % (prefix, i + 1), [C("EnemyGenerator", **fields)], pos=(x, 0, z)))
     return O("EnemiesPos", [C("SpawnPointsManager", SpawnPointsDetected=["./%s" % p["name"] for p in pts])],
              children=pts)
@@ -245,16 +248,27 @@ def barrel_objects(layout, n):
     return objs
 
 
+# The hand-placed guards and the boss stand beside the level's own soldiers and shoot whenever they
+# see the player, so their health grows slowly with the level (it was 80 + 2n and 400 + 10n, which
+# lost every boss level past 20 in the balance sweep).
+def guard_health(n):
+    return 40 + n
+
+
+def boss_health(n):
+    return 120 + 3 * n
+
+
 def guard_objects(features, layout, n):
     guards = []
     for i, (x, z) in enumerate(layout.spots["guards"]):
         guards.append(O("Guard%d" % (i + 1), prefab="prefabs/enemies/soldier.json", pos=(x, 0, z),
                         rot=(0, yaw_to((x, z), (layout.start[0], layout.start[2])), 0),
-                        comps=[C("Soldier", Player="/Player", health=80 + 2 * n, maxHealth=80 + 2 * n)]))
+                        comps=[C("Soldier", Player="/Player", health=guard_health(n), maxHealth=guard_health(n))]))
     if "boss" in features:
         bx, bz = layout.spots["boss"]
         guards.append(O("Boss", prefab="prefabs/enemies/boss.json", pos=(bx, 0, bz),
-                        comps=[C("BossAIScript", Player="/Player", health=400 + 10 * n, maxHealth=400 + 10 * n)]))
+                        comps=[C("BossAIScript", Player="/Player", health=boss_health(n), maxHealth=boss_health(n))]))
     zx, zz = layout.spots["zone"]
     objs = [O("Guards", children=guards, active=False)]
     if not ("bomb1" in features or "bomb2" in features) or "boss" in features:

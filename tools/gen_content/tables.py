@@ -75,19 +75,19 @@ ENVS = {
             ambient_light=[0.38, 0.42, 0.5, 1], fog=[0.05, 0.08, 0.14, 1], fog_density=0.015,
             mats=dict(floor="scifi1/floor", wall="scifi1/wall", cover="scifi1/crate", accent="scifi1/accent",
                       trim="scifi1/trim"),
-            goons=["goon_trooper", "goon_scout"], power=30, step=0.25),
+            goons=["goon_trooper", "goon_scout"], power=20, step=0.15),
     2: dict(scene="2_scifi2", title="Turret Works", music=snd("music_level_2"), sky=[0.16, 0.1, 0.07, 1],
             sun=[1.0, 0.75, 0.5, 1], ambient="Furnace glow",
             ambient_light=[0.45, 0.34, 0.27, 1], fog=[0.2, 0.12, 0.08, 1], fog_density=0.025,
             mats=dict(floor="scifi2/floor", wall="scifi2/wall", cover="scifi2/crate", accent="scifi2/accent",
                       trim="scifi2/trim"),
-            goons=["goon_trooper", "goon_heavy", "goon_scout"], power=35, step=0.25),
+            goons=["goon_trooper", "goon_heavy", "goon_scout"], power=20, step=0.15),
     3: dict(scene="3_scifi3", title="Overgrown Outpost", music=snd("music_level_3"), sky=[0.35, 0.5, 0.62, 1],
             sun=[0.9, 1.0, 0.85, 1], ambient="Canopy",
             ambient_light=[0.42, 0.46, 0.42, 1], fog=[0.45, 0.55, 0.62, 1], fog_density=0.012,
             mats=dict(floor="scifi3/floor", wall="scifi3/rock", cover="scifi3/log", accent="scifi3/accent",
                       trim="scifi3/tree"),
-            goons=["goon_trooper", "goon_heavy", "goon_scout", "goon_elite"], power=40, step=0.25),
+            goons=["goon_trooper", "goon_heavy", "goon_scout", "goon_elite"], power=20, step=0.15),
 }
 
 

@@ -163,6 +163,14 @@ TEST_F(BossTest, DeathStopsTheBossButSetsNoAnimation) {
     EXPECT_TRUE(Obj("/Boss").activeSelf());
 }
 
+// The shooting clip keeps calling its event on the dead body's stance; those shots must not land.
+TEST_F(BossTest, ADeadBossHoldsItsFire) {
+    Load({0, 0, 5}, R"(, "HitAccuracy": 1, "AttackDistance": 10, "FollowDistance": 0)");
+    Obj("/Boss").SendMessage("Damage", 20.0f);
+    for (int shot = 0; shot < 5; ++shot) Obj("/Boss").SendMessage("ShootEvent");
+    EXPECT_TRUE(Comp<Probe>("/Player").damage.empty());
+}
+
 TEST_F(BossTest, DieOnADisabledBossOrAnInactiveObjectDoesNothing) {
     for (bool deactivateObject : {false, true}) {
         SCOPED_TRACE(deactivateObject);
