@@ -295,6 +295,8 @@ std::vector<LevelSummary> SummariseLevels(const std::vector<MissionResult>& resu
         }
         s.damage += r.damage;
         s.kills += r.kills;
+        s.shots += r.shots;
+        s.grenades += r.grenades;
         s.hardness += MissionHardness(r);
     }
     std::vector<LevelSummary> out;
@@ -302,6 +304,8 @@ std::vector<LevelSummary> SummariseLevels(const std::vector<MissionResult>& resu
         if (s.won) s.winSeconds /= s.won;
         s.damage /= s.played;
         s.kills /= s.played;
+        s.shots /= s.played;
+        s.grenades /= s.played;
         s.hardness /= s.played;
         out.push_back(s);
     }

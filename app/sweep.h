@@ -87,8 +87,8 @@ struct LevelSummary {
     int environment = 0, level = 0;
     std::string kind;
     int played = 0, won = 0;
-    double winSeconds = 0;         // mean over the won seeds, 0 when none was won
-    double damage = 0, kills = 0;  // means over all seeds
+    double winSeconds = 0;                                  // mean over the won seeds, 0 when none was won
+    double damage = 0, kills = 0, shots = 0, grenades = 0;  // means over all seeds
     double hardness = 0, neighbours = 0, ratio = 0;
 };
 double MissionHardness(const MissionResult& r);

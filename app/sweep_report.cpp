@@ -13,14 +13,6 @@
 namespace ss {
 namespace {
 
-struct LevelStats {
-    int played = 0, won = 0;
-    double winSeconds = 0;  // mean over the won seeds
-    double damage = 0;      // mean over all seeds
-    double kills = 0, shots = 0, grenades = 0;
-    std::string kind;
-};
-
 const char* KindColour(const std::string& kind) {
     static const std::map<std::string, const char*> colours = {
         {"episode", "#8c564b"}, {"quota", "#1f77b4"},          {"bomb1", "#ff7f0e"},   {"bomb2", "#d62728"},
@@ -99,32 +91,15 @@ std::string Chart(const std::string& title, const Series& s, double maxValue, in
 
 std::string HtmlReport(const std::vector<MissionResult>& results, const Economy& economy, bool fresh,
                        double minWin) {
-    std::map<int, std::map<int, LevelStats>> by;  // environment -> level -> stats
-    std::set<std::string> kinds;
-    for (const MissionResult& r : results) {
-        LevelStats& s = by[r.environment][r.level];
-        s.kind = r.kind;
-        kinds.insert(r.kind);
-        ++s.played;
-        if (r.outcome == "won") {
-            ++s.won;
-            s.winSeconds += r.seconds;
-        }
-        s.damage += r.damage;
-        s.kills += r.kills;
-        s.shots += r.shots;
-        s.grenades += r.grenades;
-    }
-    for (auto& [env, levels] : by)
-        for (auto& [n, s] : levels) {
-            if (s.won) s.winSeconds /= s.won;
-            s.damage /= s.played;
-            s.kills /= s.played;
-            s.shots /= s.played;
-            s.grenades /= s.played;
-        }
-    const auto under = LevelsUnder(results, minWin);
+    // environment -> level -> its summary
     const std::vector<LevelSummary> summary = SummariseLevels(results);
+    std::map<int, std::map<int, const LevelSummary*>> by;
+    std::set<std::string> kinds;
+    for (const LevelSummary& l : summary) {
+        by[l.environment][l.level] = &l;
+        kinds.insert(l.kind);
+    }
+    const auto under = LevelsUnder(results, minWin);
     int won = 0;
     for (const MissionResult& r : results) won += r.outcome == "won" ? 1 : 0;
 
@@ -147,7 +122,8 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
     for (auto& [env, levels] : by) {
         Series win, time, damage;
         double maxTime = 0, maxDamage = 0;
-        for (auto& [n, s] : levels) {
+        for (const auto& [n, l] : levels) {
+            const LevelSummary& s = *l;
             const std::string c = KindColour(s.kind);
             win.points.push_back({n, static_cast<double>(s.won) / s.played});
             win.colours.push_back(c);
@@ -190,7 +166,7 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
          "spike.</p>"
          "<table><tr><th>environment</th><th>levels</th><th>mean hardness</th><th>highest ratio to the "
          "neighbours</th><th>spikes (ratio &gt; 2)</th></tr>\n";
-    for (auto& [env, levels] : by) {
+    for (const auto& [env, levels] : by) {
         double sum = 0, worst = 0;
         int count = 0, worstLevel = 0;
         std::string spikes;
@@ -269,8 +245,9 @@ std::string HtmlReport(const std::vector<MissionResult>& results, const Economy&
 
     o << "<h2>Every level</h2><table><tr><th>env</th><th>level</th><th>kind</th><th>won</th><th>time to win "
          "(s)</th><th>damage</th><th>kills</th><th>shots</th><th>grenades</th></tr>\n";
-    for (auto& [env, levels] : by)
-        for (auto& [n, s] : levels) {
+    for (const auto& [env, levels] : by)
+        for (const auto& [n, l] : levels) {
+            const LevelSummary& s = *l;
             bool bad = std::find(under.begin(), under.end(), std::make_pair(env, n)) != under.end();
             o << "<tr" << (bad ? " class='bad'" : "") << "><td>" << env << "</td><td>" << n << "</td><td>"
               << s.kind << "</td><td>" << s.won << "/" << s.played << "</td><td>"
