@@ -605,12 +605,16 @@ void AutoplayPilot::Drive() {
         TurnTowards(LobPoint(eye, throwAt_), *player);
     } else if (target_) {
         TurnTowards(AimFor(*target_, eye, weapon), *player);
-        input.fire = OnTarget(*camera, *target_);
+        // A gun that fires once a pull is tapped as it comes ready: held down it fires only once.
+        bool pull = OnTarget(*camera, *target_);
+        if (weapon && !weapon->automatic) pull = pull && !triggerHeld_ && weapon->readyToFire();
+        input.fire = pull;
         KeepAway(*target_, *player);
     } else if (!path_.empty() && input.move != Vector2{}) {
         TurnTowards(path_.front() + Vector3{0, eye.y - player->transform().position().y, 0}, *player);
         input.run = true;
     }
+    triggerHeld_ = input.fire;
     FleeGrenades(*player);
     // An empty magazine is refilled at once; a half-empty one while no enemy looks.
     if (Weapon* w = weapon; w && w->magazine > 0 && !w->reloading() &&
@@ -634,6 +638,7 @@ void AutoplayPilot::ReleaseAll() {
     cover_ = {};
     coverUntil_ = -1;
     throwUntil_ = -1;
+    triggerHeld_ = false;
 }
 
 }  // namespace ss

@@ -94,6 +94,7 @@ private:
     // A grenade on its way: where it is lobbed at, and until when the aim is held for the throw.
     Vector3 throwAt_;
     double throwUntil_ = -1;
+    bool triggerHeld_ = false;  // the attack was held last frame
     // The control held down (the plant button), by its object.
     Ref<GameObject> held_;
     Vector2 heldAt_;
