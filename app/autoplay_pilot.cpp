@@ -19,6 +19,7 @@
 #include "framework/fps/damage_handler.h"
 #include "framework/fps/fps_camera.h"
 #include "framework/fps/fps_hooks.h"
+#include "framework/fps/fps_input.h"
 #include "framework/fps/player_damage_handler.h"
 #include "framework/fps/projectile.h"
 #include "framework/fps/touch_look.h"
@@ -607,6 +608,9 @@ void AutoplayPilot::Drive() {
         TurnTowards(AimFor(*target_, eye, weapon), *player);
         // A gun that fires once a pull is tapped as it comes ready: held down it fires only once.
         bool pull = OnTarget(*camera, *target_);
+        // The grenade in hand is thrown by its button, not by the trigger.
+        auto* fps = player->GetComponentInChildren<FpsInput>();
+        if (fps && fps->throwing()) pull = false;
         if (weapon && !weapon->automatic) pull = pull && !triggerHeld_ && weapon->readyToFire();
         input.fire = pull;
         KeepAway(*target_, *player);
