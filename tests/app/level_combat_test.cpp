@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_pilot.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/physics/rigidbody.h"
@@ -63,6 +64,43 @@ TEST_F(LevelCombatTest, AutoFireTakesAimAtHandPlacedGuardsAndTheWalkingBoss) {
         EXPECT_TRUE(FpsInput::Instance.Get()->fire) << "auto-fire shoots at it";
         enemy->SetActive(false);
     }
+}
+
+// A gun that fires once a pull (the free shotgun) fires only on a fresh press: the built-in
+// player held the trigger down and so fired one shot, then stood in the guard's fire.
+TEST_F(LevelCombatTest, TheBuiltInPlayerKeepsFiringAGunThatFiresOnceAPull) {
+    Enter(10);
+    GameObject* guards = world().Find("/LevelPlacementManager/Level_10/Guards");
+    ASSERT_NE(guards, nullptr);
+    guards->SetActive(true);
+    Frames(1);
+    std::vector<Soldier*> soldiers = world().FindObjectsOfType<Soldier>();
+    ASSERT_FALSE(soldiers.empty());
+    Soldier& guard = *soldiers.front();
+    for (Soldier* other : soldiers)
+        if (other != &guard) other->gameObject().SetActive(false);
+    if (auto* boss = world().FindObjectOfType<BossAIScript>()) boss->gameObject().SetActive(false);
+    guard.health = 1e6f;  // stands through every shot
+    auto& hands = Comp<WeaponHandler>("/Player");
+    hands.SelectWeapon("3Shotgun");
+    Seconds(1);
+    Weapon* gun = hands.currentWeapon();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->gameObject().name, "3Shotgun");
+    ASSERT_FALSE(gun->automatic);
+    Vector3 at = guard.transform().position();
+    Obj("/Player").transform().SetPosition({at.x, 1.0f, at.z - 6});
+    Face(0, 0);
+    const int before = gun->ammo;
+    AutoplayPilot pilot(world());
+    const double start = world().time().time;
+    while (world().time().time - start < 3) {
+        pilot.Drive();
+        Frames(1);
+    }
+    pilot.ReleaseAll();
+    // 1.2 shots a second over 3 s.
+    EXPECT_GE(before - gun->ammo, 3);
 }
 
 TEST_F(LevelCombatTest, AReloadSoundsItsStepsAsItRuns) {
