@@ -54,7 +54,7 @@ protected:
     LogCapture& logs() { return *logs_; }
 
     // Loads a scene from inline JSON (comments allowed) as the active scene. Fails the test if it cannot.
-    void LoadScene(std::string_view json, std::string name = "Test");
+    void LoadScene(std::string_view json, const std::string& name = "Test");
     // Runs frames; `seconds` rounds up to whole frames.
     void Frames(int n);
     void Seconds(double seconds);
