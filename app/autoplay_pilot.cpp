@@ -86,7 +86,7 @@ std::vector<AutoplayPilot::Enemy> AutoplayPilot::LivingEnemies(const Vector3& ey
         const AiHitBox* best = nullptr;
         for (AiHitBox* box : h->gameObject().GetComponentsInChildren<AiHitBox>())
             if (box->GetComponent<Collider>() && box->GetComponent<Collider>()->enabled() &&
-                (!best || box->multiplier > best->multiplier))
+                (!best || box->multiplier() > best->multiplier()))
                 best = box;
         if (best)
             out.push_back({Ref<GameObject>(&h->gameObject()), Ref<Collider>(best->GetComponent<Collider>())});

@@ -1,106 +1,12 @@
 #include "app/driver.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <optional>
-
+#include "app/driver_args.h"
+#include "app/driver_event_trail.h"
+#include "app/driver_ops.h"
 #include "engine/core/json_input.h"
 #include "engine/core/world.h"
-#include "engine/scene/assets.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/store/profile_store.h"
 
 namespace ss {
-
-namespace {
-
-// Field values as the driver shows and takes them: objects and components as paths, assets as paths.
-class DriverFieldContext : public FieldContext {
-public:
-    explicit DriverFieldContext(World& w) : world_(w) {}
-    GameObject* ResolveObject(std::string_view path) override {
-        GameObject* o = world_.Find(path);
-        if (o) return o;
-        if (!path.empty() && path.front() != '/' && path.front() != '.') {
-            try {
-                return world_.assets().LoadPrefab(path);
-            } catch (const ContentError& e) {
-                throw FieldError(e.what());
-            }
-        }
-        throw FieldError("no object at " + std::string(path));
-    }
-    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index type) override {
-        try {
-            return world_.assets().Load(path, type);
-        } catch (const ContentError& e) {
-            throw FieldError(e.what());
-        }
-    }
-    std::string PathOf(const GameObject& o) override { return o.path(); }
-
-private:
-    World& world_;
-};
-
-const Json& Require(const Json& c, const char* key) {
-    auto it = c.find(key);
-    if (it == c.end()) throw DriverError(std::string("missing \"") + key + "\"");
-    return *it;
-}
-
-std::string RequireString(const Json& c, const char* key) {
-    const Json& v = Require(c, key);
-    if (!v.is_string()) throw DriverError(std::string("\"") + key + "\" must be a string");
-    return v.get<std::string>();
-}
-
-double RequireNumber(const Json& c, const char* key) {
-    const Json& v = Require(c, key);
-    if (!v.is_number()) throw DriverError(std::string("\"") + key + "\" must be a number");
-    return v.get<double>();
-}
-
-// Game seconds one wait or until may run, and frames one frames command may step: about an hour of
-// play, so a typo of a few zeros is an error instead of a session that seems to hang.
-constexpr double kMaxWaitSeconds = 3600;
-constexpr double kMaxFrames = 216000;
-
-double RequireSeconds(const Json& c, const char* key) {
-    double s = RequireNumber(c, key);
-    if (!(s >= 0 && s <= kMaxWaitSeconds))
-        throw DriverError(std::string("\"") + key + "\" must be from 0 to 3600 seconds");
-    return s;
-}
-
-// A JSON integer that fits an int, or nothing (a float, or a value past the 32-bit range).
-std::optional<int> IntOf(const Json& j) {
-    if (j.is_number_unsigned()) {
-        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-        return static_cast<int>(j.get<uint64_t>());
-    }
-    if (j.is_number_integer()) {
-        int64_t n = j.get<int64_t>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-        return static_cast<int>(n);
-    }
-    return std::nullopt;
-}
-
-// A JSON number that fits a float.
-std::optional<float> FloatOf(const Json& j) {
-    if (!j.is_number()) return std::nullopt;
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(d);
-}
-
-Json Vec(Vector3 v) {
-    return Json::array({v.x, v.y, v.z});
-}
-
-}  // namespace
 
 MethodArg ArgFromJson(const Json& j, ArgKind kind, World& world) {
     if (j.is_null()) return {};
@@ -149,235 +55,10 @@ Json ArgToJson(const MethodArg& a) {
         a);
 }
 
-Driver::Driver(World& world, double frameTime) : world_(world), frameTime_(frameTime) {
-    AddOp("frames", [this](const Json& c) {
-        double n = RequireNumber(c, "n");
-        if (!(n >= 0 && n <= kMaxFrames) || n != std::floor(n))
-            throw DriverError("\"n\" must be a whole number of frames from 0 to 216000");
-        StepFrames(static_cast<int>(n));
-        return Clocks();
-    });
-    AddOp("wait", [this](const Json& c) {
-        double s = RequireSeconds(c, "seconds");
-        double end = world_.time().unscaledTime + s;
-        while (world_.time().unscaledTime + 1e-9 < end && !quit_) StepFrames(1);
-        return Clocks();
-    });
-    AddOp("until", [this](const Json& c) {
-        double timeout = RequireSeconds(c, "timeout");
-        std::function<bool()> holds;
-        if (c.contains("scene")) {
-            std::string scene = RequireString(c, "scene");
-            holds = [this, scene] { return world_.sceneManager().activeSceneName() == scene; };
-        } else if (c.contains("active")) {
-            if (!c["active"].is_boolean()) throw DriverError("\"active\" must be true or false");
-            bool want = c["active"].get<bool>();
-            holds = [this, c, want] {
-                try {
-                    return TargetObject(c).activeInHierarchy() == want;
-                } catch (const DriverError&) {
-                    return !want;  // gone, or no active object with the tag
-                }
-            };
-        } else if (c.contains("field")) {
-            Json want = Require(c, "equals");
-            FieldOf(c);  // an unknown target or field is an error now, not a timeout
-            holds = [this, c, want] {
-                try {
-                    return FieldOf(c) == want;
-                } catch (const DriverError&) {
-                    return false;
-                }
-            };
-        } else {
-            throw DriverError("\"until\" needs \"scene\", \"active\" or \"field\" with \"equals\"");
-        }
-        double start = world_.time().unscaledTime;
-        while (!holds()) {
-            if (world_.time().unscaledTime - start >= timeout - 1e-9) throw DriverError("timeout");
-            if (quit_) throw DriverError("the session ended while waiting");
-            StepFrames(1);
-        }
-        return Json{{"seconds", world_.time().unscaledTime - start}};
-    });
-    AddOp("scene", [this](const Json&) { return Json(world_.sceneManager().activeSceneName()); });
-    AddOp("scenes", [this](const Json&) {
-        Json out = Json::array();
-        for (const auto& s : world_.scenes()) out.push_back(s->name);
-        return out;
-    });
-    AddOp("object", [this](const Json& c) {
-        GameObject& o = TargetObject(c);
-        Json comps = Json::array(), kids = Json::array();
-        for (Component* k : o.components()) comps.push_back(k->typeName());
-        for (GameObject* ch : o.children()) kids.push_back(ch->name);
-        return Json{{"name", o.name},
-                    {"path", o.path()},
-                    {"tag", o.tag},
-                    {"layer", o.layer},
-                    {"active", o.activeSelf()},
-                    {"activeInHierarchy", o.activeInHierarchy()},
-                    {"position", Vec(o.transform().position())},
-                    {"components", comps},
-                    {"children", kids}};
-    });
-    AddOp("find", [this](const Json& c) {
-        std::string type = c.contains("type") ? RequireString(c, "type") : "";
-        std::string tag = c.contains("tag") ? RequireString(c, "tag") : "";
-        std::string name = c.contains("name") ? RequireString(c, "name") : "";
-        if (type.empty() && tag.empty()) throw DriverError("\"find\" needs \"type\" and/or \"tag\"");
-        if (!type.empty() && !world_.registry().Find(type)) throw DriverError("unknown type " + type);
-        Json out = Json::array();
-        world_.ForEachObject(
-            [&](GameObject& o) {
-                if (!tag.empty() && o.tag != tag) return;
-                if (!name.empty() && o.name != name) return;
-                if (!type.empty() && !o.GetComponent(type)) return;
-                out.push_back({{"path", o.path()}, {"active", o.activeSelf()}});
-            },
-            true);
-        return out;
-    });
-    AddOp("get", [this](const Json& c) { return FieldOf(c); });
-    AddOp("set", [this](const Json& c) {
-        std::string field = RequireString(c, "field");
-        const Json& value = Require(c, "value");
-        if (Component* comp = FindComponent(c, false)) {
-            const FieldInfo* f = comp->type().FindField(field);
-            if (!f) throw DriverError("unknown field " + comp->typeName() + "." + field);
-            DriverFieldContext ctx(world_);
-            try {
-                f->fromJson(*comp, value, ctx);
-            } catch (const FieldError& e) {
-                throw DriverError(comp->typeName() + "." + field + ": " + e.what());
-            }
-            return Json(nullptr);
-        }
-        GameObject& o = TargetObject(c);
-        DriverFieldContext ctx(world_);
-        try {
-            if (field == "active") {
-                if (!value.is_boolean()) throw FieldError("expected true or false");
-                o.SetActive(value.get<bool>());
-            } else if (field == "position") {
-                Vector3 v;
-                FieldTraits<Vector3>::FromJson(v, value, ctx);
-                if (!WithinWorld(v))
-                    throw FieldError("each coordinate must be within 1000000 (the world's size)");
-                o.transform().SetPosition(v);
-            } else if (field == "name") {
-                FieldTraits<std::string>::FromJson(o.name, value, ctx);
-            } else if (field == "tag") {
-                FieldTraits<std::string>::FromJson(o.tag, value, ctx);
-            } else if (field == "layer") {
-                int layer = 0;
-                FieldTraits<int>::FromJson(layer, value, ctx);
-                if (layer < 0 || layer > 31) throw FieldError("a layer is 0 to 31");
-                o.layer = layer;
-            } else {
-                throw DriverError("unknown field " + field +
-                                  " of an object (active, position, name, tag, layer)");
-            }
-        } catch (const FieldError& e) {
-            throw DriverError(field + ": " + e.what());
-        }
-        return Json(nullptr);
-    });
-    AddOp("call", [this](const Json& c) {
-        Component& comp = TargetComponent(c);
-        std::string method = RequireString(c, "method");
-        const MethodInfo* m = comp.type().FindMethod(method);
-        if (!m) throw DriverError("unknown method " + comp.typeName() + "." + method);
-        MethodArg arg = c.contains("arg") ? ArgFromJson(c["arg"], m->arg, world_) : MethodArg{};
-        if (m->arg != ArgKind::None && std::holds_alternative<std::monostate>(arg) &&
-            m->arg != ArgKind::Object)
-            throw DriverError(comp.typeName() + "." + method + " needs an \"arg\" of type " +
-                              ArgKindName(m->arg));
-        MethodArg result;
-        world_.CallMethod(comp, method, arg, &result);
-        return ArgToJson(result);
-    });
-    AddOp("message", [this](const Json& c) {
-        GameObject& o = TargetObject(c);
-        std::string name = RequireString(c, "name");
-        MethodArg arg;
-        if (c.contains("arg")) {
-            const Json& a = c["arg"];
-            if (a.is_number_integer()) {
-                auto n = IntOf(a);
-                if (!n) throw DriverError("\"arg\" out of the 32-bit integer range");
-                arg = *n;
-            } else if (a.is_number()) {
-                auto f = FloatOf(a);
-                if (!f) throw DriverError("\"arg\" out of range");
-                arg = *f;
-            } else if (a.is_boolean())
-                arg = a.get<bool>();
-            else if (a.is_string())
-                arg = a.get<std::string>();
-            else if (!a.is_null())
-                throw DriverError("\"arg\" must be a number, boolean or string");
-        }
-        o.SendMessage(name, arg, false);
-        return Json(nullptr);
-    });
-    AddOp("pref", [this](const Json& c) {
-        std::string key = RequireString(c, "key");
-        ProfileStore& p = world_.prefs();
-        if (p.HasInt(key)) return Json{{"type", "int"}, {"value", p.GetInt(key)}};
-        if (p.HasString(key)) return Json{{"type", "string"}, {"value", p.GetString(key)}};
-        return Json{{"type", "missing"}};
-    });
-    AddOp("prefs", [this](const Json&) {
-        Json out = Json::array();
-        for (const auto& e : world_.prefs().All()) {
-            if (auto* i = std::get_if<int>(&e.value))
-                out.push_back({{"key", e.key}, {"type", "int"}, {"value", *i}});
-            else
-                out.push_back(
-                    {{"key", e.key}, {"type", "string"}, {"value", std::get<std::string>(e.value)}});
-        }
-        return out;
-    });
-    AddOp("setpref", [this](const Json& c) {
-        std::string key = RequireString(c, "key");
-        if (c.contains("int")) {
-            if (!c["int"].is_number_integer()) throw DriverError("\"int\" must be an integer");
-            auto n = IntOf(c["int"]);
-            if (!n) throw DriverError("\"int\" must be a 32-bit integer (-2147483648 to 2147483647)");
-            world_.prefs().SetInt(key, *n);
-        } else if (c.contains("string")) {
-            world_.prefs().SetString(key, RequireString(c, "string"));
-        } else {
-            throw DriverError("\"setpref\" needs \"int\" or \"string\"");
-        }
-        return Json(nullptr);
-    });
-    AddOp("log", [this](const Json& c) {
-        const Log& log = world_.log();
-        size_t since = 0;
-        if (c.contains("since")) {
-            if (!c["since"].is_number_unsigned()) throw DriverError("\"since\" must be a line index");
-            since = c["since"].get<size_t>();
-        }
-        size_t first = log.historyStart();
-        size_t end = first + log.history().size();
-        Json lines = Json::array();
-        for (size_t i = std::max(since, first); i < end; ++i) {
-            const LogLine& l = log.history()[i - first];
-            lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
-        }
-        return Json{{"lines", lines}, {"next", end}};
-    });
-    AddOp("quit", [this](const Json&) {
-        quit_ = true;
-        return Json(nullptr);
-    });
-}
+Driver::Driver(World& world, double frameTime)
+    : world_(world), frameTime_(frameTime), trail_(std::make_unique<EventTrail>()) {}
 
-void Driver::AddOp(std::string name, Op op) {
-    ops_[std::move(name)] = std::move(op);
-}
+Driver::~Driver() = default;
 
 void Driver::StepFrames(int n) {
     for (int i = 0; i < n && !quit_; ++i) {
@@ -465,8 +146,8 @@ Json Driver::Handle(const Json& command) {
     try {
         if (!command.is_object()) throw DriverError("a command must be a JSON object");
         std::string op = RequireString(command, "op");
-        auto it = ops_.find(op);
-        if (it == ops_.end()) throw DriverError("unknown op " + op);
+        const DriverOp* found = FindDriverOp(op);
+        if (!found) throw DriverError("unknown op " + op);
         struct Hook {
             const std::function<void(const Json&, bool)>& fn;
             const Json& command;
@@ -475,7 +156,7 @@ Json Driver::Handle(const Json& command) {
             }
         } hook{commandHook_, command};
         if (commandHook_) commandHook_(command, false);
-        return Json{{"ok", true}, {"value", it->second(command)}};
+        return Json{{"ok", true}, {"value", found->run(*this, command)}};
     } catch (const DriverError& e) {
         return Json{{"ok", false}, {"error", e.what()}};
     } catch (const std::exception& e) {

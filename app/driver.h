@@ -1,8 +1,10 @@
 #pragma once
 // The automation driver: one JSON command per line in, exactly one JSON reply per command out.
+// Each command is an op found by name in the table of app/driver_ops.cpp.
+#include <filesystem>
 #include <functional>
 #include <istream>
-#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,17 +13,16 @@
 
 namespace ss {
 
+class EventTrail;
 class World;
+
+// Draws the current frame and writes it to the file; false when the file cannot be written.
+using ScreenshotFn = std::function<bool(const std::filesystem::path& file)>;
 
 class Driver {
 public:
-    // A command handler returns the reply's value or throws DriverError with the reply's error.
-    using Op = std::function<Json(const Json& command)>;
-
     Driver(World& world, double frameTime);
-
-    // Adds or replaces an operation (the layers above the engine add clicks, hits, events...).
-    void AddOp(std::string name, Op op);
+    ~Driver();
 
     // Handles one command and returns its reply {"ok": true, "value": ...} or {"ok": false, "error": ...}.
     Json Handle(const Json& command);
@@ -32,12 +33,8 @@ public:
     // Reads commands until "quit" or the end of input. Returns true if quit was asked for.
     bool Run(std::istream& in, std::ostream& out);
     bool quitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
 
-    // Helpers for ops added from outside.
-    GameObject& TargetObject(const Json& command);
-    Component& TargetComponent(const Json& command);
-    void StepFrames(int n);
-    Json Clocks() const;
     // Runs after every frame the driver steps (a window draws it and takes its events); returning
     // false ends the session, as "quit" does.
     void SetAfterFrame(std::function<bool()> hook) { afterFrame_ = std::move(hook); }
@@ -47,14 +44,30 @@ public:
     void SetCommandHook(std::function<void(const Json& command, bool done)> hook) {
         commandHook_ = std::move(hook);
     }
+    // What "screenshot" draws with; without one (no window) the op replies with an error saying so.
+    void SetScreenshot(ScreenshotFn screenshot) { screenshot_ = std::move(screenshot); }
+
+    // What the ops work with.
+    World& world() { return world_; }
+    const ScreenshotFn& screenshot() const { return screenshot_; }
+    EventTrail& eventTrail() { return *trail_; }
+    // The object a command names by "path", "tag" or "type".
+    GameObject& TargetObject(const Json& command);
+    // The component a command names by "type" (on the object of "path" or "tag", if given).
+    Component& TargetComponent(const Json& command);
+    // The component named by "type", or null when the command has none.
+    Component* FindComponent(const Json& command, bool required);
+    // The value of the command's "field" on its target component or object.
+    Json FieldOf(const Json& command);
+    void StepFrames(int n);
+    Json Clocks() const;
 
 private:
-    Component* FindComponent(const Json& command, bool required);
-    Json FieldOf(const Json& command);
     World& world_;
     double frameTime_;
-    std::map<std::string, Op, std::less<>> ops_;
     bool quit_ = false;
+    std::unique_ptr<EventTrail> trail_;
+    ScreenshotFn screenshot_;
     std::function<bool()> afterFrame_;
     std::function<void(double)> frameStep_;
     std::function<void(const Json&, bool)> commandHook_;

@@ -8,10 +8,7 @@
 #include <optional>
 
 #include "app/autoplay.h"
-#include "app/content_rules.h"
 #include "app/driver.h"
-#include "app/driver_game_ops.h"
-#include "app/driver_render_ops.h"
 #include "app/input_recording.h"
 #include "app/validate.h"
 #include "app/window_app.h"
@@ -163,7 +160,6 @@ int RunGame(const AppOptions& requested) {
     }
     if (options.validate) {
         ContentValidator validator;
-        AddGameContentRules(validator);
         auto problems = validator.Run(*world);
         for (const auto& p : problems)
             std::printf("%s: %s%s%s\n", p.file.c_str(), p.where.c_str(), p.where.empty() ? "" : ": ",
@@ -218,11 +214,7 @@ int RunGame(const AppOptions& requested) {
     }
     if (options.drive) {
         Driver driver(*world, options.frameTime);
-        AddGameOps(driver, *world);
-        if (windowed)
-            windowed->Attach(driver);
-        else
-            AddRenderOps(driver, nullptr);
+        if (windowed) windowed->Attach(driver);
         if (recorder) {
             driver.SetFrameStep([&](double dt) { recorder->Step(dt); });
             driver.SetCommandHook(

@@ -8,8 +8,6 @@
 #include <set>
 
 #include "app/driver.h"
-#include "app/driver_game_ops.h"
-#include "app/driver_render_ops.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/store/profile_store.h"
@@ -522,8 +520,6 @@ int PlayBack(World& world, const Recording& recording, std::ostream& out, std::o
         } else if (j.contains("driver")) {
             if (!driver) {
                 driver = std::make_unique<Driver>(world, 1.0 / 60.0);
-                AddGameOps(*driver, world);
-                AddRenderOps(*driver, nullptr);
             }
             driver->Handle(j["driver"]);
         }

@@ -111,10 +111,6 @@ std::vector<ValidationProblem> CheckSettingsFile(World& world) {
     return problems;
 }
 
-void ContentValidator::AddRule(std::string name, ContentRule rule) {
-    rules_.emplace_back(std::move(name), std::move(rule));
-}
-
 // What a run checks only when an object comes alive (a weapon drawn for the first time, a prefab
 // copied in): a copy of it is woken in a scene of trial copies and every content error it logs is
 // a problem of the file it came from.
@@ -170,6 +166,10 @@ std::vector<ValidationProblem> ContentValidator::Run(World& world) const {
     world.ActivateScene(world.NewStagingScene("validation"));
     Scene& trials = *world.activeScene();
     std::set<std::string> triedPrefabs;
+    ContentRules noRules;
+    const ContentRules* rules = world.GetService<ContentRules>();
+    const auto& all = (rules ? *rules : noRules).rules();
+    for (const auto& [ruleName, rule] : all) rule->Begin();
     for (const std::string& name : world.sceneManager().buildScenes()) {
         std::string file = "scenes/" + name + ".json";
         std::unique_ptr<Scene> scene;
@@ -182,9 +182,9 @@ std::vector<ValidationProblem> ContentValidator::Run(World& world) const {
             problems.push_back({file, "", what});
             continue;
         }
-        for (const auto& [ruleName, rule] : rules_) {
+        for (const auto& [ruleName, rule] : all) {
             try {
-                rule(world, *scene, problems);
+                rule->Check(world, *scene, problems);
             } catch (const std::exception& e) {
                 problems.push_back({file, "", "rule " + ruleName + " failed: " + e.what()});
             }
@@ -193,6 +193,14 @@ std::vector<ValidationProblem> ContentValidator::Run(World& world) const {
         for (auto& p : problems)
             if (p.file.empty()) p.file = file;
         world.DiscardStagingScene(std::move(scene));
+    }
+    // The rules that compare scenes report once every scene was seen.
+    for (const auto& [ruleName, rule] : all) {
+        try {
+            rule->Finish(world, problems);
+        } catch (const std::exception& e) {
+            problems.push_back({"build.json", "", "rule " + ruleName + " failed: " + e.what()});
+        }
     }
     // The trial copies go with their scene.
     world.ActivateScene(world.NewStagingScene("validated"));

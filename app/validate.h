@@ -1,23 +1,15 @@
 #pragma once
 // `sector-strike --validate`: loads every scene of the build and checks the content rules.
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/scene/content_rule.h"
 
 namespace ss {
 
 class Scene;
 class World;
-
-struct ValidationProblem {
-    std::string file;
-    std::string where;  // object path
-    std::string what;
-};
-
-// A content rule: looks at one loaded (not yet live) scene and reports what is wrong with it.
-using ContentRule = std::function<void(World&, const Scene&, std::vector<ValidationProblem>&)>;
 
 // The build's settings file: readable, an object, and every setting the game reads present with
 // its kind (the ad signature 32 lowercase hexadecimal characters, the links http or https). The
@@ -26,9 +18,9 @@ std::vector<ValidationProblem> CheckSettingsFile(World& world);
 
 class ContentValidator {
 public:
-    void AddRule(std::string name, ContentRule rule);
     // Every problem of the settings file and of every scene of the build; an empty list means the
-    // content is sound. Besides the rules, every weapon of a scene and every prefab its components
+    // content is sound. The rules are the world's (ContentRules, added by each layer's module);
+    // besides the rules, every weapon of a scene and every prefab its components
     // point at is copied and woken as a run would, and the content errors that logs are problems too.
     // The world is left with an empty active scene.
     std::vector<ValidationProblem> Run(World& world) const;
@@ -36,7 +28,6 @@ public:
 private:
     void TryCopies(World& world, Scene& trials, const Scene& scene, std::set<std::string>& triedPrefabs,
                    std::vector<ValidationProblem>& problems) const;
-    std::vector<std::pair<std::string, ContentRule>> rules_;
 };
 
 }  // namespace ss

@@ -9,7 +9,6 @@
 
 #include "app/autoplay.h"
 #include "app/driver.h"
-#include "app/driver_render_ops.h"
 #include "app/game_app.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
@@ -225,7 +224,7 @@ void WindowedGame::Attach(Driver& driver) {
         input_.BeforeFrame();
         return true;
     });
-    AddRenderOps(driver, [this](const std::filesystem::path& file) {
+    driver.SetScreenshot([this](const std::filesystem::path& file) {
         PumpEvents();
         BeforeFrame();
         return Screenshot(file);

@@ -7,11 +7,15 @@
 #include "engine/physics/physics_module.h"
 #include "engine/platform/platform_module.h"
 #include "engine/render/render_module.h"
+#include "engine/scene/scene_rules.h"
 #include "engine/ui/ui_module.h"
 
 namespace ss {
 
 void InstallEngine(World& world, const EngineOptions& options) {
+    // The content rules of `--validate` run in the order they are added, engine's first.
+    AddBindingRule(world);
+    AddClipEventRule(world);
     // Physics before navigation: navmeshes are baked from colliders.
     InstallPhysics(world);
     InstallNav(world);

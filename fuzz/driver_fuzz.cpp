@@ -7,8 +7,6 @@
 #include <string_view>
 
 #include "app/driver.h"
-#include "app/driver_game_ops.h"
-#include "app/driver_render_ops.h"
 #include "engine/scene/scene_manager.h"
 #include "fuzz/fuzz_world.h"
 
@@ -17,8 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<ss::World> world = ss::fuzz::MakeWorld();
     world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front());
     ss::Driver driver(*world, 1.0 / 60.0);
-    ss::AddGameOps(driver, *world);
-    ss::AddRenderOps(driver, nullptr);
     std::string_view input(reinterpret_cast<const char*>(data), size);
     int lines = 0;
     while (!input.empty() && !driver.quitRequested() && lines < 16) {

@@ -14,7 +14,7 @@ constexpr double kLeadSeconds = 0.06;
 constexpr int kWantedRate = 48000;
 }  // namespace
 
-SdlAudioBackend::SdlAudioBackend(Log& log, const char* driver) : log_(log) {
+SdlAudioBackend::SdlAudioBackend(Log& log, const char* driver) : MixingAudioBackend(48000), log_(log) {
     std::string previous;
     bool hadHint = false;
     if (driver) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/mixer.h"
+#include "engine/audio/mixing_audio_backend.h"
 
 namespace ss {
 
@@ -12,7 +12,7 @@ class Log;
 // mix is queued ahead of the device by a short margin, so no callback thread touches game data.
 // Without a device (none present, or SDL audio cannot start) the failure is logged and the
 // backend carries on silently with the same voices.
-class SdlAudioBackend : public AudioBackend {
+class SdlAudioBackend : public MixingAudioBackend {
 public:
     // `driver` picks an SDL audio driver by name ("dummy" for machines without sound); null lets
     // SDL choose.
@@ -23,26 +23,11 @@ public:
 
     const char* name() const override { return device_ ? "sdl" : "sdl (no device)"; }
     bool deviceOpen() const { return device_ != 0; }
-    int outputRate() const { return mixer_.outputRate(); }
-    size_t voiceCount() const { return mixer_.voiceCount(); }
-
-    VoiceId Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
-                  double offset = 0) override {
-        return mixer_.Start(std::move(clip), volume, pitch, loop, offset);
-    }
-    void Stop(VoiceId voice) override { mixer_.Stop(voice); }
-    void SetVolume(VoiceId voice, float volume) override { mixer_.SetVolume(voice, volume); }
-    void SetMute(VoiceId voice, bool mute) override { mixer_.SetMute(voice, mute); }
-    void SetPitch(VoiceId voice, float pitch) override { mixer_.SetPitch(voice, pitch); }
-    void SetLoop(VoiceId voice, bool loop) override { mixer_.SetLoop(voice, loop); }
-    void SetPaused(VoiceId voice, bool paused) override { mixer_.SetPaused(voice, paused); }
-    void Seek(VoiceId voice, double seconds) override { mixer_.Seek(voice, seconds); }
 
     void Render(double unscaledDeltaTime) override;
 
 private:
     Log& log_;
-    Mixer mixer_{48000};
     uint32_t device_ = 0;
     bool subsystem_ = false;
     std::vector<float> buffer_;

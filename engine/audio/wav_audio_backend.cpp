@@ -21,7 +21,8 @@ void Put16(std::ofstream& o, uint16_t v) {
 
 }  // namespace
 
-WavAudioBackend::WavAudioBackend(const std::filesystem::path& file, Log& log) : log_(log), file_(file) {
+WavAudioBackend::WavAudioBackend(const std::filesystem::path& file, Log& log)
+    : MixingAudioBackend(kRate), log_(log), file_(file) {
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (!out_) {
         log_.Error("audio: cannot write " + file.string() + "; the mix is not recorded");

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/audio/mixer.h"
+#include "engine/audio/mixing_audio_backend.h"
 
 namespace ss {
 
@@ -13,7 +13,7 @@ class Log;
 // Mixes voices with the same mixer the SDL backend uses and writes the mix to a WAV file
 // (stereo, 16-bit, 48 kHz) instead of a device: each frame adds exactly the samples of the frame's
 // unscaled time, so the file's clock is the game's. Tests and users measure what a run played.
-class WavAudioBackend : public AudioBackend {
+class WavAudioBackend : public MixingAudioBackend {
 public:
     static constexpr int kRate = 48000;
     // A file that cannot be written is logged and the backend carries on without it.
@@ -26,18 +26,6 @@ public:
     bool writing() const { return out_.is_open(); }
     uint64_t framesWritten() const { return frames_; }
 
-    VoiceId Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
-                  double offset = 0) override {
-        return mixer_.Start(std::move(clip), volume, pitch, loop, offset);
-    }
-    void Stop(VoiceId voice) override { mixer_.Stop(voice); }
-    void SetVolume(VoiceId voice, float volume) override { mixer_.SetVolume(voice, volume); }
-    void SetMute(VoiceId voice, bool mute) override { mixer_.SetMute(voice, mute); }
-    void SetPitch(VoiceId voice, float pitch) override { mixer_.SetPitch(voice, pitch); }
-    void SetLoop(VoiceId voice, bool loop) override { mixer_.SetLoop(voice, loop); }
-    void SetPaused(VoiceId voice, bool paused) override { mixer_.SetPaused(voice, paused); }
-    void Seek(VoiceId voice, double seconds) override { mixer_.Seek(voice, seconds); }
-
     void Render(double unscaledDeltaTime) override;
 
 private:
@@ -45,7 +33,6 @@ private:
     Log& log_;
     std::filesystem::path file_;
     std::ofstream out_;
-    Mixer mixer_{kRate};
     double owed_ = 0;  // fractional frames carried to the next render
     uint64_t frames_ = 0;
     std::vector<float> buffer_;

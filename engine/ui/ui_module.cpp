@@ -11,6 +11,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_cover_rule.h"
 #include "engine/ui/ui_system.h"
 
 namespace ss {
@@ -31,6 +32,7 @@ void InstallUi(World& world) {
 
     RegisterSpriteLoader(world.assets());
     if (!world.GetService<UiSystem>()) world.AddService(std::make_unique<UiSystem>(world));
+    AddUiCoverRule(world);
 }
 
 }  // namespace ss

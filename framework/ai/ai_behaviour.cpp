@@ -187,7 +187,7 @@ void AiBehaviour::EngageTactical(Vector3 tp) {
     if (AiCoverPoint* c = cover_.Get()) {
         float toTarget = Vector3::Distance(c->transform().position(), tp);
         AiGun* g = gun();
-        float reach = g ? g->range : sightRange_;
+        float reach = g ? g->range() : sightRange_;
         // A cover it cannot see the target from is given up after a while.
         bool blind = now() - lastSeen_ > 2.0;
         if (!blind && toTarget <= reach && toTarget >= preferredDistance_ * 0.4f) {
@@ -234,7 +234,7 @@ AiCoverPoint* AiBehaviour::FindCover(Vector3 targetPos) {
     auto* covers = world().GetService<AiCoverRegistry>();
     if (!covers) return nullptr;
     AiGun* g = gun();
-    float reach = g ? g->range : sightRange_;
+    float reach = g ? g->range() : sightRange_;
     Vector3 me = transform().position();
     AiCoverPoint* best = nullptr;
     float bestSq = coverSearchRadius * coverSearchRadius;

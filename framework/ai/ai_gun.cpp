@@ -39,19 +39,19 @@ void AiGun::Update() {
     double now = time().time;
     if (now + 1e-9 < nextShot_ || !InRange(*t)) return;
     // One shot a frame at most; a late frame does not make up for lost time in a burst.
-    nextShot_ = std::max(nextShot_ + 1.0 / fireRate, now);
+    nextShot_ = std::max(nextShot_ + 1.0 / fireRate_, now);
     Shoot();
 }
 
 bool AiGun::InRange(const GameObject& t) const {
-    return Vector3::Distance(MuzzlePosition(), t.transform().position()) <= range;
+    return Vector3::Distance(MuzzlePosition(), t.transform().position()) <= range_;
 }
 
 bool AiGun::Shoot() {
     GameObject* t = target_.Get();
     if (!t || !InRange(*t)) return false;
-    bool hit = random().value() > 1.0f - accuracy;
-    if (hit) t->SendMessage("Damage", damage, false);
+    bool hit = random().value() > 1.0f - accuracy_;
+    if (hit) t->SendMessage("Damage", damage_, false);
     if (shotSound) {
         if (AudioSource* s = source.Get()) s->PlayOneShot(shotSound);
         if (AiHooks* hooks = world().GetService<AiHooks>(); hooks && hooks->gunShot)
@@ -61,23 +61,23 @@ bool AiGun::Shoot() {
 }
 
 void AiGun::SetFireRate(float v) {
-    fireRate = RequireAbove(v, 0, "fireRate");
+    fireRate_ = RequireAbove(v, 0, "fireRate");
 }
 void AiGun::SetAccuracy(float v) {
-    accuracy = RequireUnit(v, "accuracy");
+    accuracy_ = RequireUnit(v, "accuracy");
 }
 void AiGun::SetDamage(float v) {
-    damage = RequireAtLeast(v, 0, "damage");
+    damage_ = RequireAtLeast(v, 0, "damage");
 }
 void AiGun::SetRange(float v) {
-    range = RequireAbove(v, 0, "range");
+    range_ = RequireAbove(v, 0, "range");
 }
 
 void AiGun::Reflect(TypeBuilder<AiGun>& t) {
-    t.Property("fireRate", &AiGun::GetFireRate, &AiGun::SetFireRate)
-        .Property("accuracy", &AiGun::GetAccuracy, &AiGun::SetAccuracy)
-        .Property("damage", &AiGun::GetDamage, &AiGun::SetDamage)
-        .Property("range", &AiGun::GetRange, &AiGun::SetRange)
+    t.Property("fireRate", &AiGun::fireRate, &AiGun::SetFireRate)
+        .Property("accuracy", &AiGun::accuracy, &AiGun::SetAccuracy)
+        .Property("damage", &AiGun::damage, &AiGun::SetDamage)
+        .Property("range", &AiGun::range, &AiGun::SetRange)
         .Field("shotSound", &AiGun::shotSound)
         .Field("source", &AiGun::source)
         .Field("muzzle", &AiGun::muzzle)

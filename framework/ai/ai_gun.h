@@ -10,10 +10,6 @@ class AudioSource;
 // ("Damage" with a float to the target object).
 class AiGun : public Behaviour {
 public:
-    float fireRate = 2;     // shots a second
-    float accuracy = 0.5f;  // chance that one shot hits
-    float damage = 2;
-    float range = 30;
     AssetRef<AudioClip> shotSound;
     Ref<AudioSource> source;  // plays shotSound when set
     Ref<GameObject> muzzle;   // where shots leave; the object's position when unset
@@ -33,16 +29,20 @@ public:
     void OnDisable() override;
     static void Reflect(TypeBuilder<AiGun>& t);
 
-    float GetFireRate() const { return fireRate; }
+    float fireRate() const { return fireRate_; }  // shots a second
     void SetFireRate(float v);
-    float GetAccuracy() const { return accuracy; }
+    float accuracy() const { return accuracy_; }  // chance that one shot hits
     void SetAccuracy(float v);
-    float GetDamage() const { return damage; }
+    float damage() const { return damage_; }
     void SetDamage(float v);
-    float GetRange() const { return range; }
+    float range() const { return range_; }
     void SetRange(float v);
 
 private:
+    float fireRate_ = 2;
+    float accuracy_ = 0.5f;
+    float damage_ = 2;
+    float range_ = 30;
     bool firing_ = false;
     double nextShot_ = 0;
     Ref<GameObject> target_;

@@ -22,16 +22,16 @@ void AiHitBox::Damage(float amount) {
         log().ContentError(Where(*this), "hit, but there is no AiHealth to pass the damage to");
         return;
     }
-    r->ApplyDamage(amount * multiplier);
+    r->ApplyDamage(amount * multiplier_);
 }
 
 void AiHitBox::SetMultiplier(float value) {
-    multiplier = RequireAtLeast(value, 0, "multiplier");
+    multiplier_ = RequireAtLeast(value, 0, "multiplier");
 }
 
 void AiHitBox::Reflect(TypeBuilder<AiHitBox>& t) {
     t.Field("receiver", &AiHitBox::receiver)
-        .Property("multiplier", &AiHitBox::GetMultiplier, &AiHitBox::SetMultiplier)
+        .Property("multiplier", &AiHitBox::multiplier, &AiHitBox::SetMultiplier)
         .Method("Damage", &AiHitBox::Damage);
 }
 

@@ -9,16 +9,18 @@ class AiHealth;
 class AiHitBox : public Behaviour {
 public:
     Ref<AiHealth> receiver;  // found in the parents when unset
-    float multiplier = 1;
 
     // The shots' damage message: passes amount * multiplier to the receiver.
     void Damage(float amount);
     AiHealth* Receiver() const;  // the receiver, or the one in the parents
 
     void Awake() override;
-    float GetMultiplier() const { return multiplier; }
+    float multiplier() const { return multiplier_; }
     void SetMultiplier(float value);
     static void Reflect(TypeBuilder<AiHitBox>& t);
+
+private:
+    float multiplier_ = 1;
 };
 
 }  // namespace ss

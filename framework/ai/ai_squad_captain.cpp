@@ -7,48 +7,48 @@
 namespace ss {
 
 void AiSquadCaptain::SetMembers(const std::vector<Ref<AiSquadFollower>>& list) {
-    members = list;
-    for (const Ref<AiSquadFollower>& m : members)
+    members_ = list;
+    for (const Ref<AiSquadFollower>& m : members_)
         if (AiSquadFollower* f = m.Get()) f->captain = this;
 }
 
-// Content may list the members directly instead of handing them over.
+// Content may list the members_ directly instead of handing them over.
 void AiSquadCaptain::Start() {
-    for (const Ref<AiSquadFollower>& m : members)
+    for (const Ref<AiSquadFollower>& m : members_)
         if (AiSquadFollower* f = m.Get(); f && !f->captain) f->captain = this;
 }
 
 int AiSquadCaptain::IndexOf(const AiSquadFollower& member) const {
-    for (size_t i = 0; i < members.size(); ++i)
-        if (members[i].Get() == &member) return static_cast<int>(i);
+    for (size_t i = 0; i < members_.size(); ++i)
+        if (members_[i].Get() == &member) return static_cast<int>(i);
     return -1;
 }
 
-// Two columns behind the captain, one row every two members.
+// Two columns behind the captain, one row every two members_.
 Vector3 AiSquadCaptain::SlotPosition(int index) const {
     const Transform& t = transform();
     Vector3 back = ai::Flat(t.forward()).normalized() * -1.0f;
     Vector3 right = Vector3::Cross(Vector3::up(), back) * -1.0f;
-    if (index < 0) return t.position() + back * spacing;
+    if (index < 0) return t.position() + back * spacing_;
     const int pair = index / 2;
     float row = static_cast<float>(pair + 1);
     float side = index % 2 == 0 ? 1.0f : -1.0f;
-    return t.position() + back * (row * spacing) + right * (side * spacing * 0.5f);
+    return t.position() + back * (row * spacing_) + right * (side * spacing_ * 0.5f);
 }
 
 void AiSquadCaptain::AlertMembers() {
-    for (const Ref<AiSquadFollower>& m : members)
+    for (const Ref<AiSquadFollower>& m : members_)
         if (AiSquadFollower* f = m.Get())
             if (auto* b = f->GetComponent<AiBehaviour>()) b->Alert();
 }
 
 void AiSquadCaptain::SetSpacing(float v) {
-    spacing = RequireAbove(v, 0, "spacing");
+    spacing_ = RequireAbove(v, 0, "spacing");
 }
 
 void AiSquadCaptain::Reflect(TypeBuilder<AiSquadCaptain>& t) {
-    t.Field("members", &AiSquadCaptain::members)
-        .Property("spacing", &AiSquadCaptain::GetSpacing, &AiSquadCaptain::SetSpacing)
+    t.Field("members", &AiSquadCaptain::members_)
+        .Property("spacing", &AiSquadCaptain::spacing, &AiSquadCaptain::SetSpacing)
         .Method("AlertMembers", &AiSquadCaptain::AlertMembers);
 }
 

@@ -11,9 +11,7 @@ class AiSquadFollower;
 // brings its members into a fight.
 class AiSquadCaptain : public Behaviour {
 public:
-    std::vector<Ref<AiSquadFollower>> members;
-    float spacing = 2.5f;  // between formation slots
-
+    const std::vector<Ref<AiSquadFollower>>& members() const { return members_; }
     // Hands the captain its squad; every listed member follows this captain from now on.
     void SetMembers(const std::vector<Ref<AiSquadFollower>>& list);
     // Where the member with this place in the list keeps itself.
@@ -23,9 +21,13 @@ public:
     void AlertMembers();
 
     void Start() override;
-    float GetSpacing() const { return spacing; }
+    float spacing() const { return spacing_; }  // between formation slots
     void SetSpacing(float v);
     static void Reflect(TypeBuilder<AiSquadCaptain>& t);
+
+private:
+    std::vector<Ref<AiSquadFollower>> members_;
+    float spacing_ = 2.5f;
 };
 
 }  // namespace ss

@@ -6,13 +6,13 @@ namespace ss {
 
 void PainHud::Reflect(TypeBuilder<PainHud>& t) {
     t.Field("overlay", &PainHud::overlay)
-        .Field("overlayEnabled", &PainHud::overlayEnabled)
+        .Field("overlayEnabled", &PainHud::overlayEnabled_)
         .Field("fadeTime", &PainHud::fadeTime)
         .Method("SetOverlayEnabled", &PainHud::SetOverlayEnabled);
 }
 
 void PainHud::SetOverlayEnabled(bool value) {
-    overlayEnabled = value;
+    overlayEnabled_ = value;
     Show();
 }
 
@@ -31,7 +31,7 @@ void PainHud::Update() {
 
 void PainHud::Show() {
     if (!overlay) return;
-    bool on = overlayEnabled && intensity_ > 0;
+    bool on = overlayEnabled_ && intensity_ > 0;
     if (overlay->activeSelf() != on) overlay->SetActive(on);
 }
 

@@ -8,10 +8,10 @@ namespace ss {
 class PainHud : public Behaviour {
 public:
     Ref<GameObject> overlay;
-    bool overlayEnabled = true;
     float fadeTime = 0.5f;  // seconds of game time for a full flash to fade
 
     // Off while the game shows a screen of its own over the level (mission failed).
+    bool overlayEnabled() const { return overlayEnabled_; }
     void SetOverlayEnabled(bool value);
     // A hit worth `strength` (1 = the whole health) brightens the flash.
     void Flash(float strength);
@@ -22,6 +22,7 @@ public:
 
 private:
     void Show();
+    bool overlayEnabled_ = true;
     float intensity_ = 0;
 };
 

@@ -115,7 +115,7 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
     // The pieces fill a grid over the bounds, a few cells left empty when the count is not a cube.
     Vector3 size = box.max - box.min;
     Vector3 centre = (box.min + box.max) * 0.5f;
-    int n = settings->pieces;
+    int n = settings->pieces_;
     int k = std::max(1, static_cast<int>(std::ceil(std::cbrt(static_cast<double>(n)))));
     Vector3 cell = size / static_cast<float>(k);
     Vector3 pieceSize{Clamped(cell.x, 0.05f, 1.0f), Clamped(cell.y, 0.05f, 1.0f),
@@ -125,7 +125,7 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
         int cx = i % k, cy = (i / k) % k, cz = i / (k * k);
         Vector3 at = box.min + Vector3((cx + 0.5f) * cell.x, (cy + 0.5f) * cell.y, (cz + 0.5f) * cell.z);
         GameObject* piece = world.CreateGameObject("Piece" + std::to_string(i), root);
-        piece->layer = settings->pieceLayer;
+        piece->layer = settings->pieceLayer_;
         // One draw per statement: the order of a call's arguments differs between compilers.
         // Last axis first, the order the seeds' documented games were played with.
         const float turnZ = rnd.Range(0.0f, 360.0f);
@@ -148,7 +148,7 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
             jitter.x = rnd.Range(-0.3f, 0.3f);
             jitter.y = rnd.Range(0.0f, 0.5f);
             jitter.z = rnd.Range(-0.3f, 0.3f);
-            const float speed = settings->force * rnd.Range(0.7f, 1.3f);
+            const float speed = settings->force_ * rnd.Range(0.7f, 1.3f);
             body->SetVelocity((out + jitter).normalized() * speed);
             Vector3 spin;
             spin.x = rnd.Range(-6.0f, 6.0f);
@@ -159,7 +159,7 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
     }
 
     auto* debris = world.AddComponent<FractureDebris>(*root);
-    debris->lifetime = settings->lifetime;
+    debris->lifetime = settings->lifetime_;
     debris->progress = std::move(progress);
     debris->Begin();
     return root;
@@ -187,26 +187,26 @@ void MeshFracture::Restore() {
 
 void MeshFracture::SetPieces(int v) {
     if (v < 1 || v > 64) throw FieldError("pieces must be between 1 and 64");
-    pieces = v;
+    pieces_ = v;
 }
 void MeshFracture::SetForce(float v) {
     if (!(v >= 0)) throw FieldError("force must be at least 0");
-    force = v;
+    force_ = v;
 }
 void MeshFracture::SetLifetime(float v) {
     if (!(v > 0)) throw FieldError("lifetime must be above 0");
-    lifetime = v;
+    lifetime_ = v;
 }
 void MeshFracture::SetPieceLayer(int v) {
     if (v < 0 || v > 31) throw FieldError("pieceLayer must be a layer from 0 to 31");
-    pieceLayer = v;
+    pieceLayer_ = v;
 }
 
 void MeshFracture::Reflect(TypeBuilder<MeshFracture>& t) {
-    t.Property("pieces", &MeshFracture::GetPieces, &MeshFracture::SetPieces)
-        .Property("force", &MeshFracture::GetForce, &MeshFracture::SetForce)
-        .Property("lifetime", &MeshFracture::GetLifetime, &MeshFracture::SetLifetime)
-        .Property("pieceLayer", &MeshFracture::GetPieceLayer, &MeshFracture::SetPieceLayer)
+    t.Property("pieces", &MeshFracture::pieces, &MeshFracture::SetPieces)
+        .Property("force", &MeshFracture::force, &MeshFracture::SetForce)
+        .Property("lifetime", &MeshFracture::lifetime, &MeshFracture::SetLifetime)
+        .Property("pieceLayer", &MeshFracture::pieceLayer, &MeshFracture::SetPieceLayer)
         .Method("Fracture", &MeshFracture::Fracture)
         .Method("Restore", &MeshFracture::Restore);
 }

@@ -22,11 +22,6 @@ using FractureProgress = std::function<void(float time, FractureState state)>;
 // How an object breaks. Optional: an object without one breaks with these defaults.
 class MeshFracture : public Behaviour {
 public:
-    int pieces = 12;
-    float force = 6;     // outward speed of the pieces, metres a second
-    float lifetime = 3;  // seconds until the pieces vanish
-    int pieceLayer = 2;  // casts for shots and sight leave layer 2 out, so debris blocks nothing
-
     // Hides the renderers and colliders of `target` and its children (the object is out of play)
     // and throws small rigid bodies outwards from where it stood. Returns the pieces' root, or null
     // when the object is already broken.
@@ -39,15 +34,22 @@ public:
     void Fracture();
     void Restore();
 
-    int GetPieces() const { return pieces; }
+    int pieces() const { return pieces_; }
     void SetPieces(int v);
-    float GetForce() const { return force; }
+    float force() const { return force_; }  // outward speed of the pieces, metres a second
     void SetForce(float v);
-    float GetLifetime() const { return lifetime; }
+    float lifetime() const { return lifetime_; }  // seconds until the pieces vanish
     void SetLifetime(float v);
-    int GetPieceLayer() const { return pieceLayer; }
+    // Casts for shots and sight leave layer 2 out, so debris blocks nothing.
+    int pieceLayer() const { return pieceLayer_; }
     void SetPieceLayer(int v);
     static void Reflect(TypeBuilder<MeshFracture>& t);
+
+private:
+    int pieces_ = 12;
+    float force_ = 6;
+    float lifetime_ = 3;
+    int pieceLayer_ = 2;
 };
 
 // Left on a broken object: what Break hid, for Mend.

@@ -27,7 +27,7 @@ void LevelSelectionScript::Reflect(TypeBuilder<LevelSelectionScript>& t) {
         .Field("btnLevels", &LevelSelectionScript::btnLevels)
         .Field("levelButtons", &LevelSelectionScript::levelButtons)
         .Field("screens", &LevelSelectionScript::screens)
-        .Field("highLighter", &LevelSelectionScript::highLighter)
+        .Field("highLighter", &LevelSelectionScript::highLighter_)
         .Field("btnNextScreen", &LevelSelectionScript::btnNextScreen)
         .Field("btnBackScreen", &LevelSelectionScript::btnBackScreen)
         .Field("screenID", &LevelSelectionScript::screenID)
@@ -131,12 +131,12 @@ void LevelSelectionScript::SetUnLockingStatus(int envID) {
 }
 
 void LevelSelectionScript::SetHighLighter(int id) {
-    for (const Ref<GameObject>& mark : highLighter)
+    for (const Ref<GameObject>& mark : highLighter_)
         if (GameObject* o = mark.Get()) o->SetActive(false);
     // No environment chosen (0) or past the last level: there is no mark to show.
     int index = id - 1;
-    if (index < 0 || index >= static_cast<int>(highLighter.size())) return;
-    if (GameObject* mark = Required(*this, highLighter, index, "highLighter")) mark->SetActive(true);
+    if (index < 0 || index >= static_cast<int>(highLighter_.size())) return;
+    if (GameObject* mark = Required(*this, highLighter_, index, "highLighter")) mark->SetActive(true);
 }
 
 void LevelSelectionScript::BtnOnNextScreen() {

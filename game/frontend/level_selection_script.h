@@ -23,7 +23,6 @@ public:
     std::vector<Ref<GameObject>> btnLevels;
     std::vector<Ref<GameObject>> levelButtons;  // for LockLevels only
     std::vector<Ref<GameObject>> screens;       // the pages
-    std::vector<Ref<GameObject>> highLighter;   // entry i marks level i+1
     Ref<Button> btnNextScreen;
     Ref<Button> btnBackScreen;
     int screenID = 0;
@@ -37,6 +36,8 @@ public:
     void LockLevels();
     void SetUnLockingStatus(int envID);
     void SetLevelScreenAtStart(int levelCount);
+    // Entry i marks level i+1; SetHighLighter(id) shows the mark of level id alone.
+    const std::vector<Ref<GameObject>>& highLighter() const { return highLighter_; }
     void SetHighLighter(int id);
     void SettingLevelText();
     void ResetAllButton();
@@ -47,6 +48,7 @@ public:
     static void Reflect(TypeBuilder<LevelSelectionScript>& t);
 
 private:
+    std::vector<Ref<GameObject>> highLighter_;
     void ShowOnly(int page);
     void SetInteractable(const Ref<Button>& button, bool value, const char* field);
 };

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/content_rules.h"
 #include "app/game_app.h"
 #include "app/validate.h"
 #include "engine/physics/collider.h"
@@ -118,7 +117,6 @@ protected:
 TEST_F(ContentTest, ValidatesWithEveryGameRule) {
     UseGameWorld(true);
     ContentValidator validator;
-    AddGameContentRules(validator);
     std::vector<ValidationProblem> problems = validator.Run(world());
     std::string all;
     for (const auto& p : problems) all += p.file + ": " + p.where + ": " + p.what + "\n";
@@ -207,7 +205,6 @@ TEST_P(ContentRulesTest, ReportsTheFault) {
     logs_ = std::make_unique<LogCapture>(world_->log());
     InstallGameModules(world());
     ContentValidator validator;
-    AddGameContentRules(validator);
     std::string all;
     bool found = false;
     for (const ValidationProblem& p : validator.Run(world())) {

@@ -20,24 +20,7 @@ TEST(DrivenLevel, HeadShotsThroughTheDriverCompleteLevelOne) {
         return game.Value(op("get", {{"path", path}, {"field", "active"}}));
     };
 
-    game.Value(op("frames", {{"n", 2}}));
-    game.Value(op("click", {{"path", "/ConsentCanvas/Consent/Dialog/BtnYes"}}));
-    game.Value(op("until", {{"scene", "MainMenu"}, {"timeout", 10}}));
-    game.Value(op("frames", {{"n", 2}}));
-    if (game.Send(op("click", {{"path", "/MenuCanvas/Language/BtnOk"}}))["ok"])
-        game.Value(op("frames", {{"n", 20}}));
-    game.Value(op("click", {{"path", "/MenuCanvas/MMPanel/BtnPlay"}}));
-    game.Value(op("frames", {{"n", 20}}));
-    game.Value(op("click", {{"path", "/MenuCanvas/EnvPanel/Env1"}}));
-    game.Value(op("frames", {{"n", 20}}));
-    // The level panel names its buttons after their levels when it opens.
-    game.Value(op("click", {{"path", "/MenuCanvas/LevelPanel/Pages/Page0/Level_1"}}));
-    game.Value(op("until", {{"scene", "1_scifi1"}, {"timeout", 20}}));
-    game.Value(op("frames", {{"n", 5}}));
-    game.Send(op("click", {{"path", "/MainCanvas/Tutorial/BtnOk"}}));  // "how to play", on a first visit
-    // The opening episode plays first, then hands the level over to the player.
-    game.Value(op("until", {{"path", "/Player"}, {"active", true}, {"timeout", 30}}));
-    game.Value(op("wait", {{"seconds", 2}}));  // the weapon is drawn
+    game.PlayIntoLevelOne();
     // The enemies shoot back; this test is about the shots that land, not about surviving.
     game.Value(op(
         "set", {{"path", "/Player"}, {"type", "PlayerDamageHandler"}, {"field", "health"}, {"value", 1e6}}));

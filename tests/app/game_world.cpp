@@ -21,7 +21,7 @@ GameWorldFixture::~GameWorldFixture() {
     world_.reset();
 }
 
-void GameWorldFixture::Enter(const std::string& scene, int env, int level) {
+void GameWorldFixture::Choose(int env, int level) {
     world().prefs().SetInt(keys::IsFirstTime, 1);
     ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
     UserStatsHolder* record = UserStatsHolder::Instance.Get();
@@ -29,8 +29,18 @@ void GameWorldFixture::Enter(const std::string& scene, int env, int level) {
     record->selectedEnvID = env;
     record->selectedLevelID = level;
     world().prefs().SetInt(keys::ClickedLevel, level);
+}
+
+void GameWorldFixture::Enter(const std::string& scene, int env, int level) {
+    Choose(env, level);
     ASSERT_TRUE(world().sceneManager().LoadSceneNow(scene));
     Frames(2);
+}
+
+void GameWorldFixture::EnterLevel(int level) {
+    Choose(1, level);
+    world().prefs().SetInt(keys::PoolEnvProgress, level);
+    ASSERT_TRUE(world().sceneManager().LoadSceneNow("1_scifi1"));
 }
 
 void GameWorldFixture::UntilPlayerHasControl() {

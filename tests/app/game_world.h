@@ -17,10 +17,17 @@ protected:
     // The scene after the consent scene made the carry-over record, as the build would reach it,
     // and two frames into it.
     void Enter(const std::string& scene, int env = 0, int level = 1);
+    // Straight into a level of environment 1 as the level panel sends the player there, the
+    // environment's progress up to it; no frame has run in it yet.
+    void EnterLevel(int level);
     // Plays on until the opening episode hands the level to the player.
     void UntilPlayerHasControl();
 
     TempDir profileDir;
+
+private:
+    // The consent scene with the carry-over record of a choice of environment and level.
+    void Choose(int env, int level);
 };
 
 }  // namespace ss::test

@@ -18,22 +18,7 @@ Json Op(const char* name, Json args = Json::object()) {
 class HudFeedbackTest : public ::testing::Test {
 protected:
     void EnterLevelOne() {
-        game.Value(Op("frames", {{"n", 2}}));
-        game.Value(Op("click", {{"path", "/ConsentCanvas/Consent/Dialog/BtnYes"}}));
-        game.Value(Op("until", {{"scene", "MainMenu"}, {"timeout", 10}}));
-        game.Value(Op("frames", {{"n", 2}}));
-        if (game.Send(Op("click", {{"path", "/MenuCanvas/Language/BtnOk"}}))["ok"])
-            game.Value(Op("frames", {{"n", 20}}));
-        game.Value(Op("click", {{"path", "/MenuCanvas/MMPanel/BtnPlay"}}));
-        game.Value(Op("frames", {{"n", 20}}));
-        game.Value(Op("click", {{"path", "/MenuCanvas/EnvPanel/Env1"}}));
-        game.Value(Op("frames", {{"n", 20}}));
-        game.Value(Op("click", {{"path", "/MenuCanvas/LevelPanel/Pages/Page0/Level_1"}}));
-        game.Value(Op("until", {{"scene", "1_scifi1"}, {"timeout", 20}}));
-        game.Value(Op("frames", {{"n", 5}}));
-        game.Send(Op("click", {{"path", "/MainCanvas/Tutorial/BtnOk"}}));
-        game.Value(Op("until", {{"path", "/Player"}, {"active", true}, {"timeout", 30}}));
-        game.Value(Op("wait", {{"seconds", 2}}));
+        game.PlayIntoLevelOne();
         game.Value(
             Op("set",
                {{"path", "/Player"}, {"type", "PlayerDamageHandler"}, {"field", "health"}, {"value", 1e6}}));

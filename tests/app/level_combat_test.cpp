@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/store/profile_store.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/crosshair.h"
 #include "framework/fps/fps_camera.h"
@@ -23,47 +21,23 @@
 #include "game/enemies/soldier.h"
 #include "game/player/level_manager_script.h"
 #include "game/player/tracer_script.h"
-#include "game/profile/profile_keys.h"
-#include "game/profile/user_stats_holder.h"
-#include "support/world_fixture.h"
+#include "tests/app/game_world.h"
 
 namespace ss::test {
 namespace {
 
-class LevelCombatTest : public WorldFixture {
+class LevelCombatTest : public GameWorldFixture {
 protected:
-    LevelCombatTest() {
-        AppOptions o;
-        o.contentDir = SS_CONTENT_DIR;
-        o.profilePath = profileDir.path() / "profile.db";
-        logs_.reset();
-        world_ = CreateGameWorld(o);
-        logs_ = std::make_unique<LogCapture>(world_->log());
-    }
-    ~LevelCombatTest() override {
-        logs_.reset();
-        world_.reset();
-    }
-
     // Enters a level of environment 1 as from the menu and waits for the player to take over.
     void Enter(int level) {
-        world().prefs().SetInt(keys::IsFirstTime, 1);
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
-        UserStatsHolder* record = UserStatsHolder::Instance.Get();
-        record->selectedEnvID = 1;
-        record->selectedLevelID = level;
-        world().prefs().SetInt(keys::ClickedLevel, level);
-        world().prefs().SetInt(keys::PoolEnvProgress, level);
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow("1_scifi1"));
-        for (int i = 0; i < 600 && !Obj("/Player").activeInHierarchy(); ++i) Frames(1);
-        ASSERT_TRUE(Obj("/Player").activeInHierarchy());
+        EnterLevel(level);
+        UntilPlayerHasControl();
         Comp<PlayerDamageHandler>("/Player").health = 1e6f;  // the enemies may shoot
     }
     void Face(float pitch, float yaw) { Comp<FpsCamera>("/Player/Camera").SetViewAngles(pitch, yaw); }
     SilentAudioBackend& Backend() {
         return dynamic_cast<SilentAudioBackend&>(world().GetService<AudioSystem>()->backend());
     }
-    TempDir profileDir;
 };
 
 TEST_F(LevelCombatTest, AutoFireTakesAimAtHandPlacedGuardsAndTheWalkingBoss) {

@@ -3,48 +3,25 @@
 
 #include <vector>
 
-#include "app/game_app.h"
 #include "engine/anim/animator.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "engine/store/profile_store.h"
 #include "framework/ai/ai_health.h"
 #include "framework/fps/player_damage_handler.h"
 #include "game/enemies/robotic_boss_wrapper.h"
 #include "game/level/enemy_generator.h"
 #include "game/level/level_handler.h"
 #include "game/level/level_placement_manager.h"
-#include "game/profile/profile_keys.h"
-#include "game/profile/user_stats_holder.h"
-#include "support/world_fixture.h"
+#include "tests/app/game_world.h"
 
 namespace ss::test {
 namespace {
 
-class LevelEnemiesTest : public WorldFixture {
+class LevelEnemiesTest : public GameWorldFixture {
 protected:
-    ~LevelEnemiesTest() override {
-        logs_.reset();
-        world_.reset();  // before the folder its profile lives in
-    }
-    // Straight into a level of environment 1, as the level panel would send the player there.
     void Enter(int level) {
-        AppOptions o;
-        o.contentDir = SS_CONTENT_DIR;
-        o.profilePath = profileDir.path() / "profile.db";
-        logs_.reset();
-        world_ = CreateGameWorld(o);
-        logs_ = std::make_unique<LogCapture>(world_->log());
-        world().prefs().SetInt(keys::IsFirstTime, 1);
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow("Consent"));
-        UserStatsHolder* record = UserStatsHolder::Instance.Get();
-        record->selectedEnvID = 1;
-        record->selectedLevelID = level;
-        world().prefs().SetInt(keys::ClickedLevel, level);
-        world().prefs().SetInt(keys::PoolEnvProgress, level);
-        ASSERT_TRUE(world().sceneManager().LoadSceneNow("1_scifi1"));
+        EnterLevel(level);
         Frames(1);
     }
-    TempDir profileDir;
 };
 
 TEST_F(LevelEnemiesTest, AKilledRobotFallsDissolvesOnScreenAndCountsOnce) {

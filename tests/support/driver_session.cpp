@@ -52,6 +52,30 @@ Json DriverSession::Value(const Json& command) {
     return reply["value"];
 }
 
+void DriverSession::PlayIntoLevelOne() {
+    auto op = [](const char* name, Json args = Json::object()) {
+        args["op"] = name;
+        return args;
+    };
+    Value(op("frames", {{"n", 2}}));
+    Value(op("click", {{"path", "/ConsentCanvas/Consent/Dialog/BtnYes"}}));
+    Value(op("until", {{"scene", "MainMenu"}, {"timeout", 10}}));
+    Value(op("frames", {{"n", 2}}));
+    if (Send(op("click", {{"path", "/MenuCanvas/Language/BtnOk"}}))["ok"]) Value(op("frames", {{"n", 20}}));
+    Value(op("click", {{"path", "/MenuCanvas/MMPanel/BtnPlay"}}));
+    Value(op("frames", {{"n", 20}}));
+    Value(op("click", {{"path", "/MenuCanvas/EnvPanel/Env1"}}));
+    Value(op("frames", {{"n", 20}}));
+    // The level panel names its buttons after their levels when it opens.
+    Value(op("click", {{"path", "/MenuCanvas/LevelPanel/Pages/Page0/Level_1"}}));
+    Value(op("until", {{"scene", "1_scifi1"}, {"timeout", 20}}));
+    Value(op("frames", {{"n", 5}}));
+    Send(op("click", {{"path", "/MainCanvas/Tutorial/BtnOk"}}));  // "how to play", on a first visit
+    // The opening episode plays first, then hands the level over to the player.
+    Value(op("until", {{"path", "/Player"}, {"active", true}, {"timeout", 30}}));
+    Value(op("wait", {{"seconds", 2}}));  // the weapon is drawn
+}
+
 int DriverSession::Quit() {
     if (pid_ < 0) return exitCode_;
     if (to_) {

@@ -23,6 +23,10 @@ public:
     Json Send(const Json& command);
     // Sends a command that must succeed and returns its value; throws with the reply otherwise.
     Json Value(const Json& command);
+    // Taps from the consent through the menus into level 1 of environment 1, as a player on a
+    // fresh profile would, and waits until the opening episode has handed the level over and the
+    // weapon is drawn.
+    void PlayIntoLevelOne();
     // Quits and returns the exit code.
     int Quit();
 

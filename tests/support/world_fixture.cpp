@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -65,6 +66,21 @@ WorldFixture::~WorldFixture() {
 void WorldFixture::LoadScene(std::string_view json, const std::string& name) {
     Json doc = AssetDatabase::ParseJson(std::string(json), name);
     ASSERT_TRUE(world_->sceneManager().LoadSceneNow(name, doc)) << ::testing::PrintToString(logs_->Errors());
+}
+
+std::string WorldFixture::LoadFailure(std::string_view json) {
+    logs_->Clear();
+    Json doc = AssetDatabase::ParseJson(std::string(json), "Bad");
+    EXPECT_FALSE(world_->sceneManager().LoadSceneNow("Bad", doc));
+    std::vector<std::string> errors = logs_->Errors();
+    return errors.empty() ? std::string() : errors.back();
+}
+
+std::string ReadTestData(std::string_view relative) {
+    std::ifstream in(std::filesystem::path(SS_TEST_DATA_DIR) / relative, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 void WorldFixture::Frames(int n) {

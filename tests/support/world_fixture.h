@@ -44,6 +44,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The bytes of a file under tests/data ("ui/checker.png"); empty when it cannot be read.
+std::string ReadTestData(std::string_view relative);
+
 // A world with its log captured, stepping at 1/60 s by default.
 class WorldFixture : public ::testing::Test {
 protected:
@@ -55,6 +58,8 @@ protected:
 
     // Loads a scene from inline JSON (comments allowed) as the active scene. Fails the test if it cannot.
     void LoadScene(std::string_view json, const std::string& name = "Test");
+    // Loads a scene that is expected to fail; returns the last error it logged.
+    std::string LoadFailure(std::string_view json);
     // Runs frames; `seconds` rounds up to whole frames.
     void Frames(int n);
     void Seconds(double seconds);

@@ -12,28 +12,14 @@
 namespace ss {
 namespace {
 
-std::string ReadFixture(const char* name) {
-    std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class RenderMaterialTest : public test::WorldFixture {
 protected:
     RenderMaterialTest() {
         InstallRender(world());
-        content.Write("textures/checker.png", ReadFixture("checker.png"));
+        content.Write("textures/checker.png", test::ReadTestData("ui/checker.png"));
         content.Write("materials/dissolve.json", R"({"shader": "Custom/Dissolve", "color": "#ff8000",
             "mainTexture": "textures/checker.png", "floats": {"_Progress": 1}})");
         world().assets().SetContentRoot(content.path());
-    }
-    std::string LoadFailure(std::string_view json) {
-        logs().Clear();
-        EXPECT_FALSE(
-            world().sceneManager().LoadSceneNow("Bad", AssetDatabase::ParseJson(std::string(json), "Bad")));
-        auto errors = logs().Errors();
-        return errors.empty() ? std::string() : errors.back();
     }
     test::TempDir content;
 };

@@ -13,13 +13,6 @@ protected:
         InstallRender(world());
         world().assets().SetContentRoot(content.path());
     }
-    std::string LoadFailure(std::string_view json) {
-        logs().Clear();
-        EXPECT_FALSE(
-            world().sceneManager().LoadSceneNow("Bad", AssetDatabase::ParseJson(std::string(json), "Bad")));
-        auto errors = logs().Errors();
-        return errors.empty() ? std::string() : errors.back();
-    }
     test::TempDir content;
 };
 

@@ -52,15 +52,6 @@ protected:
     }
     UiSystem& ui() { return *world().GetService<UiSystem>(); }
     Recorder& recorder(std::string_view path = "/Handler") { return Comp<Recorder>(path); }
-
-    // Loads a scene that is expected to fail; returns the error text.
-    std::string LoadFailure(std::string_view json) {
-        logs().Clear();
-        Json doc = AssetDatabase::ParseJson(std::string(json), "Bad");
-        EXPECT_FALSE(world().sceneManager().LoadSceneNow("Bad", doc));
-        std::vector<std::string> errors = logs().Errors();
-        return errors.empty() ? std::string() : errors.back();
-    }
 };
 
 // A RectTransform placing an element at (x, y) with size (w, h) in its parent, from the

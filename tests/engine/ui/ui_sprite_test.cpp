@@ -10,17 +10,10 @@
 namespace ss {
 namespace {
 
-std::string ReadFixture(const char* name) {
-    std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class UiSpriteTest : public uitest::UiFixture {
 protected:
     UiSpriteTest() {
-        content.Write("textures/checker.png", ReadFixture("checker.png"));
+        content.Write("textures/checker.png", test::ReadTestData("ui/checker.png"));
         content.Write("textures/broken.png", "not a picture");
         world().assets().SetContentRoot(content.path());
     }

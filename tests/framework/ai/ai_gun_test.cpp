@@ -52,19 +52,19 @@ TEST_F(AiGunTest, AccuracyDecidesWhichShotsHit) {
     gun().StartFiring(Obj("/Player"));
     for (Case c : {Case{0, 0}, Case{1, 10}}) {
         player().hits.clear();
-        gun().accuracy = c.accuracy;
+        gun().SetAccuracy(c.accuracy);
         for (int i = 0; i < 10; ++i) gun().Shoot();
         EXPECT_EQ(player().hits.size(), c.hits) << c.accuracy;
     }
     // Half of many shots hit at 0.5.
     player().hits.clear();
-    gun().accuracy = 0.5f;
+    gun().SetAccuracy(0.5f);
     for (int i = 0; i < 400; ++i) gun().Shoot();
     EXPECT_NEAR(static_cast<double>(player().hits.size()), 200, 40);
 }
 
 TEST_F(AiGunTest, TheShotHookRunsAfterEachShotThatHasASound) {
-    gun().accuracy = 0;  // a miss still sounds
+    gun().SetAccuracy(0);  // a miss still sounds
     gun().StartFiring(Obj("/Player"));
     Seconds(1.0);
     EXPECT_TRUE(shotHooks.empty());
@@ -78,13 +78,13 @@ TEST_F(AiGunTest, TheShotHookRunsAfterEachShotThatHasASound) {
 
 TEST_F(AiGunTest, NoShotOutOfRangeOrAfterStopping) {
     GiveShotSound();
-    gun().range = 5;
+    gun().SetRange(5);
     gun().StartFiring(Obj("/Player"));
     Seconds(1.0);
     EXPECT_TRUE(player().hits.empty());
     EXPECT_TRUE(shotHooks.empty());
 
-    gun().range = 30;
+    gun().SetRange(30);
     Frames(1);
     EXPECT_EQ(player().hits.size(), 1u);
     gun().StopFiring();

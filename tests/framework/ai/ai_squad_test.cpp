@@ -33,7 +33,7 @@ protected:
 
 TEST_F(AiSquadTest, TheCaptainKeepsTheListItIsHandedAndItsMembersFollowIt) {
     HandOver();
-    ASSERT_EQ(captain().members.size(), 2u);
+    ASSERT_EQ(captain().members().size(), 2u);
     EXPECT_EQ(Comp<AiSquadFollower>("/M1").Captain(), &captain());
     EXPECT_EQ(Comp<AiSquadFollower>("/M2").Captain(), &captain());
     // The captain walks across the floor and rests there; its members come along and close up.

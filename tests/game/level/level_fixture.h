@@ -51,12 +51,7 @@ inline void InstallLevelTestModules(World& w, const TempDir& content) {
     WavSpec blip;
     blip.samples.assign(800, 100);
     for (const char* clip : kLevelClips) content.Write(std::string("audio/") + clip + ".wav", MakeWav(blip));
-    {
-        std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/checker.png", std::ios::binary);
-        std::stringstream png;
-        png << in.rdbuf();
-        content.Write("textures/sound.png", png.str());
-    }
+    content.Write("textures/sound.png", ReadTestData("ui/checker.png"));
 }
 
 struct LevelSceneOptions {

@@ -52,7 +52,7 @@ TEST_F(PlayerHealthTest, OneHitFromThirtyToBelowZeroFailsOnceThenOpensTheScreenA
     EXPECT_TRUE(Comp<AudioSource>("/Music").mute);
     EXPECT_FALSE(Comp<AudioSource>("/SoundManager").mute) << "the failure music is heard";
     EXPECT_FALSE(Comp<AudioSource>("/Gate").mute);  // only the sources present and active
-    EXPECT_FALSE(Comp<PainHud>("/Player").overlayEnabled) << "the pain overlay is off under the screen";
+    EXPECT_FALSE(Comp<PainHud>("/Player").overlayEnabled()) << "the pain overlay is off under the screen";
     EXPECT_EQ(world().time().timeScale, 1);
 
     Seconds(0.5 - 2 * dt);

@@ -54,12 +54,7 @@ protected:
         WavSpec blip;
         blip.samples.assign(800, 100);
         for (const char* clip : {"audio/plant.wav", "audio/boom.wav"}) dir.Write(clip, MakeWav(blip));
-        {
-            std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/checker.png", std::ios::binary);
-            std::stringstream png;
-            png << in.rdbuf();
-            dir.Write("textures/sound.png", png.str());
-        }
+        dir.Write("textures/sound.png", ReadTestData("ui/checker.png"));
     }
 
     double Now() { return world().time().time; }

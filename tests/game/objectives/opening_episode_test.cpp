@@ -85,9 +85,9 @@ TEST_F(OpeningEpisodeTest, TheCaptainHasItsSquadBeforeItsFirstFrame) {
             "squadMembers": ["/B#AiSquadFollower", "/A#AiSquadFollower"]}]}]})");
     // No frame yet: the list was handed over as the scene was created.
     AiSquadCaptain& captain = Comp<AiSquadCaptain>("/Captain");
-    ASSERT_EQ(captain.members.size(), 2u);
-    EXPECT_EQ(captain.members[0].Get(), &Comp<AiSquadFollower>("/B"));
-    EXPECT_EQ(captain.members[1].Get(), &Comp<AiSquadFollower>("/A"));
+    ASSERT_EQ(captain.members().size(), 2u);
+    EXPECT_EQ(captain.members()[0].Get(), &Comp<AiSquadFollower>("/B"));
+    EXPECT_EQ(captain.members()[1].Get(), &Comp<AiSquadFollower>("/A"));
     EXPECT_EQ(Comp<AiSquadFollower>("/A").Captain(), &captain);
 }
 

@@ -295,9 +295,9 @@ TEST_F(HudControlsTest, EndOfMissionCallsSilenceTheLevelAndSwitchThePainOverlay)
     EXPECT_FALSE(music.isPlaying());
 
     Manager().SetGUIStatus(false);
-    EXPECT_FALSE(Comp<PainHud>("/Player").overlayEnabled);
+    EXPECT_FALSE(Comp<PainHud>("/Player").overlayEnabled());
     Manager().SetGUIStatus(true);
-    EXPECT_TRUE(Comp<PainHud>("/Player").overlayEnabled);
+    EXPECT_TRUE(Comp<PainHud>("/Player").overlayEnabled());
 }
 
 TEST_F(HudControlsTest, OneShotSoundsPlayTheirClipsOnTheSharedSource) {

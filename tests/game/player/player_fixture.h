@@ -143,10 +143,8 @@ protected:
         WavSpec one;
         one.samples.assign(8000, 100);  // a second at 8 kHz
         for (const std::string& c : kClips) content.Write("audio/" + c + ".wav", MakeWav(one));
-        std::ifstream in(std::string(SS_TEST_DATA_DIR) + "/ui/checker.png", std::ios::binary);
-        std::stringstream png;
-        png << in.rdbuf();
-        for (const std::string& p : kPictures) content.Write("textures/" + p + ".png", png.str());
+        const std::string png = ReadTestData("ui/checker.png");
+        for (const std::string& p : kPictures) content.Write("textures/" + p + ".png", png);
         // A profile after its first run and a visit of the menu, which switches the sound on.
         for (const ProfileDefault& d : FirstRunDefaults()) {
             if (const int* i = std::get_if<int>(&d.value))

@@ -1,14 +1,13 @@
 #pragma once
-// A content rule for `--validate`: the string tables of the languages the menu offers.
-#include <vector>
-
-#include "app/validate.h"
+// The content rule "strings": the string tables of the languages the menu offers.
 
 namespace ss {
+
+class World;
 
 // Reports a string table that cannot be read, a key missing from any language, a player-read text
 // of a scene that no table has (a text with letters and no digits: composed texts keep their form),
 // and a menu offering another number of languages than there are tables.
-void StringTableRule(World& world, const Scene& scene, std::vector<ValidationProblem>& problems);
+void AddStringTableRule(World& world);
 
 }  // namespace ss

@@ -1,4 +1,4 @@
-#include "app/string_table_rule.h"
+#include "game/frontend/string_table_rule.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/content_rule.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
@@ -94,8 +95,6 @@ void Visit(const GameObject& o, const Tables& t, std::vector<ValidationProblem>&
     for (const GameObject* c : o.children()) Visit(*c, t, problems);
 }
 
-}  // namespace
-
 void StringTableRule(World& world, const Scene& scene, std::vector<ValidationProblem>& problems) {
     const auto& build = world.sceneManager().buildScenes();
     std::vector<ValidationProblem> own;
@@ -116,6 +115,12 @@ void StringTableRule(World& world, const Scene& scene, std::vector<ValidationPro
                                         languages::kIndexFile + " lists " + std::to_string(t.files.size()) +
                                         " string tables"});
     }
+}
+
+}  // namespace
+
+void AddStringTableRule(World& world) {
+    AddContentRule(world, "strings", StringTableRule);
 }
 
 }  // namespace ss

@@ -1,10 +1,11 @@
-#include "app/ui_cover_rule.h"
+#include "engine/ui/ui_cover_rule.h"
 
 #include <set>
 #include <string>
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/scene/content_rule.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -106,10 +107,14 @@ void VisitCanvases(const GameObject& o, std::vector<ValidationProblem>& problems
     for (const GameObject* child : o.children()) VisitCanvases(*child, problems);
 }
 
-}  // namespace
-
 void UiCoverRule(World&, const Scene& scene, std::vector<ValidationProblem>& problems) {
     for (const GameObject* r : scene.roots()) VisitCanvases(*r, problems);
+}
+
+}  // namespace
+
+void AddUiCoverRule(World& world) {
+    AddContentRule(world, "ui-cover", UiCoverRule);
 }
 
 }  // namespace ss
