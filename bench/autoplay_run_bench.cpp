@@ -4,15 +4,20 @@
 // that lives in this benchmark only, and times level frames: their p99 and maximum after the first
 // frame of each level, and the level start (the frame that activates the level scene).
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -22,23 +27,46 @@
 
 namespace {
 std::atomic<long> allocations{0};
+
+// SS_ALLOC_SITES=1: where level-frame allocations come from. While `tracing` is set each
+// allocation keeps its call stack in a fixed buffer (no allocation of its own); the report
+// after the run names the most frequent callers.
+constexpr int kTraceDepth = 10;
+constexpr int kTraceCap = 800000;
+struct Trace {
+    void* frames[kTraceDepth];
+    int depth;
+};
+Trace* traces = nullptr;
+std::atomic<int> traceCount{0};
+thread_local bool tracing = false;
+
+void Note() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!tracing || !traces) return;
+    int i = traceCount.fetch_add(1, std::memory_order_relaxed);
+    if (i >= kTraceCap) return;
+    tracing = false;  // backtrace may allocate the first time
+    traces[i].depth = backtrace(traces[i].frames, kTraceDepth);
+    tracing = true;
+}
 }  // namespace
 
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t n, std::align_val_t a) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     size_t align = static_cast<size_t>(a);
     if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
     throw std::bad_alloc();
@@ -64,6 +92,30 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
+// The most frequent call sites of the traced allocations, skipping the allocator's own frames.
+void ReportSites() {
+    const int n = std::min(traceCount.load(), kTraceCap);
+    std::map<std::string, int> sites;
+    for (int i = 0; i < n; ++i) {
+        char** names = backtrace_symbols(traces[i].frames, traces[i].depth);
+        std::string key;
+        int kept = 0;
+        for (int d = 1; d < traces[i].depth && kept < 4; ++d) {
+            std::string f = names[d];
+            if (f.find("operator new") != std::string::npos || f.find("_Znwm") != std::string::npos) continue;
+            key += (kept++ ? " < " : "") + f.substr(f.find('(') == std::string::npos ? 0 : f.find('('));
+        }
+        std::free(names);
+        ++sites[key];
+    }
+    std::vector<std::pair<int, std::string>> order;
+    for (auto& [k, c] : sites) order.push_back({c, k});
+    std::sort(order.rbegin(), order.rend());
+    std::fprintf(stderr, "allocation sites in level frames (%d traced):\n", n);
+    for (size_t i = 0; i < order.size() && i < 25; ++i)
+        std::fprintf(stderr, "%7d %s\n", order[i].first, order[i].second.c_str());
+}
+
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -88,6 +140,8 @@ void BM_AutoplayRun(benchmark::State& state) {
     double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, levelStart = 0, allocsPerFrame = 0,
            quietShare = 0;
     long levelFrames = 0;
+    const bool sites = std::getenv("SS_ALLOC_SITES") != nullptr;
+    if (sites) traces = static_cast<Trace*>(std::calloc(kTraceCap, sizeof(Trace)));
     for (auto _ : state) {
         ss::AppOptions o;
         o.contentDir = SS_CONTENT_DIR;
@@ -110,21 +164,26 @@ void BM_AutoplayRun(benchmark::State& state) {
         int inLevel = 0;  // frames since the level scene became active
         while (bot.BeforeFrame()) {
             const long a0 = allocations.load(std::memory_order_relaxed);
+            const int traced0 = traceCount.load();
+            tracing = sites;
             const auto t0 = Clock::now();
             world->Step(o.frameTime);
             const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
+            tracing = false;
             const long a = allocations.load(std::memory_order_relaxed) - a0;
             std::string after = world->sceneManager().activeSceneName();
             inLevel = IsLevelScene(after) && after == before ? inLevel + 1 : 0;
             if (IsLevelScene(after) && inLevel <= 1) {
                 // The frame that loads the scene and the next, whose Start activates the level.
                 levelStart = std::max(levelStart, static_cast<double>(us));
+                traceCount = std::min(traced0, kTraceCap);  // only level frames are counted
             } else if (IsLevelScene(after)) {
                 frameUs.push_back(us);
                 allocs += a;
                 quiet += a == 0;
                 ++levelFrames;
             }
+            if (!IsLevelScene(after)) traceCount = std::min(traced0, kTraceCap);
             before = std::move(after);
         }
         cpu += CpuSeconds() - cpu0;
@@ -140,6 +199,7 @@ void BM_AutoplayRun(benchmark::State& state) {
         if (bot.exitCode() != 0 && out.str().find("missions won") == std::string::npos)
             state.SkipWithError(("the run did not finish: " + out.str().substr(0, 400)).c_str());
     }
+    if (sites) ReportSites();
     state.counters["game_s_per_cpu_s"] = cpu > 0 ? game / cpu : 0;
     state.counters["game_s_per_wall_s"] = wall > 0 ? game / wall : 0;
     state.counters["game_s"] = game / static_cast<double>(state.iterations());

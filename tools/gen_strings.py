@@ -47,6 +47,9 @@ ROWS = [
     ("BACK", "BACK", "ZURÜCK", "VOLVER", "RETOUR"),
     ("CLOSE", "CLOSE", "SCHLIESSEN", "CERRAR", "FERMER"),
     ("LOADING...", "LOADING...", "LÄDT...", "CARGANDO...", "CHARGEMENT..."),
+    # the names over friendly soldiers' heads
+    ("JACK", "JACK", "JACK", "JACK", "JACK"),
+    ("REYES", "REYES", "REYES", "REYES", "REYES"),
     ("SOUND", "SOUND", "TON", "SONIDO", "SON"),
     ("AUTO FIRE", "AUTO FIRE", "AUTOFEUER", "DISPARO AUTO", "TIR AUTO"),
     ("LOOK SENSITIVITY", "LOOK SENSITIVITY", "BLICKEMPFINDLICHKEIT", "SENSIBILIDAD DE VISTA", "SENSIBILITÉ DE VISÉE"),

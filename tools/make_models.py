@@ -19,8 +19,9 @@ import sys
 import tempfile
 
 import bpy
+import mathutils
 
-# Palette cells (4 x 4 picture): colour of each part, tinted in the game by the material colour.
+# Palette cells (5 x 5 picture): colour of each part, tinted in the game by the material colour.
 PALETTE = {
     "uniform": (0.62, 0.62, 0.60),
     "vest": (0.30, 0.32, 0.30),
@@ -38,9 +39,14 @@ PALETTE = {
     "steel": (0.28, 0.29, 0.31),
     "brass": (0.75, 0.60, 0.25),
     "white": (0.95, 0.95, 0.95),
+    "blue": (0.20, 0.50, 0.95),
+    "crimson": (0.62, 0.08, 0.10),
+    "plate": (0.26, 0.24, 0.25),
+    "olive": (0.26, 0.32, 0.20),
+    "orange": (0.95, 0.55, 0.12),
 }
 CELLS = list(PALETTE)
-SIDE = 4
+SIDE = 5
 
 
 def cell_uv(name):
@@ -154,39 +160,118 @@ def soldier_parts(mb, s, kind):
     def B(c, size, colour, bone, taper=1.0):
         mb.box(tuple(v * s for v in c), tuple(v * s for v in size), colour, bone, taper)
 
-    robot = kind == "robot"
-    cloth = "metal" if robot else ("green" if kind == "friend" else "uniform")
-    vest = "dark" if robot else ("tan" if kind == "friend" else "vest")
-    skin = "metal" if robot else "skin"
+    if kind == "robot":
+        robot_parts(B)
+        return
+    friend, boss = kind == "friend", kind == "boss"
+    cloth = "green" if friend else ("olive" if boss else "uniform")
+    vest = "tan" if friend else ("crimson" if boss else "vest")
+    helmet = "green" if friend else ("plate" if boss else "helmet")
     B((0, 0, 1.0), (0.34, 0.2, 0.16), cloth, "Hips")
+    B((0, 0, 0.96), (0.36, 0.21, 0.05), "dark", "Hips")  # belt
     B((0, 0, 1.22), (0.36, 0.2, 0.3), cloth, "Spine", 1.08)
     B((0, 0, 1.42), (0.44, 0.24, 0.2), cloth, "Chest")
     B((0, -0.01, 1.3), (0.42, 0.28, 0.36), vest, "Chest", 1.05)  # the vest over chest and belly
-    if kind == "boss":
-        B((0, -0.02, 1.3), (0.5, 0.34, 0.44), "dark", "Chest")  # heavy plates
-        for x in (0.26, -0.26):
-            B((x, 0, 1.5), (0.2, 0.28, 0.12), "dark", "Chest")  # shoulder pads
-    B((0, 0, 1.55), (0.1, 0.1, 0.08), skin, "Head")  # neck
-    B((0, 0, 1.7), (0.2, 0.22, 0.24), skin, "Head")
-    if robot:
-        B((0, -0.1, 1.72), (0.16, 0.04, 0.05), "glow", "Head")  # eye slit
-        B((0, 0, 1.86), (0.04, 0.04, 0.1), "dark", "Head")  # antenna
-        B((0, 0.1, 1.3), (0.3, 0.1, 0.3), "dark", "Chest")  # power pack
-        B((0, -0.15, 1.35), (0.12, 0.02, 0.12), "glow", "Chest")  # chest light
+    B((0.1, -0.16, 1.22), (0.1, 0.05, 0.12), "dark" if not friend else "olive", "Chest")  # pouches
+    B((-0.1, -0.16, 1.22), (0.1, 0.05, 0.12), "dark" if not friend else "olive", "Chest")
+    if boss:
+        B((0, -0.03, 1.32), (0.52, 0.34, 0.46), "plate", "Chest")  # heavy chest plates
+        B((0, -0.2, 1.36), (0.34, 0.04, 0.2), "crimson", "Chest")
+        B((0, 0.2, 1.34), (0.4, 0.14, 0.4), "plate", "Chest")  # back armour
+        for x in (0.3, -0.3):
+            B((x, 0, 1.5), (0.24, 0.32, 0.14), "plate", "Chest", 0.8)  # shoulder pads
+        B((0, 0, 1.58), (0.2, 0.2, 0.08), "plate", "Chest")  # gorget
     else:
-        B((0, -0.105, 1.7), (0.16, 0.02, 0.06), "visor" if kind != "friend" else "skin", "Head")
-        B((0, 0.01, 1.84), (0.26, 0.28, 0.1), "helmet" if kind != "friend" else "green", "Head", 0.85)
-        B((0, 0.01, 1.79), (0.27, 0.29, 0.04), "helmet" if kind != "friend" else "green", "Head")
+        B((0, 0.17, 1.3), (0.3, 0.1, 0.3), "olive" if friend else "dark", "Chest")  # pack
+    B((0, 0, 1.55), (0.1, 0.1, 0.08), "skin", "Head")  # neck
+    B((0, 0, 1.7), (0.2, 0.22, 0.24), "skin", "Head")
+    if boss:
+        B((0, -0.1, 1.68), (0.22, 0.05, 0.2), "plate", "Head")  # face plate
+        B((0, -0.125, 1.72), (0.16, 0.02, 0.04), "orange", "Head")  # eye slit
+        B((0, 0.01, 1.84), (0.3, 0.32, 0.14), "plate", "Head", 0.85)
+        B((0, 0.01, 1.78), (0.31, 0.33, 0.05), "plate", "Head")
+    elif friend:
+        B((0, -0.105, 1.74), (0.17, 0.02, 0.03), "dark", "Head")  # brows over an open face
+        B((0, 0.01, 1.84), (0.26, 0.28, 0.1), helmet, "Head", 0.85)
+        B((0, 0.01, 1.79), (0.27, 0.29, 0.04), "blue", "Head")  # the friendly band round the helmet
+    else:
+        B((0, -0.105, 1.7), (0.16, 0.02, 0.06), "visor", "Head")
+        B((0, -0.105, 1.63), (0.14, 0.02, 0.05), "dark", "Head")  # face mask
+        B((0, 0.01, 1.84), (0.26, 0.28, 0.1), helmet, "Head", 0.85)
+        B((0, 0.01, 1.79), (0.27, 0.29, 0.04), helmet, "Head")
     for side, x in (("L", 0.24), ("R", -0.24)):
         B((x, 0, 1.32), (0.12, 0.13, 0.28), cloth, "UpperArm." + side)
+        if friend:
+            B((x * 1.04, 0, 1.38), (0.12, 0.14, 0.08), "blue", "UpperArm." + side)  # shoulder patch
         B((x, 0, 1.06), (0.11, 0.12, 0.25), cloth, "LowerArm." + side)
-        B((x, 0, 0.9), (0.1, 0.1, 0.1), "gloves" if not robot else "dark", "Hand." + side)
+        if boss:
+            B((x, 0, 1.05), (0.14, 0.15, 0.2), "plate", "LowerArm." + side)  # gauntlets
+        B((x, 0, 0.9), (0.1, 0.1, 0.1), "gloves", "Hand." + side)
         lx = x * 0.42
         B((lx, 0, 0.74), (0.15, 0.17, 0.44), cloth, "UpperLeg." + side)
         B((lx, 0, 0.32), (0.13, 0.15, 0.42), cloth, "LowerLeg." + side)
-        B((lx, -0.04, 0.06), (0.14, 0.26, 0.12), "boots" if not robot else "dark", "LowerLeg." + side)
-        if kind == "boss":
-            B((lx, -0.05, 0.55), (0.17, 0.06, 0.16), "dark", "LowerLeg." + side)  # knee plates
+        B((lx, -0.04, 0.06), (0.14, 0.26, 0.12), "boots", "LowerLeg." + side)
+        B((lx, -0.075, 0.52), (0.13, 0.04, 0.1), "dark" if not boss else "plate", "LowerLeg." + side)  # knee pad
+        if boss:
+            B((lx, -0.05, 0.74), (0.18, 0.08, 0.3), "plate", "UpperLeg." + side)  # thigh plates
+            B((lx, -0.05, 0.3), (0.15, 0.06, 0.3), "plate", "LowerLeg." + side)  # shin guards
+
+
+# The robot's head, a mesh of its own that shatters at its death: boxes about the Head joint
+# (at 1.55 up, scale 1), placed in the content on that joint.
+ROBOT_HEAD = [((0, -0.02, 0.15), (0.28, 0.26, 0.18), "metal"), ((0, -0.16, 0.16), (0.2, 0.03, 0.05), "glow"),
+              ((0.1, 0, 0.29), (0.03, 0.03, 0.14), "dark")]
+
+
+def robot_parts(B):
+    """A walking gun platform: a boxy torso on a hover sled, piston arms, a head with one eye."""
+    B((0, 0, 0.62), (0.5, 0.56, 0.22), "plate", "Hips", 0.85)  # the sled
+    B((0, 0, 0.48), (0.42, 0.48, 0.06), "glow", "Hips")  # its lift field, glowing underneath
+    for x in (0.3, -0.3):
+        B((x, 0, 0.62), (0.12, 0.44, 0.16), "dark", "Hips")  # thruster pods
+        B((x, -0.23, 0.62), (0.08, 0.02, 0.08), "orange", "Hips")
+    B((0, 0, 0.86), (0.2, 0.2, 0.3), "steel", "Hips")  # the column
+    B((0, 0, 1.02), (0.36, 0.26, 0.14), "metal", "Spine")
+    B((0, 0, 1.34), (0.58, 0.38, 0.42), "metal", "Chest", 1.1)  # torso
+    B((0, -0.2, 1.36), (0.16, 0.03, 0.16), "glow", "Chest")  # core light
+    B((0, -0.2, 1.2), (0.46, 0.03, 0.06), "dark", "Chest")  # vents
+    B((0, 0.22, 1.36), (0.4, 0.12, 0.36), "dark", "Chest")  # power pack
+    for x in (0.12, -0.12):
+        B((x, 0.3, 1.5), (0.06, 0.06, 0.22), "steel", "Chest")  # exhausts
+    B((0, 0, 1.58), (0.14, 0.14, 0.08), "dark", "Head")  # neck; the head is a mesh of its own
+    for side, x in (("L", 0.24), ("R", -0.24)):
+        ax = x * 1.45
+        B((ax, 0, 1.48), (0.2, 0.24, 0.16), "plate", "Chest")  # shoulder joint
+        B((ax, 0, 1.3), (0.09, 0.09, 0.3), "steel", "UpperArm." + side)  # pistons
+        B((ax, 0, 1.06), (0.14, 0.14, 0.26), "dark", "LowerArm." + side)
+        B((ax, 0, 0.9), (0.12, 0.08, 0.1), "steel", "Hand." + side)  # claws
+
+
+# The rifle held in the aiming hands, in the pose AIM puts them in (Blender space, scale 1): the grip
+# by the right hand, the barrel forward (-Y). It follows the right hand through every clip.
+HELD_GUN = [((-0.24, -0.73, 1.33), (0.06, 0.7, 0.1), "steel"),  # receiver and barrel
+            ((-0.24, -0.48, 1.24), (0.05, 0.08, 0.12), "dark"),  # grip
+            ((-0.24, -0.6, 1.23), (0.05, 0.1, 0.14), "dark"),  # magazine
+            ((-0.24, -0.3, 1.31), (0.06, 0.2, 0.1), "dark")]  # stock
+
+
+def held_gun(arm, scale, kind):
+    """The HELD_GUN boxes as a mesh bound to Hand.R, placed so that the aiming pose holds it."""
+    pb = arm.pose.bones["Hand.R"]
+    for b, d in AIM.items():
+        arm.pose.bones[b].rotation_mode = "XYZ"
+        arm.pose.bones[b].rotation_euler = (math.radians(d), 0, 0)
+    bpy.context.view_layer.update()
+    to_rest = pb.bone.matrix_local @ pb.matrix.inverted()
+    mb = MeshBuilder()
+    for c, size, colour in HELD_GUN:
+        mb.box(tuple(v * scale for v in c), tuple(v * scale for v in size),
+               "wood" if kind == "friend" and colour == "dark" else colour, "Hand.R")
+    mb.verts = [tuple(to_rest @ mathutils.Vector(v)) for v in mb.verts]
+    for pb_ in arm.pose.bones:
+        pb_.rotation_euler = (0, 0, 0)
+    bpy.context.view_layer.update()
+    return mb
 
 
 def skin_to(obj, arm, mb):
@@ -210,22 +295,45 @@ def hold(bones_deg, t0, t1):
     return {b: [(t0, (d, 0, 0)), (t1, (d, 0, 0))] for b, d in bones_deg.items()}
 
 
-def cycle(length, swing, knee, arms=AIM, bob=0.0):
+LEG = 0.85  # hip to ankle, at scale 1
+# Gaits: (swing of each leg either side of upright, degrees; seconds a cycle of two steps). A cycle
+# carries the body 4 * LEG * sin(swing) forward, so at scale 1 the soldier's Walk is made for
+# 1.50 m/s, the squad mate's for 2.20 m/s (the attract soldier's pace), the boss's for 1.55 m/s (2.09 m/s at its 1.35) and every
+# Run for 3.00 m/s; the controllers set their playback speed from the agents' speeds.
+WALK = {"enemy": (25, 0.96), "friend": (28, 0.725), "boss": (30, 1.1)}
+RUN = (32, 0.6)
+
+
+def cycle(length, swing, knee, arms=AIM, lean=4):
+    """Two steps: each leg is straight while on the ground and swings past the other bent at the
+    knee. The hips drop as the legs spread, so the foot on the ground stays at ground height."""
     keys = hold(arms, 0, length)
     h = length / 2
     keys["UpperLeg.L"] = [(0, (swing, 0, 0)), (h, (-swing, 0, 0)), (length, (swing, 0, 0))]
     keys["UpperLeg.R"] = [(0, (-swing, 0, 0)), (h, (swing, 0, 0)), (length, (-swing, 0, 0))]
     keys["LowerLeg.L"] = [(0, (0, 0, 0)), (h * 0.5, (knee, 0, 0)), (h, (0, 0, 0)), (length, (0, 0, 0))]
     keys["LowerLeg.R"] = [(0, (0, 0, 0)), (h, (0, 0, 0)), (h * 1.5, (knee, 0, 0)), (length, (0, 0, 0))]
-    keys["Spine"] = [(0, (-4 - bob, 0, 0)), (h * 0.5, (-4, 0, 0)), (h, (-4 - bob, 0, 0)), (length, (-4 - bob, 0, 0))]
-    return keys
+    keys["Spine"] = [(0, (-lean, 0, 0)), (length, (-lean, 0, 0))]
+    steps = 8
+    hips = []
+    for i in range(2 * steps + 1):
+        t = i * h / steps
+        stance = swing * (1 - 2 * (i % steps) / steps) if i < 2 * steps else swing
+        hips.append((round(t, 4), -LEG * (1 - math.cos(math.radians(stance)))))
+    return keys, hips
 
 
 def soldier_clips(kind):
+    if kind == "robot":
+        return robot_clips()
     idle = hold(AIM, 0, 2.0)
     idle["Spine"] = [(0, (0, 0, 0)), (1.0, (2, 0, 0)), (2.0, (0, 0, 0))]
-    shoot = hold(AIM, 0, 0.5)
-    shoot["Chest"] = [(0, (0, 0, 0)), (0.25, (0, 0, 0)), (0.29, (6, 0, 0)), (0.5, (0, 0, 0))]
+    # The kick of a shot comes at the time the controllers put their shot event.
+    shoot_len, shot = (0.8, 0.4) if kind == "boss" else (0.5, 0.25)
+    shoot = hold(AIM, 0, shoot_len)
+    shoot["Chest"] = [(0, (0, 0, 0)), (shot, (0, 0, 0)), (shot + 0.04, (6, 0, 0)), (shoot_len, (0, 0, 0))]
+    shoot["UpperArm.R"] = [(0, (-75, 0, 0)), (shot, (-75, 0, 0)), (shot + 0.04, (-82, 0, 0)),
+                           (shoot_len, (-75, 0, 0))]
     reload_ = hold({"UpperArm.R": -75, "LowerArm.R": -10}, 0, 1.5)
     reload_["UpperArm.L"] = [(0, (-70, 0, 0)), (0.4, (-20, 0, 0)), (1.0, (-20, 0, 0)), (1.5, (-70, 0, 0))]
     reload_["LowerArm.L"] = [(0, (-35, 0, 0)), (0.4, (-60, 0, 0)), (1.0, (-60, 0, 0)), (1.5, (-35, 0, 0))]
@@ -235,21 +343,38 @@ def soldier_clips(kind):
     death = hold({"UpperArm.R": -30, "UpperArm.L": -30}, 0, 1.2)
     death["Hips"] = [(0, (0, 0, 0)), (0.8, (80, 0, 0)), (1.2, (88, 0, 0))]
     death["UpperLeg.L"] = [(0, (0, 0, 0)), (0.6, (-30, 0, 0)), (1.2, (-10, 0, 0))]
+    walk_swing, walk_len = WALK[kind]
+    walk, walk_hips = cycle(walk_len, walk_swing, 35 if kind != "boss" else 30, lean=2 if kind != "boss" else 6)
     clips = {
         "Idle": (2.0, idle, [(0, 0.0), (1.0, -0.01), (2.0, 0.0)]),
-        # One cycle covers about 1.4 m (walk, 1.5 m/s) and 2 m (run, 3.6 m/s).
-        "Walk": (0.96, cycle(0.96, 25, 35, bob=2), [(0, 0.0), (0.24, 0.02), (0.48, 0.0), (0.72, 0.02), (0.96, 0.0)]),
-        "Run": (0.56, cycle(0.56, 36, 60, bob=4), [(0, 0.0), (0.14, 0.05), (0.28, 0.0), (0.42, 0.05), (0.56, 0.0)]),
-        "Shoot": (0.5, shoot, None),
-        "Reload": (1.5, reload_, None),
+        "Walk": (walk_len, walk, walk_hips),
         "Hit": (0.4, hit, None),
         "Death": (1.2, death, [(0, 0.0), (0.8, -0.75), (1.2, -0.82)]),
     }
-    if kind == "robot":
-        hover = hold({"UpperArm.R": -60, "UpperArm.L": -60}, 0, 1.6)
-        hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
-        clips["Hover"] = (1.6, hover, [(0, 0.0), (0.8, 0.06), (1.6, 0.0)])
+    if kind == "boss":
+        clips["Aim"] = (shoot_len, shoot, None)  # the boss's shooting stance
+    else:
+        run, run_hips = cycle(RUN[1], RUN[0], 70, lean=10)
+        clips.update({"Run": (RUN[1], run, run_hips), "Shoot": (shoot_len, shoot, None),
+                      "Reload": (1.5, reload_, None)})
     return clips
+
+
+def robot_clips():
+    # The right forearm forward and down along the gatling the content hangs below it.
+    arms = {"UpperArm.R": -20, "LowerArm.R": -33, "UpperArm.L": -60, "LowerArm.L": -30}
+    hover = hold(arms, 0, 1.6)
+    hover["UpperArm.R"] = [(0, (-20, 0, 28)), (1.6, (-20, 0, 28))]  # out to the gatling's side
+    hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
+    hover["Head"] = [(0, (0, 0, 10)), (0.8, (0, 0, -10)), (1.6, (0, 0, 10))]
+    fall = hold({"UpperArm.R": -20, "UpperArm.L": -20}, 0, 1.0)
+    fall["Hips"] = [(0, (0, 0, 0)), (0.7, (0, 0, 0)), (0.9, (75, 0, 12)), (1.0, (82, 0, 14))]
+    fall["Head"] = [(0, (0, 0, 0)), (0.5, (30, 0, 0)), (1.0, (40, 0, 0))]
+    return {
+        "Hover": (1.6, hover, [(0, 0.0), (0.8, 0.06), (1.6, 0.0)]),
+        # The power fails, it sinks on its sled, then tips over (the dissolve starts at 0.9 s).
+        "Fall": (1.0, fall, [(0, 0.0), (0.6, -0.3), (0.9, -0.45), (1.0, -0.5)]),
+    }
 
 
 def add_clips(arm, clips, scale):
@@ -307,17 +432,37 @@ def character(path, kind, scale, gun=True):
     soldier_parts(mb, scale, kind)
     body = mb.build("Body", palette_material("Body"))
     skin_to(body, arm, mb)
-    add_clips(arm, soldier_clips(kind), scale)
     objects = [arm, body]
     if gun:
+        # "Gun": a separate rifle that spawned soldiers drop; "Rifle": the same one bound to the
+        # right hand, for characters that keep theirs.
         g = MeshBuilder()
-        g.box((0, -0.25, 0), (0.06, 0.7, 0.1), "steel")  # receiver and barrel
-        g.box((0, 0.0, -0.09), (0.05, 0.08, 0.12), "dark")  # grip
-        g.box((0, -0.12, -0.1), (0.05, 0.1, 0.14), "dark")  # magazine
-        g.box((0, 0.18, -0.02), (0.06, 0.2, 0.1), "dark" if kind != "friend" else "wood")  # stock
-        obj = g.build("Gun", palette_material("Gun"))
-        objects.append(obj)
+        for c, size, colour in HELD_GUN:
+            g.box((c[0] + 0.24, c[1] + 0.48, c[2] - 1.33), size, colour)
+        objects.append(g.build("Gun", palette_material("Gun")))
+        rifle = held_gun(arm, scale, kind).build("Rifle", palette_material("Rifle"))
+        skin_to(rifle, arm, held_gun_groups(rifle))
+        objects.append(rifle)
+    if kind == "robot":
+        # The gatling on the right arm, separate so it can fall away (origin at its back end).
+        g = MeshBuilder()
+        g.box((0, -0.12, 0), (0.2, 0.26, 0.2), "dark")
+        for x, z in ((0.05, 0.05), (-0.05, 0.05), (0.05, -0.05), (-0.05, -0.05)):
+            g.box((x, -0.5, z), (0.04, 0.6, 0.04), "steel")
+        g.box((0, -0.62, 0), (0.16, 0.05, 0.16), "dark")
+        objects.append(g.build("Gun", palette_material("Gun")))
+        h = MeshBuilder()
+        for c, size, colour in ROBOT_HEAD:
+            h.box(tuple(v * scale for v in c), tuple(v * scale for v in size), colour)
+        objects.append(h.build("Head", palette_material("Head")))
+    add_clips(arm, soldier_clips(kind), scale)
     export(path, objects)
+
+
+def held_gun_groups(obj):
+    mb = MeshBuilder()
+    mb.groups = ["Hand.R"] * len(obj.data.vertices)
+    return mb
 
 
 # First-person weapons: (file, parts) with parts as (centre, size, colour); the muzzle is at -Y.

@@ -269,7 +269,31 @@ Json FieldTraits<AssetRef<AnimationClip>>::ToJson(const AssetRef<AnimationClip>&
 std::shared_ptr<AnimationClip> LoadAnimationClipFile(AssetDatabase& assets, const std::string& contentPath) {
     Json doc = assets.ReadJson(contentPath);
     try {
-        return AnimationClip::FromJson(doc, "", std::filesystem::path(contentPath).stem().string());
+        // A clip file may wrap a model's clip ("model": "models/a.glb#Walk"): the model gives the
+        // length and the pose curves; the file names the clip, sets its looping and events, and may
+        // add curves of its own (a weapon's kick).
+        std::shared_ptr<const AnimationClip> base;
+        if (doc.is_object() && doc.contains("model")) {
+            const Json& m = doc["model"];
+            if (!m.is_string()) throw ContentError("model: expected the path of a model's clip");
+            try {
+                base = assets.Load<AnimationClip>(m.get<std::string>());
+            } catch (const ContentError& e) {
+                throw ContentError(std::string("model: ") + e.what());
+            }
+            if (!base) throw ContentError("model: " + m.get<std::string>() + " is not an animation clip");
+            if (doc.contains("length")) throw ContentError("length: the model's clip sets the length");
+            doc.erase("model");
+            doc["length"] = base->length;
+        }
+        auto clip = AnimationClip::FromJson(doc, "", std::filesystem::path(contentPath).stem().string());
+        if (!base) return clip;
+        auto own = std::make_shared<AnimationClip>(*base);
+        own->name = clip->name;
+        own->loop = clip->loop;
+        own->events = clip->events;
+        own->curves.insert(own->curves.end(), clip->curves.begin(), clip->curves.end());
+        return own;
     } catch (const ContentError& e) {
         throw ContentError(contentPath + ": " + e.what());
     }

@@ -20,12 +20,17 @@ void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
                list.end());
 }
 
-// A copy is walked: an event may enable, disable or destroy players.
+// A copy is walked: an event may enable, disable or destroy players. The copy's memory is kept
+// in `spare` for the next frame.
 template <class T, class F>
-void Each(World& world, const std::vector<Ref<T>>& list, F&& f) {
-    std::vector<Ref<T>> copy = list;
+void Each(World& world, const std::vector<Ref<T>>& list, std::vector<Ref<T>>& spare, F&& f) {
+    std::vector<Ref<T>> copy;
+    copy.swap(spare);
+    copy.assign(list.begin(), list.end());
     for (const Ref<T>& r : copy)
         if (T* p = r.Get(); p && p->isActiveAndEnabled()) world.Guard(*p, "animation", [&] { f(*p); });
+    copy.clear();
+    spare.swap(copy);
 }
 
 }  // namespace
@@ -44,8 +49,8 @@ void AnimationSystem::Remove(Animation& a) {
 }
 
 void AnimationSystem::OnAnimate(World& world, double dt) {
-    Each(world, animators_, [&](Animator& a) { a.Tick(world.time()); });
-    Each(world, animations_, [&](Animation& a) { a.Tick(dt); });
+    Each(world, animators_, animatorWalk_, [&](Animator& a) { a.Tick(world.time()); });
+    Each(world, animations_, animationWalk_, [&](Animation& a) { a.Tick(dt); });
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
     std::erase_if(animations_, [](const Ref<Animation>& r) { return !r; });
 }

@@ -24,6 +24,9 @@ public:
 private:
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<Animation>> animations_;
+    // The copies a frame walks, kept for the next.
+    std::vector<Ref<Animator>> animatorWalk_;
+    std::vector<Ref<Animation>> animationWalk_;
 };
 
 }  // namespace ss

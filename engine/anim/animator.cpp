@@ -204,7 +204,7 @@ AnimatorStateInfo Animator::Info(int layer, const StatePlay& p) const {
     info.layerName = L.name;
     info.length = s.clip->length;
     info.normalizedTime = static_cast<float>(p.time / s.clip->length);
-    info.speed = s.speed;
+    info.speed = static_cast<float>(Rate(s));
     info.loop = s.clip->loop;
     return info;
 }
@@ -317,8 +317,13 @@ void Animator::AdvanceTo(const AnimatorLayer& L, StatePlay& p, double clipTime) 
     p.fresh = false;
 }
 
+double Animator::Rate(const AnimatorState& s) const {
+    if (s.speedParameter < 0) return s.speed;
+    return s.speed * std::max(0.0f, rt_.params[static_cast<size_t>(s.speedParameter)].f);
+}
+
 void Animator::Advance(const AnimatorLayer& L, StatePlay& p, double dt) {
-    AdvanceTo(L, p, p.time + dt * L.states[static_cast<size_t>(p.state)].speed);
+    AdvanceTo(L, p, p.time + dt * Rate(L.states[static_cast<size_t>(p.state)]));
 }
 
 namespace {
@@ -363,7 +368,7 @@ void Animator::AdvanceLayer(size_t li, double dt) {
         }
         const AnimatorState& s = L.states[static_cast<size_t>(run.current.state)];
         const double len = s.clip->length;
-        const double rate = s.speed;
+        const double rate = Rate(s);
         if (budget <= 0 || rate <= 0) return;
         double n0 = run.current.time / len;
         double n1 = (run.current.time + budget * rate) / len;

@@ -110,6 +110,8 @@ private:
 
     void AdvanceLayer(size_t layer, double dt);
     void Advance(const AnimatorLayer& layer, StatePlay& p, double dt);
+    // The state's playback rate now: its speed times its speed parameter, if it has one.
+    double Rate(const AnimatorState& s) const;
     void AdvanceTo(const AnimatorLayer& layer, StatePlay& p, double clipTime);
     const AnimatorTransition* FindImmediate(const AnimatorLayer& layer, const LayerRun& run) const;
     bool ConditionsHold(const AnimatorTransition& t) const;

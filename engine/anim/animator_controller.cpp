@@ -74,10 +74,18 @@ AnimatorParameter ReadParameter(const Json& j, const std::string& place) {
     return p;
 }
 
-AnimatorState ReadState(const Json& j, const std::string& place, AssetDatabase* assets) {
+AnimatorState ReadState(const Json& j, const std::string& place, const AnimatorController& c,
+                        AssetDatabase* assets) {
     JsonReader r(j, place);
     AnimatorState s;
     s.name = r.RequiredString("name");
+    if (r.Find("speedParameter")) {
+        const std::string name = r.RequiredString("speedParameter");
+        s.speedParameter = c.FindParameter(name);
+        if (s.speedParameter < 0 ||
+            c.parameters[static_cast<size_t>(s.speedParameter)].type != AnimatorParameterType::Float)
+            JsonReader::FailAt(r.Sub("speedParameter"), "\"" + name + "\" is not a float parameter");
+    }
     if (s.name == "Any")
         JsonReader::FailAt(r.Sub("name"), "\"Any\" is reserved for transitions from any state");
     s.speed = static_cast<float>(r.Number("speed", 1));
@@ -181,7 +189,7 @@ AnimatorLayer ReadLayer(const Json& j, const std::string& place, size_t index, c
     const Json& states = r.Array("states");
     if (states.empty()) JsonReader::FailAt(r.Sub("states"), "a layer needs at least one state");
     for (size_t i = 0; i < states.size(); ++i) {
-        AnimatorState s = ReadState(states[i], r.Sub("states", i), assets);
+        AnimatorState s = ReadState(states[i], r.Sub("states", i), c, assets);
         if (layer.FindState(s.name) >= 0)
             JsonReader::FailAt(r.Sub("states", i), "a second state named \"" + s.name + "\"");
         layer.states.push_back(std::move(s));

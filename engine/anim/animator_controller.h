@@ -33,6 +33,9 @@ struct AnimatorState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;  // never null
     float speed = 1;
+    // A float parameter that multiplies `speed` (negative values count as 0), or -1: a walk cycle
+    // played at the rate its character moves keeps the feet from sliding.
+    int speedParameter = -1;
 };
 
 struct AnimatorTransition {
@@ -59,7 +62,8 @@ struct AnimatorLayer {
 // A state machine description from controllers/*.json:
 //   {"parameters": [{"name", "type": "bool"|"float"|"int"|"trigger", "default"}],
 //    "layers": [{"name", "defaultState", "states": [{"name", "clip": path or inline clip, "speed",
-//                   "loop", "events" (override the clip's, for clips of models: "models/a.glb#Walk")}],
+//                   "speedParameter" (a float parameter multiplying the speed), "loop", "events" (override
+//                   the clip's, for clips of models: "models/a.glb#Walk")}],
 //                "transitions": [{"from": state or "Any", "to", "conditions": [{"parameter",
 //                   "mode": "if"|"ifNot"|"greater"|"less"|"equals"|"notEqual", "threshold"}],
 //                   "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"}]}]}

@@ -28,8 +28,14 @@ void AudioSystem::Untrack(AudioSource& source) {
 
 void AudioSystem::OnAnimate(World& world, double dt) {
     const int64_t frame = world.time().frameCount;
-    for (const Ref<AudioSource>& r : std::vector<Ref<AudioSource>>(sounding_))
+    // A copy is walked: a sound that ends may start another.
+    std::vector<Ref<AudioSource>> walk;
+    walk.swap(advancing_);
+    walk.assign(sounding_.begin(), sounding_.end());
+    for (const Ref<AudioSource>& r : walk)
         if (AudioSource* s = r.Get()) s->Advance(dt, frame, *backend_);
+    walk.clear();
+    advancing_.swap(walk);
     sounding_.erase(std::remove_if(sounding_.begin(), sounding_.end(),
                                    [](const Ref<AudioSource>& r) { return !r || !r->sounding(); }),
                     sounding_.end());

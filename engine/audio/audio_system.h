@@ -36,6 +36,7 @@ private:
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sounding_;
+    std::vector<Ref<AudioSource>> advancing_;  // the copy a frame walks, kept for the next
 };
 
 }  // namespace ss

@@ -305,6 +305,11 @@ public:
     }
     bool creatable() const { return static_cast<bool>(factory_); }
     std::unique_ptr<Component> Create() const { return factory_(); }
+    // Whether components of this type have their own FixedUpdate, Update or LateUpdate: the world
+    // calls only those (true when it cannot be told from here, a callback that is not public).
+    bool hasFixedUpdate() const { return fixedUpdate_; }
+    bool hasUpdate() const { return update_; }
+    bool hasLateUpdate() const { return lateUpdate_; }
     // Own and inherited, base first.
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const std::vector<MethodInfo>& methods() const { return methods_; }
@@ -323,6 +328,7 @@ private:
     const TypeInfo* base_ = nullptr;
     std::type_index cppType_ = typeid(void);
     std::function<std::unique_ptr<Component>()> factory_;
+    bool fixedUpdate_ = true, update_ = true, lateUpdate_ = true;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
 };
@@ -477,6 +483,14 @@ public:
         TypeInfo& info = Add(std::move(name), typeid(T), base);
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        // A callback named through T is Component's own (empty) unless T or a base between
+        // overrides it.
+        if constexpr (requires { &T::FixedUpdate; })
+            info.fixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        if constexpr (requires { &T::Update; })
+            info.update_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        if constexpr (requires { &T::LateUpdate; })
+            info.lateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         if constexpr (Reflectable<T>) {
             TypeBuilder<T> b(info);
             T::Reflect(b);

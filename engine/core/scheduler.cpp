@@ -150,8 +150,9 @@ void Scheduler::ScheduleWait(Routine::promise_type& promise, WaitKind kind, doub
     }
 }
 
-void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out) {
-    std::vector<Wake> later;
+void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out,
+                       std::vector<Wake>& later) {
+    later.clear();
     while (!q.empty() && q.top().due <= now + kDueEpsilon) {
         Wake w = q.top();
         q.pop();
@@ -162,6 +163,7 @@ void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<
             out.push_back(w);
     }
     for (const Wake& w : later) q.push(w);
+    later.clear();
 }
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double delay, double period) {
@@ -176,7 +178,7 @@ void Scheduler::Invoke(Component& owner, std::string_view method, double delay, 
     InvokeState& s = invokes_[index];
     s.owner = &owner;
     s.ownerKey = &owner;
-    s.method = std::string(method);
+    s.method.assign(method.data(), method.size());  // keeps the slot's memory
     s.period = period;
     s.live = true;
     invokesOf_[&owner].push_back(index);
@@ -220,18 +222,20 @@ void Scheduler::Forget(const Component& owner) {
 void Scheduler::CallInvoke(uint32_t index) {
     InvokeState& s = invokes_[index];
     Component* owner = s.owner.Get();
-    std::string method = s.method;  // the call may cancel or add invokes
+    std::string method;  // a copy: the call may cancel or add invokes
+    method.swap(calling_);
+    method.assign(s.method);
     bool repeating = s.period > 0;
     if (!owner) return;
     if (repeating) {
         invokeQueue_.push({world_.time().time + s.period, seq_++, index, s.generation});
     } else {
-        // One-shot: release before the call so the method can Invoke itself again.
+        // One-shot: release before the call so the method can Invoke itself again. The owner's
+        // list stays, empty, for its next Invoke (Forget drops it).
         auto it = invokesOf_.find(s.ownerKey);
         if (it != invokesOf_.end()) {
             auto& v = it->second;
             v.erase(std::remove(v.begin(), v.end(), index), v.end());
-            if (v.empty()) invokesOf_.erase(it);
         }
         s.live = false;
         s.owner = nullptr;
@@ -240,14 +244,19 @@ void Scheduler::CallInvoke(uint32_t index) {
         --liveInvokes_;
     }
     world_.CallMethod(*owner, method, {});
+    calling_.swap(method);
 }
 
 void Scheduler::RunDue() {
     const uint64_t seqLimit = seq_;
     const Time& t = world_.time();
 
-    std::vector<Wake> due;
-    PopDue(invokeQueue_, t.time, seqLimit, due);
+    std::vector<Wake> due, later, frame;
+    due.swap(dueScratch_);
+    later.swap(laterScratch_);
+    frame.swap(heldScratch_);
+    due.clear();
+    PopDue(invokeQueue_, t.time, seqLimit, due, later);
     for (const Wake& w : due) {
         if (w.index < invokes_.size() && invokes_[w.index].generation == w.generation &&
             invokes_[w.index].live)
@@ -255,7 +264,7 @@ void Scheduler::RunDue() {
     }
 
     due.clear();
-    std::vector<Wake> frame;
+    frame.clear();
     frame.swap(nextFrame_);
     for (const Wake& w : frame) {
         if (w.seq < seqLimit)
@@ -263,17 +272,24 @@ void Scheduler::RunDue() {
         else
             nextFrame_.push_back(w);
     }
-    PopDue(scaled_, t.time, seqLimit, due);
-    std::stable_sort(due.begin(), due.end(), [](const Wake& a, const Wake& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    PopDue(real_, t.unscaledTime, seqLimit, due);
+    PopDue(scaled_, t.time, seqLimit, due, later);
+    // seq is unique, so the order is total and a plain sort keeps it.
+    std::sort(due.begin(), due.end(),
+              [](const Wake& a, const Wake& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    PopDue(real_, t.unscaledTime, seqLimit, due, later);
     for (const Wake& w : due) Resume(w.index, w.generation);
+    due.clear();
+    frame.clear();
+    dueScratch_.swap(due);
+    laterScratch_.swap(later);
+    heldScratch_.swap(frame);
 }
 
 void Scheduler::RunFixed() {
     const uint64_t seqLimit = seq_;
     std::vector<Wake> now;
+    now.swap(heldScratch_);
+    now.clear();
     now.swap(fixed_);
     for (const Wake& w : now) {
         if (w.seq < seqLimit)
@@ -281,6 +297,8 @@ void Scheduler::RunFixed() {
         else
             fixed_.push_back(w);
     }
+    now.clear();
+    heldScratch_.swap(now);
 }
 
 }  // namespace ss

@@ -74,7 +74,8 @@ private:
     void Resume(uint32_t index, uint32_t generation);
     void Finish(uint32_t index);
     void Cancel(uint32_t index);
-    static void PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out);
+    static void PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out,
+                       std::vector<Wake>& later);
     void CallInvoke(uint32_t index);
 
     World& world_;
@@ -89,6 +90,10 @@ private:
 
     WakeQueue scaled_, real_, invokeQueue_;
     std::vector<Wake> nextFrame_, fixed_;
+    // Kept between frames so a frame's wakes reuse the memory of the last (a phase run within
+    // another finds them empty and takes its own).
+    std::vector<Wake> dueScratch_, heldScratch_, laterScratch_;
+    std::string calling_;  // the name of the delayed call being made
     uint64_t seq_ = 0;
 };
 

@@ -465,23 +465,40 @@ void World::DiscardStagingScene(std::unique_ptr<Scene> staged) {
 
 // ---------------------------------------------------------------- the frame
 
-const std::shared_ptr<std::vector<Component*>>& World::Ordered() {
+const std::shared_ptr<World::FrameLists>& World::Ordered() {
     if (orderDirty_ || !ordered_) {
-        auto list = std::make_shared<std::vector<Component*>>();
-        if (ordered_) list->reserve(ordered_->size());
+        // The lists are kept when no phase holds them, so an unchanged shape allocates nothing.
+        if (!ordered_ || ordered_.use_count() > 1) {
+            auto lists = std::make_shared<FrameLists>();
+            if (ordered_) {
+                lists->fixedUpdate.reserve(ordered_->fixedUpdate.size());
+                lists->update.reserve(ordered_->update.size());
+                lists->lateUpdate.reserve(ordered_->lateUpdate.size());
+            }
+            ordered_ = std::move(lists);
+        } else {
+            ordered_->fixedUpdate.clear();
+            ordered_->update.clear();
+            ordered_->lateUpdate.clear();
+        }
         for (auto& s : scenes_)
             if (s->live_)
-                for (GameObject* r : s->roots_) CollectOrdered(*r, *list);
-        ordered_ = std::move(list);
+                for (GameObject* r : s->roots_) CollectOrdered(*r, *ordered_);
         orderDirty_ = false;
     }
     return ordered_;
 }
 
-void World::CollectOrdered(GameObject& o, std::vector<Component*>& out) {
+void World::CollectOrdered(GameObject& o, FrameLists& out) {
     // Inactive objects get no frame calls; the levels of a scene that are not played are most of it.
     if (!o.activeInHierarchy_) return;
-    for (size_t i = 1; i < o.components_.size(); ++i) out.push_back(o.components_[i]);
+    for (size_t i = 1; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i];
+        const TypeInfo& t = c->type();
+        if (t.hasFixedUpdate()) out.fixedUpdate.push_back(c);
+        if (t.hasUpdate()) out.update.push_back(c);
+        if (t.hasLateUpdate()) out.lateUpdate.push_back(c);
+    }
     for (GameObject* c : o.children_) CollectOrdered(*c, out);
 }
 
@@ -512,8 +529,8 @@ void World::RunFixedSteps() {
         time_.fixedTime += fdt;
         time_.inFixedStep = true;
         time_.deltaTime = fdt;
-        std::shared_ptr<std::vector<Component*>> list = Ordered();
-        for (Component* c : *list)
+        std::shared_ptr<FrameLists> lists = Ordered();
+        for (Component* c : lists->fixedUpdate)
             if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         for (auto& s : services_) s->OnFixedStep(*this, fdt);
         scheduler_.RunFixed();
@@ -537,15 +554,15 @@ void World::Step(double dt) {
     RunFixedSteps();
     for (auto& s : services_) s->OnInput(*this);
     {
-        std::shared_ptr<std::vector<Component*>> list = Ordered();
-        for (Component* c : *list)
+        std::shared_ptr<FrameLists> lists = Ordered();
+        for (Component* c : lists->update)
             if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "Update", [&] { c->Update(); });
     }
     scheduler_.RunDue();
     for (auto& s : services_) s->OnAnimate(*this, time_.deltaTime);
     {
-        std::shared_ptr<std::vector<Component*>> list = Ordered();
-        for (Component* c : *list)
+        std::shared_ptr<FrameLists> lists = Ordered();
+        for (Component* c : lists->lateUpdate)
             if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
     for (auto& s : services_) s->OnRender(*this);

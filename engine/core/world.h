@@ -241,8 +241,14 @@ private:
     void DestroyComponentNow(Component& c);
     void FreeObject(Object& o);
     void MarkStructureDirty() { orderDirty_ = true; }
-    const std::shared_ptr<std::vector<Component*>>& Ordered();
-    void CollectOrdered(GameObject& o, std::vector<Component*>& out);
+    // The components of live, active objects in frame order, one list per frame callback, each
+    // holding only the components whose type has that callback.
+    struct FrameLists {
+        std::vector<Component*> fixedUpdate, update, lateUpdate;
+    };
+    // Held by a phase while it runs: a component added meanwhile makes a new one, not a change.
+    const std::shared_ptr<FrameLists>& Ordered();
+    void CollectOrdered(GameObject& o, FrameLists& out);
     uint64_t NextTransformStamp() { return ++transformStamp_; }
 
     Registry registry_;
@@ -269,7 +275,7 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroy_;
 
-    std::shared_ptr<std::vector<Component*>> ordered_;
+    std::shared_ptr<FrameLists> ordered_;
     bool orderDirty_ = true;
     uint64_t transformStamp_ = 0;
     bool unloadingScenes_ = false;

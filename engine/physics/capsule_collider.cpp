@@ -50,39 +50,12 @@ geom::Capsule CapsuleCollider::WorldCapsule(const Pose& pose) const {
     return {pose.position - offset, pose.position + offset, r};
 }
 
-void CapsuleCollider::Refresh() {
-    world_ = WorldCapsule(pose());
-}
-
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 scale, bool) const {
     float r, half;
     Dimensions(radius_, height_, direction_, scale, r, half);
     if (direction_ == 0) return std::make_unique<btCapsuleShapeX>(r, 2 * half);
     if (direction_ == 2) return std::make_unique<btCapsuleShapeZ>(r, 2 * half);
     return std::make_unique<btCapsuleShape>(r, 2 * half);
-}
-
-void CapsuleCollider::WorldAabb(Vector3& min, Vector3& max) const {
-    world_.Aabb(min, max);
-}
-
-bool CapsuleCollider::CastRay(Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) const {
-    return world_.Cast(origin, dir, 0, maxDistance, hit.distance, hit.point, hit.normal);
-}
-
-bool CapsuleCollider::CastSphere(Vector3 origin, Vector3 dir, float radius, float maxDistance,
-                                 ShapeHit& hit) const {
-    return world_.Cast(origin, dir, radius, maxDistance, hit.distance, hit.point, hit.normal);
-}
-
-Vector3 CapsuleCollider::Closest(Vector3 p) const {
-    return world_.Closest(p);
-}
-
-void CapsuleCollider::Triangulate(const Pose& pose, std::vector<Vector3>& verts,
-                                  std::vector<int>& tris) const {
-    geom::Capsule c = WorldCapsule(pose);
-    geom::AppendCapsuleTriangles(c.a, c.b, c.r, verts, tris);
 }
 
 }  // namespace ss

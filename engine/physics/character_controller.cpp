@@ -19,6 +19,31 @@ bool Blocks(const btCollisionObject* object, const btCollisionObject* self) {
     return !static_cast<const Collider*>(object->getUserPointer())->isTrigger();
 }
 
+// Whether the object's shape lies more than `gap` away from the box along some axis. Bullet's
+// bounds of a shape hold all of it, margins included, so such a shape cannot be touched there.
+// Most often it is the ground under a capsule that walks or lifts: skipping it spares the GJK.
+// A shape's bounds as Bullet gives them; capsules (the movers, most neighbours) without the
+// virtual call.
+void BoundsOf(const btCollisionShape& shape, const btTransform& at, btVector3& mn, btVector3& mx) {
+    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+        static_cast<const btCapsuleShape&>(shape).btCapsuleShape::getAabb(at, mn, mx);
+    else
+        shape.getAabb(at, mn, mx);
+}
+
+bool Apart(const btCollisionObject& object, const btVector3& mn, const btVector3& mx, btScalar gap) {
+    btVector3 omn, omx;
+    BoundsOf(*object.getCollisionShape(), object.getWorldTransform(), omn, omx);
+    for (int i = 0; i < 3; ++i)
+        if (omn[i] > mx[i] + gap || omx[i] < mn[i] - gap) return true;
+    return false;
+}
+// Bullet's convex cast reports a hit once the shapes come within a millimetre; beyond twice that
+// the cast cannot hit.
+constexpr btScalar kSweepApart = btScalar(0.002);
+// A push needs a depth of 1e-4 or more, which needs the shapes to overlap.
+constexpr btScalar kPushApart = btScalar(0.001);
+
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self;
     btVector3 motion;
@@ -50,12 +75,15 @@ struct SweepVisitor final : btBroadphaseAabbCallback {
     const btTransform& from;
     const btTransform& to;
     SweepCallback& cb;
-    SweepVisitor(const btConvexShape& s, const btTransform& a, const btTransform& b, SweepCallback& c)
-        : shape(s), from(a), to(b), cb(c) {}
+    btVector3 mn, mx;  // the swept bounds
+    SweepVisitor(const btConvexShape& s, const btTransform& a, const btTransform& b, SweepCallback& c,
+                 const btVector3& sweptMin, const btVector3& sweptMax)
+        : shape(s), from(a), to(b), cb(c), mn(sweptMin), mx(sweptMax) {}
     bool process(const btBroadphaseProxy* proxy) override {
         if (cb.m_closestHitFraction == 0) return false;
         if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (Apart(*object, mn, mx, kSweepApart)) return true;
         if (UprightCapsules(*object)) {
             if (OutOfReach(*object) || SweptCapsule(*object)) return true;
         }
@@ -131,9 +159,13 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
         btScalar depth;
     };
     std::vector<Push> pushes;  // the deepest per object
-    explicit PenetrationCallback(const btCollisionObject* s) : self(s) {}
+    btVector3 mn, mx;          // the capsule's bounds where it is tested
+    explicit PenetrationCallback(const btCollisionObject* s) : self(s) {
+        BoundsOf(*s->getCollisionShape(), s->getWorldTransform(), mn, mx);
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return Blocks(object, self) && !Apart(*object, mn, mx, kPushApart);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
@@ -152,6 +184,53 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+
+// What one Move can meet: the broadphase entries whose boxes meet the reach of the whole move,
+// gathered by one walk of the broadphase, in its order. A query within that reach looks at these
+// alone and sees exactly what a walk of its own would, in the same order; one beyond it (a long
+// push out of an overlap) walks the broadphase itself. Each move makes some five queries.
+struct Neighbours {
+    bool valid = false;
+    btDbvtVolume reach;
+    std::vector<btBroadphaseProxy*> proxies;
+
+    void Gather(btBroadphaseInterface& broadphase, const btVector3& mn, const btVector3& mx) {
+        struct Collect final : btBroadphaseAabbCallback {
+            std::vector<btBroadphaseProxy*>& out;
+            explicit Collect(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+                return true;
+            }
+        } collect(proxies);
+        proxies.clear();
+        reach = btDbvtVolume::FromMM(mn, mx);
+        broadphase.aabbTest(mn, mx, collect);
+        valid = true;
+    }
+    // Calls visit(proxy) for every entry whose box meets mn..mx, as the broadphase's aabbTest does.
+    template <class F>
+    void ForEachIn(btBroadphaseInterface& broadphase, const btVector3& mn, const btVector3& mx,
+                   F&& visit) const {
+        const btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+        if (valid && reach.Contain(box)) {
+            for (btBroadphaseProxy* p : proxies)
+                if (Intersect(static_cast<const btDbvtProxy*>(p)->leaf->volume, box)) visit(p);
+            return;
+        }
+        struct Each final : btBroadphaseAabbCallback {
+            F& f;
+            explicit Each(F& v) : f(v) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                f(const_cast<btBroadphaseProxy*>(proxy));
+                return true;
+            }
+        } each(visit);
+        broadphase.aabbTest(mn, mx, each);
+    }
+};
+// One move at a time: Move calls nothing that moves another.
+thread_local Neighbours neighbours;
 
 void CheckAtLeastZero(float value, const char* what) {
     if (std::isfinite(value) && value >= 0) return;
@@ -208,36 +287,9 @@ geom::Capsule CharacterController::WorldCapsule(const Pose& pose) const {
     return {pose.position - Vector3::up() * half, pose.position + Vector3::up() * half, r};
 }
 
-void CharacterController::Refresh() {
-    world_ = WorldCapsule(pose());
-}
-
 std::unique_ptr<btCollisionShape> CharacterController::MakeShape(Vector3 scale, bool) const {
     geom::Capsule c = WorldCapsule({Vector3::zero(), Quaternion::identity(), scale});
     return std::make_unique<btCapsuleShape>(c.r, (c.b - c.a).magnitude());
-}
-
-void CharacterController::WorldAabb(Vector3& min, Vector3& max) const {
-    world_.Aabb(min, max);
-}
-
-bool CharacterController::CastRay(Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) const {
-    return world_.Cast(origin, dir, 0, maxDistance, hit.distance, hit.point, hit.normal);
-}
-
-bool CharacterController::CastSphere(Vector3 origin, Vector3 dir, float radius, float maxDistance,
-                                     ShapeHit& hit) const {
-    return world_.Cast(origin, dir, radius, maxDistance, hit.distance, hit.point, hit.normal);
-}
-
-Vector3 CharacterController::Closest(Vector3 p) const {
-    return world_.Closest(p);
-}
-
-void CharacterController::Triangulate(const Pose& pose, std::vector<Vector3>& verts,
-                                      std::vector<int>& tris) const {
-    geom::Capsule c = WorldCapsule(pose);
-    geom::AppendCapsuleTriangles(c.a, c.b, c.r, verts, tris);
 }
 
 // ---------------------------------------------------------------- moving
@@ -249,12 +301,12 @@ float CharacterController::Sweep(const btConvexShape& shape, Vector3 from, Vecto
     btTransform b(btQuaternion::getIdentity(), bt::ToBt(from + delta));
     SweepCallback cb(object_.get(), bt::ToBt(delta));
     btVector3 mn, mx, mn2, mx2;
-    shape.getAabb(a, mn, mx);
-    shape.getAabb(b, mn2, mx2);
+    BoundsOf(shape, a, mn, mx);
+    BoundsOf(shape, b, mn2, mx2);
     mn.setMin(mn2);
     mx.setMax(mx2);
-    SweepVisitor visit(shape, a, b, cb);
-    physics_->broadphase_->aabbTest(mn, mx, visit);
+    SweepVisitor visit(shape, a, b, cb, mn, mx);
+    neighbours.ForEachIn(*physics_->broadphase_, mn, mx, [&](btBroadphaseProxy* p) { visit.process(p); });
     if (!cb.hasHit()) return 1;
     normal = geom::UnitOr(bt::FromBt(cb.normal), Vector3::up());
     if (point) *point = bt::FromBt(cb.point);
@@ -267,7 +319,11 @@ Vector3 CharacterController::SurfaceBelow(Vector3 contact, Vector3 center, Vecto
     Vector3 inward = geom::UnitOr(Vector3{center.x - contact.x, 0, center.z - contact.z}, Vector3::zero());
     Vector3 from = contact + inward * 1e-3f + Vector3::up() * 0.05f;
     RaycastHit hit;
-    if (physics_->Raycast(from, Vector3::down(), hit, 0.1f) && hit.collider != this) return hit.normal;
+    const size_t inserts = physics_->insertsSinceOptimize_;
+    const bool struck = physics_->Raycast(from, Vector3::down(), hit, 0.1f);
+    // The query may have rebalanced the broadphase after a level's load: its order is new.
+    if (physics_->insertsSinceOptimize_ < inserts) neighbours.valid = false;
+    if (struck && hit.collider != this) return hit.normal;
     return fallback;
 }
 
@@ -289,7 +345,12 @@ void CharacterController::Recover(Vector3& center) {
     for (int i = 0; i < kMaxRecoveries; ++i) {
         object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::ToBt(center)));
         PenetrationCallback cb(object_.get());
-        physics_->dynamics_->contactTest(object_.get(), cb);
+        // Bullet's contactTest, over the move's neighbours.
+        neighbours.ForEachIn(*physics_->broadphase_, cb.mn, cb.mx, [&](btBroadphaseProxy* p) {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (other != object_.get() && cb.needsCollision(other->getBroadphaseHandle()))
+                physics_->dynamics_->contactPairTest(object_.get(), other, cb);
+        });
         if (cb.pushes.empty()) return;
         btVector3 push(0, 0, 0);
         for (const auto& p : cb.pushes) push += p.dir * (p.depth + skinWidth_ * 0.5f);
@@ -333,6 +394,18 @@ int CharacterController::Move(Vector3 motion) {
     if (!shape_ || shapeDirty_ || shapeScale_ != pose().scale) owned = MakeShape(pose().scale, false);
     const auto& shape = static_cast<const btConvexShape&>(owned ? *owned : *shape_);
     const Vector3 start = pose().position;
+    {
+        // Everything the move's queries can reach: lifts, walks and drops by the motion, the step
+        // and the skin.
+        btVector3 mn, mx;
+        BoundsOf(shape, btTransform(btQuaternion::getIdentity(), bt::ToBt(start)), mn, mx);
+        const btScalar grow = motion.magnitude() + 2 * stepOffset_ + 4 * skinWidth_ + btScalar(0.05);
+        const btVector3 e(grow, grow, grow);
+        neighbours.Gather(*physics_->broadphase_, mn - e, mx + e);
+    }
+    struct Forget {
+        ~Forget() { neighbours.valid = false; }
+    } forget;
     Vector3 center = start;
     Recover(center);
     const Vector3 recovered = center;
@@ -380,7 +453,7 @@ int CharacterController::Move(Vector3 motion) {
     Vector3 end = run(walking ? stepOffset_ : 0.0f, flags, ground, groundPoint);
     // A step is what the feet can reach with stepOffset and stand on; a higher ledge caught by the
     // rounded bottom, or a slope too steep to walk, is not climbed.
-    float feet = recovered.y - (world_.b.y - world_.a.y) * 0.5f - world_.r;
+    float feet = recovered.y - (worldCapsule().b.y - worldCapsule().a.y) * 0.5f - worldCapsule().r;
     if (walking && stepOffset_ > 0 && (flags & CollisionFlags::Below) && end.y > recovered.y + 1e-4f &&
         (ground.y < walkable || groundPoint.y > feet + stepOffset_ + skinWidth_)) {
         flags = CollisionFlags::None;

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/physics/collider.h"
-#include "engine/physics/geometry.h"
+#include "engine/physics/capsule_shape.h"
 
 class btConvexShape;
 
@@ -18,7 +17,7 @@ struct CollisionFlags {
 // along what it meets, climbs steps up to stepOffset and slopes up to slopeLimit, and reports
 // whether it stands on something. It is a collider like the others: casts hit it, triggers see it
 // and bodies bounce off it. Gravity is the caller's job with Move; SimpleMove applies it.
-class CharacterController final : public Collider {
+class CharacterController final : public CapsuleShapedCollider {
 public:
     float radius() const { return radius_; }
     void SetRadius(float value);  // throws FieldError when negative
@@ -48,18 +47,11 @@ public:
     static void Reflect(TypeBuilder<CharacterController>& t);
 
 protected:
-    void Refresh() override;
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale, bool convex) const override;
-    void WorldAabb(Vector3& min, Vector3& max) const override;
-    bool CastRay(Vector3 origin, Vector3 dir, float maxDistance, ShapeHit& hit) const override;
-    bool CastSphere(Vector3 origin, Vector3 dir, float radius, float maxDistance,
-                    ShapeHit& hit) const override;
-    Vector3 Closest(Vector3 p) const override;
-    void Triangulate(const Pose& pose, std::vector<Vector3>& verts, std::vector<int>& tris) const override;
+    geom::Capsule WorldCapsule(const Pose& pose) const override;
     bool Upright() const override { return true; }
 
 private:
-    geom::Capsule WorldCapsule(const Pose& pose) const;
     // The share of `delta` the capsule centred at `from` can travel; `normal` faces the capsule.
     float Sweep(const btConvexShape& shape, Vector3 from, Vector3 delta, Vector3& normal,
                 Vector3* point = nullptr) const;
@@ -77,7 +69,6 @@ private:
     float stepOffset_ = 0.3f;
     float slopeLimit_ = 45.0f;
     float skinWidth_ = 0.01f;
-    geom::Capsule world_;
 
     bool grounded_ = false;
     Vector3 velocity_;

@@ -453,7 +453,11 @@ std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 d
     if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
     Vector3 d = direction / len;
     PrepareQueries();
+    // The unsorted hits, in memory kept from the last cast.
+    thread_local std::vector<std::pair<RaycastHit, uint64_t>> spare;
     std::vector<std::pair<RaycastHit, uint64_t>> hits;
+    hits.swap(spare);
+    hits.clear();
     auto visit = [&](Collider& c) {
         if (!Accepts(c, layerMask, queryTriggers)) return;
         ShapeHit h;
@@ -463,6 +467,8 @@ std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 d
     };
     ForEachAlong(origin, d, maxDistance, radius, visit);
     SortHits(hits, out);
+    hits.clear();
+    spare.swap(hits);
     return out;
 }
 
@@ -567,12 +573,13 @@ void Physics::OnFixedStep(World&, double dt) {
 }
 
 void Physics::DropPairsOf(uint64_t serial) {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.first == serial || it->first.second == serial)
-            it = pairs_.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(pairs_, [&](const auto& p) { return p.first.first == serial || p.first.second == serial; });
+}
+
+bool Physics::HasPair(const PairList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const auto& p, const PairKey& k) { return p.first < k; });
+    return it != list.end() && it->first == key;
 }
 
 void Physics::UpdateTriggers() {
@@ -581,7 +588,9 @@ void Physics::UpdateTriggers() {
     // then: level triggers resting on the floor are not tested again every step.
     const uint64_t since = triggersCheckedAt_;
     triggersCheckedAt_ = changes_;
-    std::map<PairKey, TriggerPair> now;
+    PairList now;
+    now.swap(pairsFound_);
+    now.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& t = *colliders_[i].collider;
         if (!t.isTrigger_) continue;
@@ -589,10 +598,13 @@ void Physics::UpdateTriggers() {
             if (&o == &t || &o.gameObject() == &t.gameObject()) return;
             if (t.body_.Get() && t.body_.Get() == o.body_.Get()) return;
             PairKey key = std::minmax(t.serial_, o.serial_);
-            if (now.count(key)) return;  // two triggers: found from the other side already
+            // Two triggers: found from the other side already (that one came first, so it stays).
+            if (o.isTrigger_ &&
+                std::any_of(now.begin(), now.end(), [&](const auto& p) { return p.first == key; }))
+                return;
             bool touching;
             if (since != 0 && t.changedAt_ <= since && o.changedAt_ <= since) {
-                touching = pairs_.count(key) != 0;
+                touching = HasPair(pairs_, key);
             } else if (int quick = QuickTouch(*t.object_, *o.object_); quick >= 0) {
                 touching = quick == 1;
             } else {
@@ -600,16 +612,22 @@ void Physics::UpdateTriggers() {
                 dynamics_->contactPairTest(t.object_.get(), o.object_.get(), touch);
                 touching = touch.touching;
             }
-            if (touching) now.emplace(key, TriggerPair{&t, &o});
+            if (touching) now.push_back({key, TriggerPair{&t, &o}});
         };
         ForEachInBox(t.aabbMin_, t.aabbMax_, visit);
     }
+    // Keys are unique (a trigger meets a collider once, and a pair of triggers was kept once).
+    std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Exits, then enters and stays, each in the order the colliders joined.
-    std::vector<std::pair<TriggerPair, EventKind>> events;
+    std::vector<std::pair<TriggerPair, int>> events;
+    events.swap(triggerEvents_);
+    events.clear();
     for (auto& [key, pair] : pairs_)
-        if (!now.count(key)) events.push_back({pair, kExit});
-    for (auto& [key, pair] : now) events.push_back({pair, pairs_.count(key) ? kStay : kEnter});
-    pairs_ = std::move(now);
+        if (!HasPair(now, key)) events.push_back({pair, kExit});
+    for (auto& [key, pair] : now) events.push_back({pair, HasPair(pairs_, key) ? kStay : kEnter});
+    pairs_.swap(now);
+    now.clear();
+    pairsFound_.swap(now);
     for (auto& [pair, kind] : events) {
         // A callback earlier in this step may have taken one of them out: it says nothing more.
         Collider* a = pair.a.Get();
@@ -619,14 +637,20 @@ void Physics::UpdateTriggers() {
         if (!a->physics_ || !b->physics_) continue;
         Deliver(*b, *a, kind);
     }
+    events.clear();
+    triggerEvents_.swap(events);
 }
 
 void Physics::Deliver(Collider& self, Collider& other, int kind) {
     GameObject& object = self.gameObject();
     if (!object.activeInHierarchy()) return;
+    // Taken first: a callback may add or remove components.
     std::vector<Ref<Component>> targets;
+    targets.swap(deliverTo_);
+    targets.clear();
+    const Transform* transform = &object.transform();
     for (Component* c : object.components())
-        if (!dynamic_cast<Transform*>(c)) targets.emplace_back(c);
+        if (c != transform) targets.emplace_back(c);
     static const char* const kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     for (const Ref<Component>& r : targets) {
         Component* c = r.Get();
@@ -641,6 +665,8 @@ void Physics::Deliver(Collider& self, Collider& other, int kind) {
                 c->OnTriggerExit(other);
         });
     }
+    targets.clear();
+    deliverTo_.swap(targets);
 }
 
 }  // namespace ss

@@ -126,6 +126,10 @@ private:
         Ref<Collider> a, b;  // `a` is a trigger
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
+    // Trigger pairs by key, sorted: flat so the trigger pass of a step allocates nothing once its
+    // lists have grown.
+    using PairList = std::vector<std::pair<PairKey, TriggerPair>>;
+    static bool HasPair(const PairList& list, const PairKey& key);
 
     void Register(Collider& c);
     void Unregister(Collider& c, bool teardown);
@@ -174,7 +178,9 @@ private:
 
     std::vector<Entry> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::map<PairKey, TriggerPair> pairs_;
+    PairList pairs_, pairsFound_;  // touching at the last trigger pass; the pass's own list
+    std::vector<std::pair<TriggerPair, int>> triggerEvents_;
+    std::vector<Ref<Component>> deliverTo_;
     std::vector<std::pair<const btDbvtNode*, float>> stack_;  // for tree walks
     uint64_t nextSerial_ = 0;
     uint64_t changes_ = 0;            // counts collider moves, reshapes and insertions

@@ -1,17 +1,39 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include "engine/core/world.h"
 
 namespace ss {
 
 Camera* Camera::Main(World& world) {
+    // Asked every frame: a walk that stops at the tagged camera and keeps no list.
     Camera* first = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->gameObject().CompareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    Camera* tagged = nullptr;
+    world.Visit([&](GameObject& o) {
+        for (Component* c : o.components()) {
+            auto* camera = c->As<Camera>();
+            if (!camera || !camera->enabled()) continue;
+            if (o.CompareTag("MainCamera")) {
+                tagged = camera;
+                return false;
+            }
+            if (!first) first = camera;
+        }
+        return true;
+    });
+    return tagged ? tagged : first;
+}
+
+std::optional<Vector2> Camera::WorldToScreenPoint(Vector3 point, Vector2 screenSize) const {
+    const Transform& t = transform();
+    const Vector3 v = Quaternion::Inverse(t.rotation().normalized()) * (point - t.position());
+    const float nearPlane = nearClipPlane > 0 ? nearClipPlane : 0.3f;
+    if (!(v.z >= nearPlane) || screenSize.x <= 0 || screenSize.y <= 0) return std::nullopt;
+    const float cot = 1.0f / std::tan(Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+    const float aspect = screenSize.x / screenSize.y;
+    const float nx = v.x * cot / aspect / v.z, ny = v.y * cot / v.z;
+    return Vector2{(nx + 1) * 0.5f * screenSize.x, (ny + 1) * 0.5f * screenSize.y};
 }
 
 void Camera::Awake() {

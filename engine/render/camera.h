@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 
@@ -18,6 +20,10 @@ public:
 
     // The enabled camera tagged "MainCamera", else the first enabled one; null if there is none.
     static Camera* Main(World& world);
+
+    // Where a world point shows on a screen of `screenSize` pixels (origin bottom-left), as the
+    // scene renderer projects it; nothing for a point that is not in front of the near plane.
+    std::optional<Vector2> WorldToScreenPoint(Vector3 point, Vector2 screenSize) const;
 
     void Awake() override;
     static void Reflect(TypeBuilder<Camera>& t);

@@ -57,11 +57,17 @@ void AiAnimationSwitch::OnAgentDeath() {
     if (Animator* a = FindAnimator(); a && Has(*a, deathTrigger)) a->SetTrigger(deathTrigger);
 }
 
+void AiAnimationSwitch::OnAgentHit() {
+    if (Animator* a = FindAnimator(); a && a->isActiveAndEnabled() && Has(*a, hitTrigger))
+        a->SetTrigger(hitTrigger);
+}
+
 void AiAnimationSwitch::Reflect(TypeBuilder<AiAnimationSwitch>& t) {
     t.Field("animator", &AiAnimationSwitch::animator)
         .Field("speedParameter", &AiAnimationSwitch::speedParameter)
         .Field("shootParameter", &AiAnimationSwitch::shootParameter)
         .Field("deathTrigger", &AiAnimationSwitch::deathTrigger)
+        .Field("hitTrigger", &AiAnimationSwitch::hitTrigger)
         .Method("OnAgentDeath", &AiAnimationSwitch::OnAgentDeath);
 }
 

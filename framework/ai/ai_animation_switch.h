@@ -7,7 +7,7 @@ namespace ss {
 
 class Animator;
 
-// Drives the agent body's animator from the agent: speed, firing and the death trigger. While it
+// Drives the agent body's animator from the agent: speed, firing, the hit and death triggers. While it
 // is disabled the body's animator is disabled too, so the game can hold enemies still.
 class AiAnimationSwitch : public Behaviour {
 public:
@@ -16,9 +16,12 @@ public:
     std::string speedParameter = "Speed";
     std::string shootParameter = "Shoot";
     std::string deathTrigger = "Die";
+    std::string hitTrigger = "Hit";  // a flinch at each hit it lives through
 
     // The behaviour's death message.
     void OnAgentDeath();
+    // From the behaviour, at each hit while alive.
+    void OnAgentHit();
 
     Animator* FindAnimator();
     void Start() override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "framework/ai/ai_animation_switch.h"
 #include "framework/ai/ai_cover_point.h"
 #include "framework/ai/ai_gun.h"
 #include "framework/ai/ai_hooks.h"
@@ -129,6 +130,8 @@ void AiBehaviour::Alert() {
 
 void AiBehaviour::OnDamaged(float /*amount*/) {
     if (state_ == AiState::Dead || !isActiveAndEnabled()) return;
+    if (auto* body = GetComponent<AiAnimationSwitch>(); body && body->isActiveAndEnabled())
+        body->OnAgentHit();
     Alert();
     if (dodgeChance_ <= 0 || now() < nextDodge_ || !(random().value() < dodgeChance_)) return;
     nextDodge_ = now() + dodgeCooldown;

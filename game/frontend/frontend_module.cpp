@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "game/frontend/btn_campaign_animation_controller.h"
 #include "game/frontend/disable_obj_on_disable_mm.h"
+#include "game/frontend/gait_switch.h"
 #include "game/frontend/languages.h"
 #include "game/frontend/level_selection_script.h"
 #include "game/frontend/main_menu_manager.h"
@@ -25,6 +26,7 @@ void InstallFrontend(World& world) {
     r.Register<MMScreenAnimSoundHandler>("MMScreenAnimSoundHandler");
     r.Register<PlayerMOvementInMMScript>("PlayerMOvementInMMScript");
     r.Register<MMPlayerAnimationTriggerer>("MMPlayerAnimationTriggerer");
+    r.Register<GaitSwitch>("GaitSwitch");
     r.Register<MMEnemyHandlerScript>("MMEnemyHandlerScript");
     r.Register<MMWeaponSoundHandlerScript>("MMWeaponSoundHandlerScript");
     r.Register<DisableObjOnDisableMM>("DisableObjOnDisableMM");

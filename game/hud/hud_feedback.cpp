@@ -13,6 +13,7 @@
 #include "framework/fps/weapon.h"
 #include "framework/fps/weapon_handler.h"
 #include "game/hud/floating_text_spread.h"
+#include "game/hud/name_tag.h"
 #include "game/hud/weapon_feel.h"
 
 namespace ss {
@@ -21,6 +22,7 @@ void InstallHudFeedback(World& world) {
     world.registry().Register<HudFeedback>("HudFeedback");
     world.registry().Register<FloatingTextSpread>("FloatingTextSpread");
     world.registry().Register<WeaponFeel>("WeaponFeel");
+    world.registry().Register<NameTag>("NameTag");
     auto* feedback = &world.AddService(std::make_unique<HitFeedback>());
     if (auto* fps = world.GetService<FpsHooks>()) {
         fps->shotHit = [feedback, previous = std::move(fps->shotHit)](ShotHit& hit) {

@@ -11,6 +11,7 @@
 #include "game/player/grenade_destroyer_.h"
 #include "game/player/grenade_sound_handler.h"
 #include "game/player/headbobber.h"
+#include "game/player/headbobber_input.h"
 #include "game/player/in_game_weapon_pickup_script.h"
 #include "game/player/level_manager_script.h"
 #include "game/player/machine_gun_reloading_effect.h"
@@ -51,6 +52,7 @@ void InstallPlayer(World& world) {
     r.Register<ShootScript>("ShootScript");
     r.Register<TracerScript>("TracerScript");
     r.Register<Headbobber>("Headbobber");
+    r.Register<HeadbobberInput>("HeadbobberInput");
     // Gameplay audio
     r.Register<GamePlaySoundHandler>("GamePlaySoundHandler");
     r.Register<VoiceOverHandler>("VoiceOverHandler");

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,10 +23,14 @@ struct Mix {
     double seconds = 0;
 };
 
-Mix Measure(const std::filesystem::path& file) {
+std::shared_ptr<AudioClip> ReadWav(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto clip = ParseWav(std::as_bytes(std::span(bytes.data(), bytes.size())), file.string());
+    return ParseWav(std::as_bytes(std::span(bytes.data(), bytes.size())), file.string());
+}
+
+Mix Measure(const std::filesystem::path& file) {
+    auto clip = ReadWav(file);
     Mix m;
     m.seconds = clip->length();
     const size_t win = static_cast<size_t>(clip->frequency) / 10;
@@ -63,7 +69,7 @@ struct Played {
     double menu = 0, level = 0;  // seconds at which the menu and level 1 began
 };
 
-Played PlayLevelOne(const test::TempDir& dir, bool sound) {
+Played PlayLevelOne(const test::TempDir& dir, bool sound, const std::string& content = SS_CONTENT_DIR) {
     Played p;
     const auto profile = dir / "p.db", wav = dir / "mix.wav", events = dir / "events.jsonl";
     // A first frame makes the profile; the menu's first-run sound setting is marked as done.
@@ -72,7 +78,8 @@ Played PlayLevelOne(const test::TempDir& dir, bool sound) {
     SetPref(profile, "isSound", sound ? 1 : 0);
     auto run = test::RunGame({"--headless", "--autoplay", "--missions", "1", "--seed", "1", "--profile",
                               profile.string(), "--audio-out", wav.string(), "--events", events.string(),
-                              "--log", (dir / "log").string()});
+                              "--log", (dir / "log").string(), "--record", (dir / "rec.jsonl").string(),
+                              "--content", content});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     p.mix = Measure(wav);
     p.menu = EventFrame(events, "Main Menu") / 60.0;
@@ -111,6 +118,111 @@ TEST(AudioOutTest, LevelOneSoundsAsPlayedAndSoundOffKeepsTheMusicOut) {
     ASSERT_GT(b.level, b.menu);
     EXPECT_LT(Loudest(b.mix, b.menu + 0.2, b.level - 0.2), 1e-4) << "menu music with the sound off";
     EXPECT_LT(Quietest(b.mix, b.level + 0.5, b.level + 2), 1e-4) << "level music with the sound off";
+}
+
+// The game's content with some sounds made silent: the same run then differs from the one as
+// played by exactly those sounds.
+std::string ContentWithout(const test::TempDir& dir, const std::vector<std::string>& sounds) {
+    const auto root = dir / "content";
+    std::filesystem::copy(SS_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    for (const std::string& name : sounds) {
+        const auto file = root / "audio" / (name + ".wav");
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t data = text.find("data");
+        EXPECT_NE(data, std::string::npos) << file;
+        if (data == std::string::npos) continue;
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(data) + 8, bytes.end(), '\0');
+        f.seekp(0);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    return root.string();
+}
+
+// Where two mixes of the same run differ: the starts (seconds) of each stretch of difference
+// that follows at least 0.15 s of none (a burst of shots is one stretch).
+std::vector<double> Onsets(const std::filesystem::path& a, const std::filesystem::path& b) {
+    auto x = ReadWav(a), y = ReadWav(b);
+    EXPECT_EQ(x->samples(), y->samples());
+    std::vector<double> out;
+    double last = -1;
+    const size_t n = static_cast<size_t>(std::min(x->samples(), y->samples()));
+    for (size_t i = 0; i < n; ++i) {
+        if (std::abs(x->data[i * 2] - y->data[i * 2]) < 64) continue;
+        const double t = static_cast<double>(i) / x->frequency;
+        if (last < 0 || t - last > 0.15) out.push_back(t);
+        last = t;
+    }
+    return out;
+}
+
+// The player's input of each frame, from the recording (its "fps" lines hold the changes).
+struct Held {
+    std::vector<std::pair<int, Json>> changes;
+    const Json* At(int frame) const {
+        const Json* now = nullptr;
+        for (const auto& [f, state] : changes)
+            if (f <= frame) now = &state;
+        return now;
+    }
+};
+Held ReadInput(const std::filesystem::path& recording) {
+    Held h;
+    std::ifstream in(recording);
+    for (std::string line; std::getline(in, line);) {
+        Json j = Json::parse(line);
+        if (j.contains("fps")) h.changes.emplace_back(j["frame"].get<int>(), j["fps"]);
+    }
+    return h;
+}
+
+int Count(const std::filesystem::path& log, const std::string& text) {
+    std::ifstream in(log);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+// The player's own footsteps sound as he walks, one per "F steps", and his gunfire as he fires.
+TEST(AudioOutTest, FootstepsWhileThePlayerWalksAndGunfireWhenHeFires) {
+    test::TempDir played, noSteps, noShots;
+    PlayLevelOne(played, true);
+    PlayLevelOne(noSteps, true, ContentWithout(noSteps, {"footstep_1", "footstep_2"}));
+    PlayLevelOne(noShots, true, ContentWithout(noShots, {"rifle_shot"}));
+    const Held input = ReadInput(played / "rec.jsonl");
+    // The frame a sound that starts at `t` was started in (the mix runs on the game's clock).
+    auto frameOf = [](double t) { return static_cast<int>(std::lround(t * 60)); };
+
+    // Before the player has control, the opening episode's squad mate lands with a footstep.
+    ASSERT_FALSE(input.changes.empty());
+    std::vector<double> steps = Onsets(played / "mix.wav", noSteps / "mix.wav");
+    const auto before = std::partition(steps.begin(), steps.end(),
+                                       [&](double t) { return frameOf(t) < input.changes.front().first; });
+    EXPECT_EQ(before - steps.begin(), 1) << "the squad mate's landing";
+    steps.erase(steps.begin(), before);
+    ASSERT_GE(steps.size(), 3u) << "the bot walks to its fights";
+    EXPECT_EQ(static_cast<int>(steps.size()), Count(played / "log", "F steps"));
+    for (double t : steps) {
+        const Json* now = input.At(frameOf(t));
+        ASSERT_NE(now, nullptr) << "a footstep at " << t << " s, before the player had any input";
+        const Json& move = (*now)["move"];
+        EXPECT_GT(std::abs(move[0].get<double>()) + std::abs(move[1].get<double>()), 0)
+            << "a footstep at " << t << " s while the player stood";
+    }
+
+    // The fresh profile's rifle; the attract soldier in the menu fires one too, before the level.
+    std::vector<double> shots = Onsets(played / "mix.wav", noShots / "mix.wav");
+    shots.erase(shots.begin(), std::partition(shots.begin(), shots.end(), [&](double t) {
+                    return frameOf(t) < input.changes.front().first;
+                }));
+    ASSERT_GE(shots.size(), 1u) << "the player's bursts";
+    for (double t : shots) {
+        bool firing = false;  // the fire button held in the frames up to the shot
+        for (int f = frameOf(t) - 2; f <= frameOf(t); ++f)
+            if (const Json* now = input.At(f)) firing |= (*now)["fire"].get<bool>();
+        EXPECT_TRUE(firing) << "a rifle shot at " << t << " s without the fire button";
+    }
 }
 
 }  // namespace

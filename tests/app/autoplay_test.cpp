@@ -125,11 +125,14 @@ TEST(Autoplay, LostMissionFailsTheRun) {
     ASSERT_TRUE(world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front()));
     std::ostringstream out;
     Autoplay bot(*world, o, out);
+    // Killed a few seconds into the level, long before the bot could have won it.
     bool killed = false;
+    double arrived = -1;
     for (int frame = 0; frame < 60 * 300 && bot.BeforeFrame(); ++frame) {
         world->Step(o.frameTime);
-        if (auto* player = world->FindObjectOfType<PlayerDamageHandler>();
-            player && !killed && world->time().time > 20) {
+        auto* player = world->FindObjectOfType<PlayerDamageHandler>();
+        if (player && arrived < 0) arrived = world->time().time;
+        if (player && !killed && world->time().time > arrived + 3) {
             player->Damage(1e6f);
             killed = true;
         }

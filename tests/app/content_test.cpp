@@ -260,7 +260,7 @@ const BrokenContent kBroken[] = {
     {"PopupDoesNotStartInAClip", "scenes/1_scifi1.json",
      [](Json& d) {
          ComponentOf(ObjectAt(d, "/MainCanvas/PopupText"), "Animator")["controller"] =
-             "controllers/goon.json";
+             "controllers/goon_trooper.json";
      },
      "scenes/1_scifi1.json", "must start in its pop-up clip"},
     {"BindingToAMissingMethod", "scenes/1_scifi1.json",

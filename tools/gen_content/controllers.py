@@ -1,6 +1,7 @@
 """Animator controllers and the clips of the simple clip players."""
+from .characters import playback
 from .layouts import LAYOUTS
-from .tables import WEAPONS
+from .tables import GOONS, WEAPONS
 
 
 def clip(name, length, loop=False, events=(), curves=()):
@@ -41,12 +42,30 @@ def tr(frm, to, conds=(), exit_time=None, duration=0.1, to_self=None):
     return t
 
 
-def model_state(name, model, clip_name, loop, events=()):
+def model_state(name, model, clip_name, loop, events=(), speed=None, speed_parameter=None):
     """A state playing a clip of a model from tools/make_models.py; looping and events are the controller's."""
     s = {"name": name, "clip": "models/%s.glb#%s" % (model, clip_name), "loop": loop}
+    if speed is not None:
+        s["speed"] = speed
+    if speed_parameter is not None:
+        s["speedParameter"] = speed_parameter
     if events:
         s["events"] = [dict(time=t, function=f, **({"argument": a} if a is not None else {})) for t, f, a in events]
     return s
+
+
+def model_clip(name, model, clip_name, loop, events=(), curves=()):
+    """A clip file for the simple clip player wrapping a model's clip, with events and curves of its own."""
+    c = {"name": name, "model": "models/%s.glb#%s" % (model, clip_name), "loop": loop}
+    if events:
+        c["events"] = [dict(time=t, function=f) for t, f, _ in events]
+    if curves:
+        c["curves"] = list(curves)
+    return c
+
+
+# The speed of the hand-placed soldier's and the walking boss's agents (prefabs.hand_enemy_prefab).
+HAND_AGENT_SPEED = 3.0
 
 
 def controller(params, states, transitions, default):
@@ -60,48 +79,59 @@ SHOT_CYCLE_END = 0.95
 
 
 def controllers(out):
-    # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot and Die.
-    out.put("controllers/goon.json", controller(
-        [("Speed", "float"), ("Shoot", "bool"), ("Die", "trigger")],
-        [model_state("Idle", "soldier", "Idle", True), model_state("Run", "soldier", "Run", True),
-         model_state("Shoot", "soldier", "Shoot", True), model_state("Dead", "soldier", "Death", False)],
-        [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
-         tr("Idle", "Run", [("Speed", "greater", 0.2)]), tr("Run", "Idle", [("Speed", "less", 0.2)]),
-         tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
-         tr("Shoot", "Idle", [("Shoot", "ifNot", None)])], "Idle"))
+    # Spawned soldiers (AI agents): the agent's animation switch writes Speed, Shoot, Hit and Die. The run
+    # cycle plays at the agent's speed over the speed the cycle is made for at the goon's size.
+    for name, t in sorted(GOONS.items()):
+        out.put("controllers/%s.json" % name, controller(
+            [("Speed", "float"), ("Shoot", "bool"), ("Die", "trigger"), ("Hit", "trigger")],
+            [model_state("Idle", "soldier", "Idle", True),
+             model_state("Run", "soldier", "Run", True, speed=playback("soldier", "Run", 1, t["scale"]),
+                         speed_parameter="Speed"),
+             model_state("Shoot", "soldier", "Shoot", True), model_state("Hit", "soldier", "Hit", False),
+             model_state("Dead", "soldier", "Death", False)],
+            [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
+             tr("Idle", "Hit", [("Hit", "if", None)], duration=0.05), tr("Run", "Hit", [("Hit", "if", None)], duration=0.05),
+             tr("Shoot", "Hit", [("Hit", "if", None)], duration=0.05), tr("Hit", "Idle", exit_time=1.0),
+             tr("Idle", "Run", [("Speed", "greater", 0.2)]), tr("Run", "Idle", [("Speed", "less", 0.2)]),
+             tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
+             tr("Shoot", "Idle", [("Shoot", "ifNot", None)])], "Idle"))
     # The hand-placed soldier: booleans Shoot, Run, IsFollow, Attack and the trigger Die; every
     # shooting cycle fires once through the clip event "ShootEvent". The soldier draws "Shoot" anew
     # every frame: Shoot is left only at the end of a cycle, past its shot, so a soldier that keeps
-    # drawing attack keeps firing instead of leaving the state the first frame a draw fails.
+    # drawing attack keeps firing instead of leaving the state the first frame a draw fails. It
+    # runs at its agent's 3 m/s.
     out.put("controllers/soldier.json", controller(
         [("Shoot", "bool"), ("Run", "bool"), ("IsFollow", "bool"), ("Attack", "bool"), ("Die", "trigger")],
-        [state("Idle", clip("idle", 2.0, True, curves=[bob("Model", (0.0, 0.03), 2.0)])),
-         state("Run", clip("run", 0.6, True, curves=[bob("Model", (0.0, 0.12), 0.6)])),
-         state("Shoot", clip("shoot", 0.5, True, events=[(0.25, "ShootEvent", None)],
-                             curves=[curve("Model/Gun", "rotation.x", [(0, 0), (0.27, -10), (0.5, 0)])])),
-         state("Dead", clip("die", 1.2, False, curves=[curve("Model", "rotation.x", [(0, 0), (0.8, -85), (1.2, -90)])]))],
+        [model_state("Idle", "soldier", "Idle", True),
+         model_state("Run", "soldier", "Run", True, speed=playback("soldier", "Run", HAND_AGENT_SPEED)),
+         model_state("Shoot", "soldier", "Shoot", True, events=[(0.25, "ShootEvent", None)]),
+         model_state("Dead", "soldier", "Death", False)],
         [tr("Any", "Dead", [("Die", "if", None)], to_self=False),
          tr("Idle", "Shoot", [("Shoot", "if", None)]), tr("Run", "Shoot", [("Shoot", "if", None)]),
          tr("Shoot", "Run", [("Shoot", "ifNot", None), ("Run", "if", None)], exit_time=SHOT_CYCLE_END),
          tr("Shoot", "Idle", [("Shoot", "ifNot", None), ("Run", "ifNot", None)], exit_time=SHOT_CYCLE_END),
          tr("Idle", "Run", [("Run", "if", None)]), tr("Run", "Idle", [("Run", "ifNot", None)])], "Idle"))
-    # The walking boss: triggers Walk and Idle, layer-0 states "Walk" and "Idle"; it shoots from Idle.
-    # It sends "Walk" every frame it is in reach, "Idle" as well on the frames it draws a shot: the
-    # stance is left only at the end of a cycle, after its shot.
+    # The walking boss: triggers Walk and Idle, layer-0 states "Walk" and "Idle"; it shoots from Idle
+    # (its aiming stance). It sends "Walk" every frame it is in reach, "Idle" as well on the frames it
+    # draws a shot: the stance is left only at the end of a cycle, after its shot.
     out.put("controllers/boss.json", controller(
         [("Walk", "trigger"), ("Idle", "trigger")],
-        [state("Idle", clip("idle_shoot", 0.8, True, events=[(0.4, "ShootEvent", None)],
-                            curves=[curve("Model/Gun", "rotation.x", [(0, 0), (0.42, -12), (0.8, 0)])])),
-         state("Walk", clip("walk", 1.0, True, curves=[bob("Model", (0.0, 0.15), 1.0)]))],
+        [model_state("Idle", "boss", "Aim", True, events=[(0.4, "ShootEvent", None)]),
+         model_state("Walk", "boss", "Walk", True, speed=playback("boss", "Walk", HAND_AGENT_SPEED))],
         [tr("Idle", "Walk", [("Walk", "if", None)], exit_time=SHOT_CYCLE_END),
          tr("Walk", "Idle", [("Idle", "if", None)])], "Idle"))
-    # The robot boss's body: "Die" plays the fall, which starts the dissolve.
+    # The robot boss's body hovers; "Die" plays the fall, which starts the dissolve.
     out.put("controllers/robot.json", controller(
         [("Die", "trigger")],
-        [state("Alive", clip("hover", 1.5, True, curves=[bob("Body", (1.2, 1.35), 1.5)])),
-         state("Dying", clip("die", 1.0, False, events=[(0.9, "StartDissolving", None)],
-                             curves=[curve("Body", "rotation.z", [(0, 0), (0.9, 80)])]))],
+        [model_state("Alive", "robot", "Hover", True),
+         model_state("Dying", "robot", "Fall", False, events=[(0.9, "StartDissolving", None)])],
         [tr("Any", "Dying", [("Die", "if", None)], to_self=False)], "Alive"))
+    # A squad mate standing by (the opening episode's Jack, below the animator that moves him).
+    out.put("controllers/friend.json", controller(
+        [], [model_state("Idle", "friend", "Idle", True)], [], "Idle"))
+    # A mission character standing at ease.
+    out.put("controllers/standing.json", controller(
+        [], [model_state("Idle", "soldier", "Idle", True)], [], "Idle"))
     # The floating damage number starts in its pop-up clip; its length is how long it lives.
     out.put("controllers/floating_text.json", controller(
         [],
@@ -151,9 +181,9 @@ def controllers(out):
     # Menu: the enemy fires back while "isFire" is set; each cycle plays its bullet sound.
     out.put("controllers/mm_enemy.json", controller(
         [("isFire", "bool")],
-        [state("Idle", clip("idle", 2.0, True, curves=[bob("Model", (0.0, 0.03), 2.0)])),
-         state("Fire", clip("fire", 0.4, True, events=[(0.2, "TriggerEnemyBulletSFX", None)],
-                            curves=[curve("Model/Gun", "rotation.x", [(0, 0), (0.2, -10), (0.4, 0)])]))],
+        [model_state("Idle", "soldier", "Idle", True),
+         # The shot cycle in 0.4 s, its bullet sound at the kick.
+         model_state("Fire", "soldier", "Shoot", True, speed=1.25, events=[(0.25, "TriggerEnemyBulletSFX", None)])],
         [tr("Idle", "Fire", [("isFire", "if", None)]), tr("Fire", "Idle", [("isFire", "ifNot", None)])], "Idle"))
     # Menu: the title's entrance with its swoosh (MMScreenAnimSoundHandler.TriggerSFX).
     out.put("controllers/mm_title.json", controller(
@@ -171,13 +201,15 @@ def controllers(out):
         [], "Flip"))
 
     # Clips for the simple clip players (Animation).
-    out.put("controllers/clips/mm_soldier_idle.json",
-            clip("idle", 1.5, True, curves=[bob("Model", (0.0, 0.03), 1.5)]))
+    # The attract soldier's clips wrap the squad mate model's, under the names his triggers play.
+    out.put("controllers/clips/mm_soldier_idle.json", model_clip("idle", "friend", "Idle", True))
+    out.put("controllers/clips/mm_soldier_walk.json", model_clip("walk", "friend", "Walk", True))
     out.put("controllers/clips/mm_soldier_fire.json",
-            clip("fire", 0.25, True, events=[(0.1, "FireShot", None)],
-                 curves=[curve("Model/Weapon", "rotation.x", [(0, 0), (0.1, -6), (0.25, 0)])]))
+            model_clip("fire", "friend", "Shoot", True, events=[(0.1, "FireShot", None)],
+                       curves=[curve("Model/Weapon", "rotation.x", [(0, 0), (0.1, -6), (0.3, 0)])]))
     out.put("controllers/clips/mm_soldier_reload.json",
-            clip("reload", 1.6, False, curves=[curve("Model/Weapon", "rotation.z", [(0, 0), (0.8, 40), (1.6, 0)])]))
+            model_clip("reload", "friend", "Reload", False,
+                       curves=[curve("Model/Weapon", "rotation.z", [(0, 0), (0.75, 40), (1.5, 0)])]))
     out.put("controllers/clips/headshot_pop.json",
             # No event: the level manager hides the logo 0.8 s after the headshot.
             clip("headshot_pop", 0.75, False,

@@ -1,6 +1,7 @@
 """The level table, each level's objects, and the environment scenes that hold 60 levels."""
 import math
 
+from .characters import body, name_tag, name_tag_label
 from .hud import HUD, hud, LM, mission_complete_screen, mission_failed_screen, pause_panel, weapon_panel
 from .layouts import LAYOUTS
 from .objects import bind, C, MAT, MESH, O, prop, snd, solid, tex
@@ -278,9 +279,10 @@ def episode_objects(layout):
         O("Jack", [C("Animator", controller="controllers/jack.json"), C("AudioSource", playOnAwake=False),
                    C("LevelOneManager", jack=".", PathAnimator="../PathAnimator", UI="/MainCanvas/HUD",
                      player="/Player", source=".", breathigSound=snd("player_hurt"),
-                     jumpSoundEffect=snd("footstep_2"), targets="../Route", grenade="/MainCanvas/HUD/BtnGrenade")],
-          [O("Model", [], [prop("Body", (0, 1.0, 0), (0.75, 0.95, 0.55), MAT("menu/jack"), shape="capsule"),
-                           prop("Head", (0, 1.75, 0), (0.4, 0.4, 0.4), MAT("enemies/skin"), shape="sphere")])],
+                     jumpSoundEffect=snd("footstep_2"), targets="../Route", grenade="/MainCanvas/HUD/BtnGrenade"),
+           # His own animator moves him; the model below stands by in its own clip.
+           name_tag("/MainCanvas/NameTags/Jack")],
+          [O("Model", [C("Animator", controller="controllers/friend.json")], body("friend", "characters/friend"))],
           pos=(sx, 0, sz + 6)),
         O("IntroCamera", [C("Camera", fieldOfView=55, depth=1),
                           C("Animation", clip="controllers/clips/intro_camera.json", playAutomatically=True)],
@@ -366,6 +368,8 @@ def env_scene(env):
     levels = [level_instance(env, n) for n in range(1, n_levels + 1)]
 
     hud_root = canvas_root("MainCanvas", [
+        # Under everything else on the canvas: the names over friendly heads, cut at the window's edge.
+        UI("NameTags", "full", (0, 0), (0, 0), [C("Mask")], children=[name_tag_label("Jack", "JACK")]),
         O("LevelManager", [C("AudioSource", playOnAwake=False), C("LevelManagerScript",
             source=".", headshot="/MainCanvas/HeadshotLogo", headshotSoundEffect=snd("headshot"),
             explosionClip=snd("explosion"), fireEffects=[snd("enemy_shot_1"), snd("enemy_shot_2"), snd("enemy_shot_3")],

@@ -32,8 +32,11 @@ def materials(out):
     m("enemies/goon_red", [0.6, 0.16, 0.14, 1])
     m("enemies/goon_camo", [0.22, 0.32, 0.18, 1])
     m("enemies/boss_crimson", [0.55, 0.05, 0.08, 1])
+    # The models' own palettes show as they are: the squad mates' uniform, the boss's armour.
+    m("characters/friend", [1, 1, 1, 1])
+    m("characters/boss", [1, 1, 1, 1])
     m("enemies/boss_chrome", [0.75, 0.78, 0.82, 1], shader="Metallic")
-    m("enemies/robot_dissolve", [0.5, 0.55, 0.65, 1], shader="Dissolve", floats={"_Progress": 1.0})
+    m("enemies/robot_dissolve", [0.9, 0.93, 1, 1], shader="Dissolve", floats={"_Progress": 1.0})
     m("enemies/skin", [0.85, 0.68, 0.55, 1])
     m("enemies/gun", [0.12, 0.12, 0.13, 1])
     # Weapons, props and effects.

@@ -1,6 +1,7 @@
 """The main menu scene: its panels and the attract stage behind them."""
 from .objects import ACTIVATE_BINDING, bind, C, MAT, MESH, O, opens, prop, snd, solid, tex
-from .prefabs import muzzle_flash
+from .characters import body, name_tag, name_tag_label
+from .prefabs import muzzle_flash, RIFLE_MUZZLE
 from .tables import ARMOURY, ENVS, FLAGS, FREE_WEAPONS, SENS_COLORS, WEAPON_BY_ID, WEAPONS_ID
 from .ui import ACCENT, BTN, canvas_root, closer, IMG, label, LIVE_CASH, panel, TXT, UI
 
@@ -191,27 +192,35 @@ def language_panel():
         comps=[closer(".")], color=(0.02, 0.03, 0.05, 0.95))
 
 
+# The right hand's grip in the aiming pose (make_models.py's HELD_GUN).
+HANDS = (0.24, 1.33, 0.48)
+
+
 def attract_stage():
     wps = [(-8, -2), (-8, 6), (8, 6), (8, -2)]
+    flash = muzzle_flash("Muzzle", 0)
+    flash["transform"] = {"position": list(RIFLE_MUZZLE)}
     soldier = O("MMPlayer", [
         C("NavMeshAgent", speed=2.2, radius=0.4, height=1.8, stoppingDistance=0.2),
         C("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.9, 0]),
         C("PlayerMOvementInMMScript", points=["../Waypoints/WP%d" % (i + 1) for i in range(len(wps))]),
         C("Animation", clips=["controllers/clips/mm_soldier_idle.json", "controllers/clips/mm_soldier_fire.json",
-                              "controllers/clips/mm_soldier_reload.json"],
+                              "controllers/clips/mm_soldier_reload.json", "controllers/clips/mm_soldier_walk.json"],
           clip="controllers/clips/mm_soldier_idle.json", playAutomatically=True),
+        # Walks while he goes and stands while he waits, between the clips his zones play.
+        C("GaitSwitch"),
+        name_tag("/MenuCanvas/NameTags/Reyes"),
         C("AudioSource", playOnAwake=False), C("MMWeaponSoundHandlerScript", clips=[snd("rifle_shot")])],
-        [O("Model", [], [
-            prop("Body", (0, 0.95, 0), (0.75, 0.95, 0.55), MAT("menu/soldier"), shape="capsule"),
-            prop("Head", (0, 1.75, 0), (0.4, 0.4, 0.4), MAT("enemies/skin"), shape="sphere"),
+        # The skinned body's skeleton hangs below him, where his clips animate it; the weapons he
+        # shows sit in the hands of the aiming pose.
+        body("friend", "characters/friend", rifle=False) + [O("Model", [], [
             O("Weapon", [C("Animator", controller="controllers/mm_weapon.json")], [
-                prop("Rifle", (0, 0, 0.3), (0.1, 0.14, 0.8), MAT("weapons/metal")),
-                prop("Gatling", (0, 0, 0.35), (0.25, 0.25, 0.9), MAT("weapons/accent"), shape="cylinder"),
-                prop("HMG", (0, 0, 0.35), (0.16, 0.2, 1.0), MAT("weapons/metal"))], pos=(0.3, 1.25, 0.3)),
-            muzzle_flash("Muzzle", 0.8)])],
+                O("Rifle", MESH("models/friend.glb#Gun", MAT("characters/friend"))),
+                O("Gatling", MESH("models/weapon_gatling.glb#gatling", MAT("weapons/model")), active=False),
+                O("HMG", MESH("models/weapon_hmg.glb#hmg", MAT("weapons/model")), active=False)],
+              pos=HANDS),
+            flash])],
         tag="MMPlayer", pos=(wps[0][0], 0, wps[0][1]))
-    soldier["children"][0]["children"][2]["children"][1]["active"] = False
-    soldier["children"][0]["children"][2]["children"][2]["active"] = False
     trig = lambda name, pos, size, **f: O(name, [C("BoxCollider", isTrigger=True, size=list(size),
                                                    center=[0, size[1] / 2 + 0.2, 0]),
                                                  C("MMPlayerAnimationTriggerer", animationList=["idle", "fire", "reload"],
@@ -239,10 +248,8 @@ def attract_stage():
         O("MMEnemy", [C("Animator", controller="controllers/mm_enemy.json"),
                       C("MMEnemyHandlerScript", enemyMuzzle="./Model/Gun/Muzzle", enemyBulletSFX=snd("enemy_shot_1"),
                         targetObj="../MMPlayer", speed=5)],
-          [O("Model", [], [prop("Body", (0, 0.95, 0), (0.75, 0.95, 0.55), MAT("menu/enemy"), shape="capsule"),
-                           prop("Head", (0, 1.75, 0), (0.4, 0.4, 0.4), MAT("enemies/skin"), shape="sphere"),
-                           O("Gun", MESH("cube", MAT("enemies/gun")), [muzzle_flash("Muzzle", 0.55)],
-                             pos=(0.3, 1.25, 0.35), scale=(0.1, 0.14, 0.7))])], pos=(-3, 0, 10), rot=(0, 180, 0)),
+          body("soldier", "menu/enemy") + [O("Model", [], [O("Gun", [], [muzzle_flash("Muzzle", 0)], pos=RIFLE_MUZZLE)])],
+          pos=(-3, 0, 10), rot=(0, 180, 0)),
         O("WeaponStand", [C("SpinLogic"), C("rotateWithTouch")], [
             prop("Rifle", (0, 0, 0), (0.2, 0.3, 1.6), MAT("weapons/metal"))], pos=(4, 2, 0), active=False),
     ])
@@ -309,6 +316,8 @@ def menu_scene():
     canvas = canvas_root("MenuCanvas", [
         manager,
         UI("BG", "full", (0, 0), (0, 0), [IMG("env_scifi1", [1, 1, 1, 0.25], raycast=False)]),
+        # Over the stage behind the menu, under its panels: the attract soldier's name.
+        UI("NameTags", "full", (0, 0), (0, 0), [C("Mask")], children=[name_tag_label("Reyes", "REYES")]),
         topbar, mm, env_panel(), level_panel(), armoury_panel(), settings_panel(), exitp, language_panel(), loading])
     return {"objects": [
         O("MenuCamera", [C("Camera", fieldOfView=50, backgroundColor=[0.05, 0.07, 0.1, 1])], pos=(0, 5, -12),

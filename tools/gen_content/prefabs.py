@@ -1,7 +1,8 @@
 """Prefabs: the player and its weapons, the enemies and the effects."""
-from .controllers import reload_clip_name, RELOAD_KIND
+from .characters import body as model_body, socket
+from .controllers import HAND_AGENT_SPEED, reload_clip_name, RELOAD_KIND
 from .objects import C, MAT, MESH, O, prop, snd
-from .tables import WEAPONS
+from .tables import GOONS, WEAPONS
 from .ui import IMG, RT
 
 
@@ -90,18 +91,9 @@ def player_prefab():
         C("FpsInput"), C("TouchLook"), C("PlayerEventHandler"), C("WeaponHandler", switchTime=0.25),
         C("PlayerDamageHandler", health=100, maxHealth=100, deathSound=snd("player_hurt")),
         C("PainHud", fadeTime=0.5), C("FpsHud"), C("Inventory"), C("AudioSource", playOnAwake=False),
-        C("PlayerManager"), C("ToGetActiveWeaponStatus"), C("AssignWeaponHandlerScript"),
+        C("PlayerManager"), C("ToGetActiveWeaponStatus"), C("AssignWeaponHandlerScript"), C("HeadbobberInput"),
     ], [camera, prop("Body", (0, 0, 0), (0.7, 1.8, 0.7), MAT("menu/soldier"), shape="capsule")],
         tag="Player", layer=8)
-
-
-GOONS = {
-    # name: gun (fireRate, accuracy, damage, range), body scale, agent speed, behaviour tuning
-    "goon_trooper": dict(gun=(2.0, 0.45, 3, 30), scale=1.0, speed=3.2, sight=35, preferred=12, shot="enemy_shot_1"),
-    "goon_scout": dict(gun=(3.0, 0.35, 2, 25), scale=0.92, speed=4.2, sight=40, preferred=9, shot="enemy_shot_2"),
-    "goon_heavy": dict(gun=(1.2, 0.55, 6, 35), scale=1.15, speed=2.6, sight=30, preferred=14, shot="enemy_shot_3"),
-    "goon_elite": dict(gun=(2.5, 0.6, 4, 40), scale=1.05, speed=3.6, sight=45, preferred=16, shot="enemy_shot_1"),
-}
 
 
 def hit_boxes(scale, head_y):
@@ -142,7 +134,7 @@ def goon_prefab(name, t):
     # The level's goon material goes to child 1's body. The soldier model's skeleton hangs below
     # Model (made when the body wakes); the gun sits in
     # the hands of its aiming pose and falls on its own when the soldier dies.
-    body = ([C("Animator", controller="controllers/goon.json")],
+    body = ([C("Animator", controller="controllers/%s.json" % name)],
             [O("Head", pos=(0, 1.72, 0)),
              O("Body", [C("SkinnedMeshRenderer", mesh="models/soldier.glb#Body",
                           materials=[MAT("enemies/goon_grey")])]),
@@ -159,22 +151,22 @@ def goon_prefab(name, t):
 
 def robot_prefab():
     s = 1.5
+    # Its eyes (Head) and the gun's muzzle stay where the agent looks and fires from; the head that
+    # shatters rides on the model's head joint.
     body = ([C("Animator", controller="controllers/robot.json"), C("CapsuleCollider", radius=0.6, height=2.6),
              C("RoboticBossWrapper", m_=MAT("enemies/robot_dissolve"), capsuleCol=".", enemyController="..")],
-            [O("Hips", pos=(0, 1.3, 0)),
-             O("Body", [C("SkinnedMeshRenderer", mesh="capsule", rootBone="../Hips",
-                          materials=[MAT("enemies/robot_dissolve")])], pos=(0, 1.3, 0), scale=(1.1, 1.3, 0.9)),
-             O("Head", MESH("cube", MAT("enemies/boss_chrome")), pos=(0, 2.6, 0), scale=(0.5, 0.4, 0.5)),
-             O("Gun", MESH("cylinder", MAT("enemies/gun")) + [C("Rigidbody", isKinematic=True),
-                                                             C("BoxCollider", size=[1, 1, 1], enabled=False)],
-               [O("Muzzle", pos=(0, 1.0, 0), children=[muzzle_flash("MuzzleFlash", 0)])],
-               pos=(0.8, 1.6, 0.4), rot=(90, 0, 0), scale=(0.2, 0.5, 0.2))])
+            [O("Head", pos=(0, 2.6, 0))] + model_body("robot", "enemies/robot_dissolve", rifle=False) + [
+             socket("robot", "Head", [O("Shell", MESH("models/robot.glb#Head", MAT("enemies/robot_dissolve")))]),
+             O("Gun", MESH("models/robot.glb#Gun", MAT("enemies/gun")) + [
+                 C("Rigidbody", isKinematic=True), C("BoxCollider", size=[0.25, 0.25, 0.8], center=[0, 0, 0.4],
+                                                     enabled=False)],
+               [O("Muzzle", pos=(0, 0, 0.5), children=[muzzle_flash("MuzzleFlash", 0)])], pos=(0.8, 1.6, 0.4))])
     # The death shatters the head and drops the gun; the body falls and dissolves (RoboticBossWrapper),
     # so it is not the mesh that shatters. The body leaves the agent at its death and removes
     # itself once dissolved; the agent's body delay is only the upper bound.
     robot = agent_root("RobotBoss", body, s, 2.4, (4.0, 0.4, 4, 40), "gatling_shot", 45, 15, anim_switch=False,
                        extra=[C("EnemyController", enemyWeapon="./Model/Gun", Weapon="./Model/Gun", Enemy="./Model",
-                                EnemyMesh="./Model/Head", WeaponDestroyerTime=60)])
+                                EnemyMesh="./Model/Armature/Hips/Spine/Chest/Head/Shell", WeaponDestroyerTime=60)])
     robot["children"][0]["layer"] = 2  # the body capsule stops nothing: the hit boxes take the shots
     for c in robot["components"]:
         if c["type"] == "AiBehaviour":
@@ -182,22 +174,26 @@ def robot_prefab():
     return robot
 
 
-def hand_enemy_prefab(name, component, controller_path, health, shot, material, scale=1.0, fields=None):
+# Where the held rifle's muzzle is in the aiming pose, at scale 1 (make_models.py's HELD_GUN).
+RIFLE_MUZZLE = (0.24, 1.34, 1.08)
+
+
+def hand_enemy_prefab(name, component, controller_path, health, shot, model, material, scale=1.0, fields=None):
+    """A soldier or the boss that the levels place: the Animator on the root plays the model's clips
+    on the skeleton below it; Head is where it looks from, Gun holds the muzzle flash."""
     s = scale
     fields = dict(fields or {})
     return O(name, [
         C("CapsuleCollider", radius=0.4 * s, height=1.8 * s, center=[0, 0.9 * s, 0]),
-        C("NavMeshAgent", speed=3.0, radius=0.4, height=1.8 * s, stoppingDistance=1.5),
+        C("NavMeshAgent", speed=HAND_AGENT_SPEED, radius=0.4, height=1.8 * s, stoppingDistance=1.5),
         C("Animator", controller=controller_path),
         C("AudioSource", playOnAwake=False),
         C(component, health=health, maxHealth=health, minDeathDelay=0.1, maxDeathDelay=0.4,
           deathSound=snd("death_cry_2"), GunSound=snd(shot), **fields),
         C("SurfaceIdentifier", surface="Flesh", impactEffect="prefabs/fx/blood.json", impactLifetime=0.5),
-    ], [O("Model", [], [
-        prop("Body", (0, 0.95 * s, 0), (0.75 * s, 0.95 * s, 0.55 * s), MAT(material), shape="capsule"),
-        O("Head", MESH("sphere", MAT("enemies/skin")), pos=(0, 1.75 * s, 0), scale=(0.4 * s,) * 3),
-        O("Gun", MESH("cube", MAT("enemies/gun")), [muzzle_flash("MuzzleFlash", 0.55)],
-          pos=(0.3 * s, 1.25 * s, 0.35), scale=(0.1, 0.14, 0.7))])])
+    ], [O("Model", [], [O("Head", pos=(0, 1.75 * s, 0)),
+                        O("Gun", [], [muzzle_flash("MuzzleFlash", 0)], pos=tuple(v * s for v in RIFLE_MUZZLE))])]
+        + model_body(model, material))
 
 
 def fx_prefabs(out):
@@ -238,17 +234,17 @@ def enemy_prefabs(out):
         out.put("prefabs/enemies/%s.json" % name, goon_prefab(name, t))
     out.put("prefabs/enemies/robot_boss.json", robot_prefab())
     out.put("prefabs/enemies/soldier.json", hand_enemy_prefab(
-        "Soldier", "Soldier", "controllers/soldier.json", 80, "enemy_shot_2", "enemies/goon_camo",
+        "Soldier", "Soldier", "controllers/soldier.json", 80, "enemy_shot_2", "soldier", "enemies/goon_camo",
         fields=dict(head="./Model/Head", AttackDistance=12, FollowDistance=25, AttackProbability=0.4,
                     HitAccuracy=0.35, DamagePoints=3)))
     # The boss follows the player across the whole arena (FollowDistance beyond its diagonal) and
     # stops to shoot once in sight within AttackDistance.
     out.put("prefabs/enemies/boss.json", hand_enemy_prefab(
-        "Boss", "BossAIScript", "controllers/boss.json", 500, "enemy_shot_3", "enemies/boss_crimson", scale=1.35,
+        "Boss", "BossAIScript", "controllers/boss.json", 500, "enemy_shot_3", "boss", "characters/boss", scale=1.35,
         fields=dict(head="./Model/Head", AttackDistance=14, FollowDistance=100, AttackProbability=0.5,
                     HitAccuracy=0.4, DamagePoints=5)))
-    # A mission character at the destination of some levels.
+    # A mission character at the destination of some levels: its taunts turn the model, which
+    # stands at ease in its own clip.
     out.put("prefabs/enemies/commander.json", O("Commander", [
         C("Animator", controller="controllers/taunt.json"), C("MissionObjectModelController")],
-        [O("Model", [], [prop("Body", (0, 1.0, 0), (0.8, 1.0, 0.6), MAT("enemies/boss_crimson"), shape="capsule"),
-                         prop("Head", (0, 1.85, 0), (0.42, 0.42, 0.42), MAT("enemies/skin"), shape="sphere")])]))
+        [O("Model", [C("Animator", controller="controllers/standing.json")], model_body("soldier", "enemies/boss_crimson"))]))

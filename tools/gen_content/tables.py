@@ -89,3 +89,12 @@ ENVS = {
                       trim="scifi3/tree"),
             goons=["goon_trooper", "goon_heavy", "goon_scout", "goon_elite"], power=40, step=0.25),
 }
+
+
+GOONS = {
+    # name: gun (fireRate, accuracy, damage, range), body scale, agent speed, behaviour tuning
+    "goon_trooper": dict(gun=(2.0, 0.45, 3, 30), scale=1.0, speed=3.2, sight=35, preferred=12, shot="enemy_shot_1"),
+    "goon_scout": dict(gun=(3.0, 0.35, 2, 25), scale=0.92, speed=4.2, sight=40, preferred=9, shot="enemy_shot_2"),
+    "goon_heavy": dict(gun=(1.2, 0.55, 6, 35), scale=1.15, speed=2.6, sight=30, preferred=14, shot="enemy_shot_3"),
+    "goon_elite": dict(gun=(2.5, 0.6, 4, 40), scale=1.05, speed=3.6, sight=45, preferred=16, shot="enemy_shot_1"),
+}

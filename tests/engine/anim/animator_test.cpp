@@ -135,6 +135,26 @@ TEST_F(AnimatorTest, CurrentStateReportsNameLengthAndTime) {
     EXPECT_TRUE(logs().Contains("no state \"Jump\" in controllers/test.json", LogLevel::Error));
 }
 
+TEST_F(AnimatorTest, SpeedParameterScalesTheStatesPlaybackAndItsExitTime) {
+    // Walk plays at 2 x Pace; a negative pace stands it still rather than running it backwards.
+    LoadAnimator(R"({"parameters": [{"name": "Pace", "type": "float", "default": 1}],
+        "layers": [{"states": [{"name": "Walk", "clip": {"length": 1, "loop": true}, "speed": 2,
+                                "speedParameter": "Pace"}, {"name": "Stop", "clip": {"length": 1}}],
+                    "transitions": [{"from": "Walk", "to": "Stop", "hasExitTime": true, "exitTime": 3}]}]})");
+    animator().SetFloat("Pace", 0.5f);
+    Frames(16);  // 0.5 s at rate 1
+    EXPECT_NEAR(State().normalizedTime, 0.5, 1e-5);
+    EXPECT_FLOAT_EQ(State().speed, 1);
+    animator().SetFloat("Pace", -3);
+    Frames(8);
+    EXPECT_NEAR(State().normalizedTime, 0.5, 1e-5);
+    animator().SetFloat("Pace", 1.5f);  // rate 3: the exit at 3 passes comes 2.5 passes later
+    Frames(26);                         // 0.8125 s: 2.4375 passes
+    EXPECT_TRUE(State().IsName("Walk"));
+    Frames(1);
+    EXPECT_TRUE(State().IsName("Stop"));
+}
+
 TEST_F(AnimatorTest, EveryLayerRunsItsOwnStateMachine) {
     LoadAnimator(R"({"parameters": [{"name": "Shoot", "type": "trigger"}], "layers": [
         {"states": [{"name": "Walk", "clip": {"length": 1, "loop": true, "curves": [
@@ -295,6 +315,9 @@ TEST_F(AnimatorTest, BadControllerFailsTheSceneLoadNamingFileAndPlace) {
         {R"({"layers": [{"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 2, "function": "X"}]}}]}]})",
          "layers[0].states[0].clip.length: an event or key at 2"},
         {R"({"layers": []})", "layers: a controller needs at least one layer"},
+        {"{" + run +
+             R"(, "layers": [{"states": [{"name": "A", "clip": {"length": 1}, "speedParameter": "Run"}]}]})",
+         "layers[0].states[0].speedParameter: \"Run\" is not a float parameter"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].message);

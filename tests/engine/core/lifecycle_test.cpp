@@ -41,12 +41,29 @@ public:
     }
 };
 
+// Frame callbacks declared every way a type can: privately, inherited from a base between, or
+// not at all.
+class HiddenCallbacks : public Behaviour {
+public:
+    int fixed = 0, updates = 0, late = 0;
+
+private:
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++late; }
+};
+class UpdateFromBase : public Thrower {};
+class NoCallbacks : public Behaviour {};
+
 class LifecycleTest : public test::WorldFixture {
 protected:
     LifecycleTest() {
         world().registry().Register<Probe>("Probe");
         world().registry().Register<Activator>("Activator");
         world().registry().Register<Thrower>("Thrower");
+        world().registry().Register<HiddenCallbacks>("HiddenCallbacks");
+        world().registry().Register<UpdateFromBase, Thrower>("UpdateFromBase");
+        world().registry().Register<NoCallbacks>("NoCallbacks");
         Probe::journal = &journal;
     }
     ~LifecycleTest() override { Probe::journal = nullptr; }
@@ -135,6 +152,26 @@ TEST_F(LifecycleTest, ExceptionIsLoggedWithPathAndFrameGoesOn) {
     EXPECT_EQ(Comp<Thrower>("/Bad").updates, 2);
     EXPECT_TRUE(logs().Contains("exception in Thrower.Update at /Bad: boom", LogLevel::Error));
     EXPECT_EQ(Take(), (Events{"Good.Start", "Good.Update", "Good.Update"}));
+}
+
+TEST_F(LifecycleTest, FrameCallbacksReachEveryTypeThatHasThem) {
+    // The world calls only the callbacks a type has; one it cannot see (private) counts as had.
+    const Registry& r = world().registry();
+    const TypeInfo& none = r.Of<NoCallbacks>();
+    EXPECT_FALSE(none.hasFixedUpdate() || none.hasUpdate() || none.hasLateUpdate());
+    const TypeInfo& inherited = r.Of<UpdateFromBase>();
+    EXPECT_TRUE(inherited.hasUpdate());
+    EXPECT_FALSE(inherited.hasFixedUpdate() || inherited.hasLateUpdate());
+
+    LoadScene(R"({"objects": [{"name": "H", "components": [{"type": "HiddenCallbacks"}]},
+                               {"name": "Q", "components": [{"type": "NoCallbacks"}]},
+                               {"name": "U", "components": [{"type": "UpdateFromBase"}]}]})");
+    Frames(3);
+    auto& hidden = Comp<HiddenCallbacks>("/H");
+    EXPECT_EQ(hidden.updates, 3);
+    EXPECT_EQ(hidden.late, 3);
+    EXPECT_GE(hidden.fixed, 1);
+    EXPECT_EQ(Comp<UpdateFromBase>("/U").updates, 3);
 }
 
 TEST_F(LifecycleTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {

@@ -71,6 +71,41 @@ TEST_F(PhysicsTriggerTest, EnterStayExitReachBothObjectsOncePerFixedStep) {
     EXPECT_EQ(Take(), Counts{});
 }
 
+TEST_F(PhysicsTriggerTest, OverlappingTriggersAreOnePairSeenFromBothSides) {
+    LoadScene(R"({"objects": [
+        {"name": "A", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+        {"name": "B", "transform": {"position": [1.5, 0, 0]},
+         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+        {"name": "Ball", "transform": {"position": [0.8, 0, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.3}, {"type": "TriggerProbe"}]}
+    ]})");
+    Seconds(0.1);
+    Counts c = Take();
+    const int stays = c["A.Stay(B)"];
+    EXPECT_GE(stays, 2);
+    EXPECT_EQ(c, (Counts{{"A.Enter(B)", 1},
+                         {"B.Enter(A)", 1},
+                         {"A.Enter(Ball)", 1},
+                         {"Ball.Enter(A)", 1},
+                         {"B.Enter(Ball)", 1},
+                         {"Ball.Enter(B)", 1},
+                         {"A.Stay(B)", stays},
+                         {"B.Stay(A)", stays},
+                         {"A.Stay(Ball)", stays},
+                         {"Ball.Stay(A)", stays},
+                         {"B.Stay(Ball)", stays},
+                         {"Ball.Stay(B)", stays}}));
+
+    Obj("/B").transform().SetPosition({5, 0, 0});  // away from both
+    Frames(3);
+    c = Take();
+    EXPECT_EQ(c["A.Exit(B)"], 1);
+    EXPECT_EQ(c["B.Exit(A)"], 1);
+    EXPECT_EQ(c["B.Exit(Ball)"], 1);
+    EXPECT_EQ(c["Ball.Exit(B)"], 1);
+    EXPECT_EQ(c.count("A.Exit(Ball)"), 0u);
+}
+
 TEST_F(PhysicsTriggerTest, ADisabledOrDestroyedColliderGoesQuietWithoutExit) {
     LoadScene(kZoneAndBall);
     Obj("/Ball").transform().SetPosition({0.5f, 0, 0});

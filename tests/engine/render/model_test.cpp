@@ -96,6 +96,47 @@ TEST_F(ModelTest, ControllerStateGivesAModelClipItsLoopAndEvents) {
         << "the model's own clip is left as it was";
 }
 
+// The simple clip player names its clips itself: a clip file wraps the model's clip, keeping its
+// pose curves and adding its own name, looping, events and curves.
+TEST_F(ModelTest, ClipFileWrapsAModelClipForTheSimpleClipPlayer) {
+    dir.Write("controllers/clips/bend.json", R"({"name": "bend", "model": "models/column.glb#Bend",
+        "loop": true, "events": [{"time": 0.5, "function": "Step"}],
+        "curves": [{"path": "Gun", "property": "position.y", "keys": [{"time": 0, "value": 1}]}]})");
+    auto clip = world().assets().Load<AnimationClip>("controllers/clips/bend.json");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "bend");
+    EXPECT_TRUE(clip->loop);
+    EXPECT_FLOAT_EQ(clip->length, 1);
+    ASSERT_EQ(clip->events.size(), 1u);
+    const auto& model = *world().assets().Load<Model>("models/column.glb")->FindClip("Bend");
+    ASSERT_EQ(clip->curves.size(), model.curves.size() + 1);
+    EXPECT_EQ(clip->curves.front().path, model.curves.front().path);
+    EXPECT_EQ(clip->curves.back().path, "Gun");
+
+    const struct {
+        const char* json;
+        const char* expected;
+    } bad[] = {
+        {R"({"model": "models/column.glb#Fly"})",
+         "bad.json: model: models/column.glb: the model has no clip \"Fly\""},
+        {R"({"model": "models/column.glb#Bend", "length": 2})",
+         "bad.json: length: the model's clip sets the length"},
+        {R"({"model": 3})", "bad.json: model: expected the path of a model's clip"},
+    };
+    int n = 0;
+    for (const auto& c : bad) {
+        const std::string file = "controllers/clips/" + std::to_string(n++) + "bad.json";
+        dir.Write(file, c.json);
+        std::string what;
+        try {
+            world().assets().Load<AnimationClip>(file);
+        } catch (const ContentError& e) {
+            what = e.what();
+        }
+        EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+    }
+}
+
 // A part that is not there fails the load with the file and the name.
 TEST_F(ModelTest, MissingModelMeshOrClipFailsWithTheFileAndTheName) {
     const struct {

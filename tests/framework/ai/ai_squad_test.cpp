@@ -107,6 +107,31 @@ TEST_F(AiAnimationSwitchTest, ParametersTheControllerLacksAreLeftAlone) {
     EXPECT_FALSE(logs().Contains("no parameter"));
 }
 
+// A hit it lives through makes it flinch; after the lethal one it falls.
+TEST_F(AiAnimationSwitchTest, AHitItLivesThroughFlinchesTheLethalOneFells) {
+    dir.Write("controllers/agent.json", R"({"parameters": [{"name": "Die", "type": "trigger"},
+        {"name": "Hit", "type": "trigger"}], "layers": [{"defaultState": "Alive", "states": [
+            {"name": "Alive", "clip": {"length": 1, "loop": true}}, {"name": "Flinch", "clip": {"length": 0.4}},
+            {"name": "Dead", "clip": {"length": 1}}],
+        "transitions": [{"from": "Any", "to": "Dead", "canTransitionToSelf": false,
+                         "conditions": [{"parameter": "Die", "mode": "if"}]},
+                        {"from": "Alive", "to": "Flinch", "conditions": [{"parameter": "Hit", "mode": "if"}]},
+                        {"from": "Flinch", "to": "Alive", "hasExitTime": true}]}]})");
+    LoadScene(Scene({Level(), Player(0, 10),
+                     Agent("Enemy", 0, 0, R"("idleBehaviour": "Patrol")", R"("accuracy": 0)", 10,
+                           R"(, {"type": "Animator", "controller": "controllers/agent.json"},
+                              {"type": "AiAnimationSwitch"})")}));
+    Seconds(1);
+    Obj("/Enemy/Head").SendMessage("Damage", 2.0f);
+    Frames(1);
+    EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("Flinch"));
+    Seconds(0.5);
+    EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("Alive"));
+    Obj("/Enemy/Head").SendMessage("Damage", 100.0f);
+    Seconds(0.5);
+    EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("Dead"));
+}
+
 // Switching it off holds the body still; on again, it moves again. An animator that content left
 // off stays off: it is not the switch's to start.
 TEST_F(AiAnimationSwitchTest, SwitchingItOffStopsTheAnimatorItDrives) {

@@ -7,6 +7,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "framework/fps/fps_camera.h"
+#include "framework/fps/fps_hooks.h"
+#include "framework/fps/player_damage_handler.h"
 #include "game/player/headbobber.h"
 #include "game/player/sniper_script.h"
 #include "game/player/tracer_script.h"
@@ -175,6 +177,42 @@ TEST_F(WeaponEffectsTest, EachPressLaunchesOneTracerThatGoesAfterItsTime) {
     EXPECT_EQ(tracers(), 1u) << "the first two have gone, the last is still flying";
     Seconds(0.1);
     EXPECT_EQ(tracers(), 0u);
+}
+
+}  // namespace
+}  // namespace ss
+
+namespace ss {
+namespace {
+
+// The player's stick reaches the head bob, so the player hears his own steps: on the ground,
+// alive and while the game runs.
+TEST_F(WeaponEffectsTest, FootstepsSoundWhileThePlayerWalksOnTheGround) {
+    LevelOptions o;
+    o.playerComponents = R"(, {"type": "FpsController"}, {"type": "PlayerDamageHandler", "health": 100},
+        {"type": "HeadbobberInput", "bob": "/Bob"})";
+    o.extraRoots = R"(, {"name": "Floor", "transform": {"position": [0, -0.5, 0]},
+            "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+        {"name": "Bob", "components": [{"type": "AudioSource", "playOnAwake": false},
+            {"type": "Headbobber", "footsteps": ["audio/step1.wav", "audio/step2.wav"]}]})";
+    LoadLevel(o);
+    Frames(20);  // settle on the floor
+    auto& move = world().Service<FpsInputState>().move;
+    auto steps = [&](int frames) {
+        const int before = logs().Count("F steps");
+        Frames(frames);
+        return logs().Count("F steps") - before;
+    };
+    EXPECT_EQ(steps(70), 0) << "standing still";
+    move = {0, 1};
+    EXPECT_EQ(steps(70), 2) << "one step about every 35 frames";
+    move = {0.5f, 0};
+    EXPECT_EQ(steps(70), 2) << "sideways too";
+    world().SetTimeScale(0);
+    EXPECT_EQ(steps(70), 0) << "paused";
+    world().SetTimeScale(1);
+    Comp<PlayerDamageHandler>("/Player").Damage(1000);
+    EXPECT_EQ(steps(70), 0) << "dead";
 }
 
 }  // namespace
