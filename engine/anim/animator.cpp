@@ -281,10 +281,8 @@ const AnimatorTransition* Animator::FindImmediate(const AnimatorLayer& L, const 
     for (const AnimatorTransition& t : L.transitions) {
         if (t.from == AnimatorTransition::kAny) {
             if (!t.canTransitionToSelf && t.to == run.current.state) continue;
-        } else if (t.from != run.current.state) {
-            continue;
-        } else if (t.hasExitTime && (s.clip->loop || n < t.exitTime)) {
-            continue;
+        } else if (t.from != run.current.state || (t.hasExitTime && (s.clip->loop || n < t.exitTime))) {
+            continue;  // another state's, or its exit time is still ahead
         }
         if (ConditionsHold(t)) return &t;
     }
