@@ -272,7 +272,8 @@ AutoplayPilot::Goal AutoplayPilot::VantagePoint(const Enemy& enemy) const {
     for (int k = 0; k < 3 * kDirections && nav; ++k) {
         float angle =
             static_cast<float>((vantageTurn_ + k) % kDirections) * (360.0f / kDirections) * Mathf::Deg2Rad;
-        float radius = 3.0f + 3.0f * static_cast<float>(k / kDirections);
+        const int ring = k / kDirections;  // eight directions a ring, each ring 3 m further out
+        float radius = 3.0f + 3.0f * static_cast<float>(ring);
         Vector3 spot;
         if (!nav->SamplePosition(centre + Vector3{std::sin(angle), 0, std::cos(angle)} * radius, 1.5f, spot))
             continue;

@@ -109,7 +109,8 @@ void ReportSites() {
         ++sites[key];
     }
     std::vector<std::pair<int, std::string>> order;
-    for (auto& [k, c] : sites) order.push_back({c, k});
+    order.reserve(sites.size());
+    for (auto& [k, c] : sites) order.emplace_back(c, k);
     std::sort(order.rbegin(), order.rend());
     std::fprintf(stderr, "allocation sites in level frames (%d traced):\n", n);
     for (size_t i = 0; i < order.size() && i < 25; ++i)

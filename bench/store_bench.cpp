@@ -37,6 +37,7 @@ private:
 
 std::vector<std::string> Keys(int count) {
     std::vector<std::string> keys;
+    keys.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) keys.push_back("pref_" + std::to_string(i));
     return keys;
 }

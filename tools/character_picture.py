@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Takes docs/characters.png: the characters of the game side by side, each on its model and in one
-of its controllers' clips, with a name tag over the squad mate.
+of its controllers' clips, with a name tag over the squad mate; with --dissolve P, a close picture
+of the robot dissolving (its material's "_Progress" at P, 1 whole and 0 gone), docs/robot_dissolving.png.
 
     tools/character_picture.py [--game build/release/sector-strike] [--out docs/characters.png]
-                               [--frames N]
+                               [--frames N] [--dissolve P]
 
 It copies content/ into a temporary folder, adds a scene with the line-up as the build's first
 scene and takes a screenshot in a window (under xvfb-run when there is no display).
@@ -40,9 +41,11 @@ def character(name, x, model, clip, material, rifle=True, yaw=0, extra=(), child
     return o
 
 
-def scene():
+def scene(close_on_robot=False):
+    camera = {"position": [-2.6, 1.8, 4.6], "rotation": [4, 180, 0]} if close_on_robot else \
+        {"position": [0.6, 1.9, 8.8], "rotation": [6, 180, 0]}
     return {"objects": [
-        {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0.6, 1.9, 8.8], "rotation": [6, 180, 0]},
+        {"name": "Camera", "tag": "MainCamera", "transform": camera,
          "components": [{"type": "Camera", "fieldOfView": 45, "backgroundColor": [0.08, 0.1, 0.14, 1]}]},
         {"name": "Sun", "transform": {"rotation": [40, 150, 0]},
          "components": [{"type": "Light", "lightType": "directional", "color": [1, 0.96, 0.9, 1], "intensity": 1.2}]},
@@ -85,9 +88,15 @@ def scene():
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", default=os.path.join(HERE, "build", "release", "sector-strike"))
-    ap.add_argument("--out", default=os.path.join(HERE, "docs", "characters.png"))
+    ap.add_argument("--out", help="the picture (default docs/characters.png, or docs/robot_dissolving.png)")
     ap.add_argument("--frames", type=int, default=23, help="frames played before the picture")
+    ap.add_argument("--dissolve", type=float, help="the robot's dissolve progress, 0 to 1")
     args = ap.parse_args()
+    if args.dissolve is not None and not 0 <= args.dissolve <= 1:
+        ap.error("--dissolve: expected a number from 0 to 1")
+    if not args.out:
+        name = "characters.png" if args.dissolve is None else "robot_dissolving.png"
+        args.out = os.path.join(HERE, "docs", name)
     with tempfile.TemporaryDirectory() as tmp:
         content = os.path.join(tmp, "content")
         shutil.copytree(os.path.join(HERE, "content"), content)
@@ -96,8 +105,15 @@ def main():
         for name, (model, clip) in controllers.items():
             with open(os.path.join(content, "controllers", "pic_%s.json" % name), "w") as f:
                 json.dump(state_controller(model, clip), f)
+        if args.dissolve is not None:
+            path = os.path.join(content, "materials", "enemies", "robot_dissolve.json")
+            with open(path) as f:
+                material = json.load(f)
+            material["floats"]["_Progress"] = args.dissolve
+            with open(path, "w") as f:
+                json.dump(material, f)
         with open(os.path.join(content, "scenes", "Lineup.json"), "w") as f:
-            json.dump(scene(), f, indent=1)
+            json.dump(scene(close_on_robot=args.dissolve is not None), f, indent=1)
         with open(os.path.join(content, "build.json"), "w") as f:
             json.dump({"scenes": ["Lineup"]}, f)
         cmd = [args.game, "--content", content, "--profile", os.path.join(tmp, "p.db"), "--log",

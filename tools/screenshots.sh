@@ -14,9 +14,10 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 export XDG_STATE_HOME=$work
 
-# shot ENV LEVEL SECONDS FILE: plays the level from the menu for SECONDS and saves the frame.
+# shot ENV LEVEL SECONDS FILE [OPS]: plays the level from the menu for SECONDS, runs the driver
+# lines OPS (to stage the picture) and saves the frame.
 shot() {
-  local env=$1 level=$2 seconds=$3 file=$4 profile=$work/p$1_$2.db
+  local env=$1 level=$2 seconds=$3 file=$4 ops=${5:-} profile=$work/p$1_$2.db
   local page=$(((level - 1) / 18))
   # A player who has given consent, chosen a language and opened every level used here.
   "$game" --headless --drive --profile "$profile" >/dev/null <<'IN'
@@ -36,6 +37,7 @@ IN
 {"op": "click", "path": "/MenuCanvas/LevelPanel/Pages/Page$page/Level_$level"}
 {"op": "until", "path": "/Player", "active": true, "timeout": 30}
 {"op": "wait", "seconds": $seconds}
+$ops
 {"op": "screenshot", "file": "$docs/$file"}
 {"op": "quit"}
 IN
@@ -49,5 +51,10 @@ IN
 shot 1 2 6 level_with_enemies.png
 shot 2 3 6 environment2.png
 shot 3 3 6 environment3.png
-shot 1 10 5 boss.png
+# The walking boss comes out with its guards later in the level; bring them out now, the boss a few
+# metres in front of the player (who starts at (0, 0, -18) facing +z), and give it a moment to aim.
+boss='{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards", "field": "active", "value": true}
+{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards/Boss", "field": "position", "value": [-2, 0, -10]}
+{"op": "wait", "seconds": 0.6}'
+shot 1 10 3 boss.png "$boss"
 echo "screenshots: docs/level_with_enemies.png, environment2.png, environment3.png, boss.png written"

@@ -147,16 +147,20 @@ std::string Capsule() {
 std::string ArenaScene(int agents) {
     std::string level = R"({"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [)";
     level += Box("Floor", 0, -0.5, 0, 100, 1, 100);
-    for (int i = 0; i < 40; ++i)
-        level += ", " + Box("Box" + std::to_string(i), -45 + 12 * (i % 8), 1, -45 + 18 * (i / 8), 2, 2, 2);
+    for (int i = 0; i < 40; ++i) {
+        const int column = i % 8, row = i / 8;
+        level += ", " + Box("Box" + std::to_string(i), -45 + 12 * column, 1, -45 + 18 * row, 2, 2, 2);
+    }
     level += "]}";
     std::string objects = level;
     objects += R"(, {"name": "Player", "transform": {"position": [30, 1, 0]}, "components": [)" + Capsule() +
                R"(, {"type": "ArenaPlayer"}]})";
-    for (int i = 0; i < agents; ++i)
+    for (int i = 0; i < agents; ++i) {
+        const int column = i % 10, row = i / 10;
         objects += R"(, {"name": "Agent)" + std::to_string(i) + R"(", "transform": {"position": )" +
-                   Vec(-40 + 8 * (i % 10), 1, 40 - 4 * (i / 10)) + R"(}, "components": [)" + Capsule() +
+                   Vec(-40 + 8 * column, 1, 40 - 4 * row) + R"(}, "components": [)" + Capsule() +
                    R"(, {"type": "ArenaAgent", "index": )" + std::to_string(i) + "}]}";
+    }
     for (int i = 0; i < 20; ++i)
         objects += ", " + Box("Trigger" + std::to_string(i), -40 + 4 * i, 1, 0, 4, 4, 4, true);
     objects += R"(, {"name": "Waits", "components": [{"type": "ArenaWaits"}]})";

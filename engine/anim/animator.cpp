@@ -149,18 +149,25 @@ bool Animator::FindState(std::string_view stateName, int layer, int& layerOut, i
     return false;
 }
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
-    Runtime* rt = Bound();
+bool Animator::Resolve(const char* op, std::string_view stateName, int layer, Runtime*& rt, int& layerOut,
+                       int& stateOut) const {
+    rt = Bound();
     if (!rt) {
-        Report("controller", "Play \"" + std::string(stateName) + "\" with no controller");
-        return;
+        Report("controller", std::string(op) + " \"" + std::string(stateName) + "\" with no controller");
+        return false;
     }
-    int li = 0, si = 0;
-    if (!FindState(stateName, layer, li, si)) {
+    if (!FindState(stateName, layer, layerOut, stateOut)) {
         Report("state:" + std::string(stateName),
                "no state \"" + std::string(stateName) + "\" in " + rt->controller->path);
-        return;
+        return false;
     }
+    return true;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    Runtime* rt = nullptr;
+    int li = 0, si = 0;
+    if (!Resolve("Play", stateName, layer, rt, li, si)) return;
     LayerRun& run = rt->layers[static_cast<size_t>(li)];
     bool keepGoing = std::isinf(normalizedTime) && normalizedTime < 0;
     if (keepGoing && run.current.state == si && !run.inTransition) return;
@@ -172,17 +179,9 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 }
 
 void Animator::CrossFade(std::string_view stateName, float duration, int layer) {
-    Runtime* rt = Bound();
-    if (!rt) {
-        Report("controller", "CrossFade \"" + std::string(stateName) + "\" with no controller");
-        return;
-    }
+    Runtime* rt = nullptr;
     int li = 0, si = 0;
-    if (!FindState(stateName, layer, li, si)) {
-        Report("state:" + std::string(stateName),
-               "no state \"" + std::string(stateName) + "\" in " + rt->controller->path);
-        return;
-    }
+    if (!Resolve("CrossFade", stateName, layer, rt, li, si)) return;
     if (!(duration > 0)) {
         Play(stateName, li, 0);
         return;
@@ -281,10 +280,8 @@ const AnimatorTransition* Animator::FindImmediate(const AnimatorLayer& L, const 
     for (const AnimatorTransition& t : L.transitions) {
         if (t.from == AnimatorTransition::kAny) {
             if (!t.canTransitionToSelf && t.to == run.current.state) continue;
-        } else if (t.from != run.current.state) {
-            continue;
-        } else if (t.hasExitTime && (s.clip->loop || n < t.exitTime)) {
-            continue;
+        } else if (t.from != run.current.state || (t.hasExitTime && (s.clip->loop || n < t.exitTime))) {
+            continue;  // another state's, or its exit time is still ahead
         }
         if (ConditionsHold(t)) return &t;
     }

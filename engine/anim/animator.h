@@ -107,6 +107,10 @@ private:
     void Report(const std::string& key, const std::string& message) const;
     AnimatorStateInfo Info(int layer, const StatePlay& p) const;
     bool FindState(std::string_view stateName, int layer, int& layerOut, int& stateOut) const;
+    // The bound controller and the named state for Play or CrossFade (op); false, reported once,
+    // when there is no controller or no such state.
+    bool Resolve(const char* op, std::string_view stateName, int layer, Runtime*& rt, int& layerOut,
+                 int& stateOut) const;
 
     void AdvanceLayer(size_t layer, double dt);
     void Advance(const AnimatorLayer& layer, StatePlay& p, double dt);

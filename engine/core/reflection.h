@@ -389,7 +389,7 @@ public:
     TypeBuilder& ReadOnly(std::string name, std::function<Json(const T&, FieldContext&)> read) {
         FieldInfo f;
         f.name = name;
-        f.fromJson = [name](Component&, const Json&, FieldContext&) {
+        f.fromJson = [name = std::move(name)](Component&, const Json&, FieldContext&) {
             throw FieldError(name + " is read-only: the component sets it itself");
         };
         f.toJson = [read = std::move(read)](const Component& c, FieldContext& ctx) {
@@ -479,7 +479,8 @@ public:
     template <class T, class Base = Behaviour>
     TypeInfo& Register(std::string name) {
         static_assert(std::is_base_of_v<Base, T>);
-        TypeInfo& info = Add(std::move(name), typeid(T), &Of<Base>());
+        const TypeInfo* base = &Of<Base>();
+        TypeInfo& info = Add(std::move(name), typeid(T), base);
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         // A callback named through T is Component's own (empty) unless T or a base between

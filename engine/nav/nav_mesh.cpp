@@ -432,7 +432,7 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s)
         if (!t.data) continue;
         if (dtStatusFailed(mesh->addTile(t.data.get(), t.size, DT_TILE_FREE_DATA, 0, nullptr)))
             return Fail("Detour refused a baked tile");
-        t.data.release();  // the mesh frees it now
+        static_cast<void>(t.data.release());  // the mesh frees it now
     }
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes)))

@@ -51,7 +51,7 @@ protected:
 
 private:
     RequiredAsset<Mesh> meshField() const { return {mesh_}; }
-    void SetMeshField(RequiredAsset<Mesh> value) { SetMesh(value.ref); }
+    void SetMeshField(const RequiredAsset<Mesh>& value) { SetMesh(value.ref); }
     Vector3 ToLocal(Vector3 world) const;
     Vector3 ToWorld(Vector3 local) const;
     bool Degenerate() const;

@@ -62,7 +62,7 @@ std::vector<float> ReadFloats(const tinygltf::Model& g, int index, int want, con
     const tinygltf::Buffer& b = g.buffers.at(static_cast<size_t>(v.buffer));
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (csize <= 0) Fail(label, what + " has an unknown component type");
-    const size_t elem = static_cast<size_t>(csize * want);
+    const size_t elem = static_cast<size_t>(csize) * static_cast<size_t>(want);
     const size_t stride = v.byteStride ? v.byteStride : elem;
     const size_t start = v.byteOffset + a.byteOffset;
     if (a.count > 0 && (start + stride * (a.count - 1) + elem > v.byteOffset + v.byteLength ||
@@ -121,18 +121,17 @@ Quaternion Mirror(Quaternion q) {
 
 void MirrorMatrix(std::array<float, 16>& m) {
     // S * M * S with S = diag(-1, 1, 1, 1): entries where exactly one of row and column is X flip.
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if ((r == 0) != (c == 0)) m[static_cast<size_t>(c * 4 + r)] = -m[static_cast<size_t>(c * 4 + r)];
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t r = 0; r < 4; ++r)
+            if ((r == 0) != (c == 0)) m[c * 4 + r] = -m[c * 4 + r];
 }
 
 // A node's matrix taken apart into translation, rotation and scale (no shear in our files).
 void Decompose(const std::vector<double>& m, ModelNode& n) {
     Vector3 cols[3];
-    for (int c = 0; c < 3; ++c)
-        cols[c] = {static_cast<float>(m[static_cast<size_t>(c * 4)]),
-                   static_cast<float>(m[static_cast<size_t>(c * 4 + 1)]),
-                   static_cast<float>(m[static_cast<size_t>(c * 4 + 2)])};
+    for (size_t c = 0; c < 3; ++c)
+        cols[c] = {static_cast<float>(m[c * 4]), static_cast<float>(m[c * 4 + 1]),
+                   static_cast<float>(m[c * 4 + 2])};
     n.position = {static_cast<float>(m[12]), static_cast<float>(m[13]), static_cast<float>(m[14])};
     const float len[3] = {cols[0].magnitude(), cols[1].magnitude(), cols[2].magnitude()};
     n.scale = {len[0], len[1], len[2]};

@@ -13,7 +13,7 @@ namespace ss {
 void AssetDatabase::SetContentRoot(std::filesystem::path root) {
     std::error_code ec;
     auto abs = std::filesystem::weakly_canonical(root, ec);
-    root_ = ec ? root : abs;
+    root_ = ec ? std::move(root) : std::move(abs);
 }
 
 namespace {

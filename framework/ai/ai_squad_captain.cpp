@@ -30,7 +30,8 @@ Vector3 AiSquadCaptain::SlotPosition(int index) const {
     Vector3 back = ai::Flat(t.forward()).normalized() * -1.0f;
     Vector3 right = Vector3::Cross(Vector3::up(), back) * -1.0f;
     if (index < 0) return t.position() + back * spacing_;
-    float row = static_cast<float>(index / 2 + 1);
+    const int pair = index / 2;
+    float row = static_cast<float>(pair + 1);
     float side = index % 2 == 0 ? 1.0f : -1.0f;
     return t.position() + back * (row * spacing_) + right * (side * spacing_ * 0.5f);
 }

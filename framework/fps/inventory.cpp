@@ -60,6 +60,7 @@ Json FieldTraits<ItemCapacity>::ToJson(const ItemCapacity& v, FieldContext&) {
 
 std::vector<ItemCapacity> Inventory::DefaultCapacities() {
     std::vector<ItemCapacity> out;
+    out.reserve(kItemTypes.size());
     for (const ItemType& t : kItemTypes) out.push_back({std::string(t.name), 1});
     return out;
 }

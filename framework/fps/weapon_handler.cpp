@@ -68,7 +68,7 @@ std::string WeaponHandler::switchingTo() const {
     return pending_ ? pending_->gameObject().name : std::string();
 }
 
-void WeaponHandler::SelectWeapon(std::string name) {
+void WeaponHandler::SelectWeapon(const std::string& name) {
     Weapon* next = FindWeapon(name);
     if (!next) {
         log().Info("WeaponHandler: no weapon named \"" + name + "\"");

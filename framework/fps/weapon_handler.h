@@ -19,7 +19,7 @@ public:
     int hitMask = ~(1 << 2);  // what shots strike; layer 2 is "Ignore Raycast"
 
     // Switches to the weapon named so; unknown names (and the one already in hand) change nothing.
-    void SelectWeapon(std::string name);
+    void SelectWeapon(const std::string& name);
     // The weapon in hand: null while none is, or while a switch is drawing the next one.
     Weapon* currentWeapon() const;
     // The name of the weapon last held in hand ("" before any), kept through a switch until it ends.

@@ -26,7 +26,7 @@ void AssignWeaponHandlerScript::Start() {
     AddWeapon(std::string(InventoryItemType(weaponTwo)));
 }
 
-void AssignWeaponHandlerScript::AddWeapon(std::string weaponName) {
+void AssignWeaponHandlerScript::AddWeapon(const std::string& weaponName) {
     Inventory* inventory = m_Inventory.Get();
     if (!inventory || weaponName.empty()) return;
     // Copied first: giving an item must not disturb the walk over the list.

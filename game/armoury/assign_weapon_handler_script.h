@@ -20,7 +20,7 @@ public:
     void Awake() override;
     void Start() override;
     // Gives one item of the type for every entry of the capacity list that names it.
-    void AddWeapon(std::string weaponName);
+    void AddWeapon(const std::string& weaponName);
 
     static void Reflect(TypeBuilder<AssignWeaponHandlerScript>& t);
 };

@@ -284,7 +284,7 @@ void LevelManagerScript::BtnOnNewWeaponOK() {
     if (UserStatsHolder* record = UserStatsHolder::Find(*this)) record->isWeaponSelectionOnMM = true;
 }
 
-void LevelManagerScript::LoadSceneWithName(std::string name) {
+void LevelManagerScript::LoadSceneWithName(const std::string& name) {
     scene_loading::StartLevelLoad(*this, name, loadingScreen, asyncLoadLevel);
 }
 

@@ -88,7 +88,7 @@ public:
     void TriggerAds(int adsID);
     void EnablingWeaponPickUp(GameObject* pos);
     // The level loader; the empty name reloads the scene now open.
-    void LoadSceneWithName(std::string name);
+    void LoadSceneWithName(const std::string& name);
     Routine LoadLevel(std::string name);
     void StartLoadLevel(std::string name) { StartCoroutine(LoadLevel(std::move(name))); }
 

@@ -63,7 +63,7 @@ WorldFixture::~WorldFixture() {
     world_.reset();
 }
 
-void WorldFixture::LoadScene(std::string_view json, std::string name) {
+void WorldFixture::LoadScene(std::string_view json, const std::string& name) {
     Json doc = AssetDatabase::ParseJson(std::string(json), name);
     ASSERT_TRUE(world_->sceneManager().LoadSceneNow(name, doc)) << ::testing::PrintToString(logs_->Errors());
 }

@@ -57,7 +57,7 @@ protected:
     LogCapture& logs() { return *logs_; }
 
     // Loads a scene from inline JSON (comments allowed) as the active scene. Fails the test if it cannot.
-    void LoadScene(std::string_view json, std::string name = "Test");
+    void LoadScene(std::string_view json, const std::string& name = "Test");
     // Loads a scene that is expected to fail; returns the last error it logged.
     std::string LoadFailure(std::string_view json);
     // Runs frames; `seconds` rounds up to whole frames.

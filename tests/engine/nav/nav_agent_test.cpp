@@ -270,8 +270,9 @@ TEST_F(NavTest, CrowdGrowsBeyondItsFirstSize) {
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 150; ++i) {
         GameObject* o = world().CreateGameObject("A" + std::to_string(i));
+        const int column = i % 15, row = i / 15;
         o->transform().SetPosition(
-            {-15.0f + static_cast<float>(i % 15) * 2, 0, -15.0f + static_cast<float>(i / 15) * 2});
+            {-15.0f + static_cast<float>(column) * 2, 0, -15.0f + static_cast<float>(row) * 2});
         agents.push_back(o->AddComponent<NavMeshAgent>());
     }
     ASSERT_TRUE(agents.front()->SetDestination({10, 0, 10}));

@@ -25,7 +25,7 @@ public:
         calls.push_back(s.str());
     }
     void Flag(bool b) { calls.push_back(std::string("Flag:") + (b ? "true" : "false")); }
-    void Say(std::string text) { calls.push_back("Say:" + text); }
+    void Say(const std::string& text) { calls.push_back("Say:" + text); }
     void Pick(GameObject* o) {
         lastPicked = o;
         calls.push_back("Pick:" + (o ? o->path() : std::string("null")));

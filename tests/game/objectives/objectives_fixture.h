@@ -80,7 +80,7 @@ protected:
             transitions += std::string(transitions.empty() ? "" : ", ") + R"({"from": "Any", "to": ")" + t +
                            R"(", "conditions": [{"parameter": ")" + t + R"(", "mode": "if"}]})";
         }
-        const std::string file = "controllers/c" + std::to_string(controllers_++) + ".json";
+        std::string file = "controllers/c" + std::to_string(controllers_++) + ".json";
         dir.Write(file, R"({"parameters": [)" + params +
                             R"(], "layers": [{"defaultState": "Idle", "states": [)" + states +
                             R"(], "transitions": [)" + transitions + "]}]}");

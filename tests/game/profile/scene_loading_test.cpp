@@ -20,7 +20,7 @@ public:
         return scene_loading::StartMenuLoadForEnvironment(*this, envId, loadingScreen, progressionBar,
                                                           asyncLoadLevel);
     }
-    bool LoadSceneWithName(std::string name) {
+    bool LoadSceneWithName(const std::string& name) {
         return scene_loading::StartLevelLoad(*this, name, loadingScreen, asyncLoadLevel);
     }
     static void Reflect(TypeBuilder<Loader>& t) {
