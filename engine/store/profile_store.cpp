@@ -82,6 +82,15 @@ std::string Text(sqlite3_stmt* stmt, int column) {
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
+// Reading the rows does not visit every page (the key index, free pages): a file damaged there
+// opens and then fails at the first write, after WAL has already rewritten its header.
+void CheckIntact(sqlite3* db, const std::filesystem::path& path) {
+    Stmt stmt = Prepare(db, "PRAGMA integrity_check(1)", path);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) Fail(path, "the file is damaged: " + Cause(db, rc));
+    if (const std::string got = Text(stmt.get(), 0); got != "ok") Fail(path, "the file is damaged: " + got);
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
 }
@@ -329,6 +338,7 @@ std::unique_ptr<ProfileStore::Impl> ProfileStore::Impl::Open(const std::filesyst
         RollbackGuard guard(db);
         Exec(db, "BEGIN", path);  // one consistent read of the whole file
         const int64_t version = QueryInt(db, "PRAGMA user_version", path);
+        CheckIntact(db, path);
         if (version == 0) {
             if (QueryInt(db, "SELECT count(*) FROM sqlite_schema", path) != 0) {
                 Fail(path, "user_version is 0 but the database is not empty; not a profile");

@@ -325,6 +325,35 @@ TEST_F(ProfileStoreTest, UnreadableProfileIsReportedAndLeftUntouched) {
     }
 }
 
+// The rows read fine by a table scan, but the key index is garbage: the first write would fail
+// with "malformed" after WAL had already rewritten the header.
+TEST_F(ProfileStoreTest, DamagedIndexIsRefusedBeforeAnythingIsWritten) {
+    const fs::path file = dir_ / "profile.db";
+    RawExec(file, std::string(kGoodSchema) + "INSERT INTO prefs VALUES('coins', 10), ('name', 'ann');");
+    const auto root =
+        RawQuery(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'");
+    ASSERT_EQ(root.size(), 1u);
+    const long page = std::stol(root[0][0]);
+    std::string bytes = ReadBytes(file);
+    const size_t pageSize = 4096;
+    ASSERT_GE(bytes.size(), static_cast<size_t>(page) * pageSize);
+    // Keep the page's type byte, spoil its cell count and cells.
+    for (size_t i = (static_cast<size_t>(page) - 1) * pageSize + 3; i < static_cast<size_t>(page) * pageSize;
+         ++i)
+        bytes[i] = '\x5a';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const std::set<std::string> listing = Listing(dir_);
+
+    try {
+        ProfileStore::Open(file, {{"coins", ProfileKind::Int}, {"name", ProfileKind::String}});
+        ADD_FAILURE() << "opened";
+    } catch (const ProfileError& e) {
+        EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "file changed";
+    EXPECT_EQ(Listing(dir_), listing);
+}
+
 TEST_F(ProfileStoreTest, UnopenablePathIsReported) {
     const fs::path blocker = dir_ / "blocker";
     std::ofstream(blocker) << "a file where a directory should be";
