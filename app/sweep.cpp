@@ -365,14 +365,19 @@ std::string MissionCommand(const SweepOptions& o, int environment, int level, ui
     return line;
 }
 
-int RunMission(const MissionOptions& o) {
-    Economy economy;
+std::optional<Economy> LoadEconomyOrReport(const std::filesystem::path& contentDir) {
     try {
-        economy = LoadEconomy(o.contentDir);
+        return LoadEconomy(contentDir);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "sector-strike: %s\n", e.what());
-        return 1;
+        return std::nullopt;
     }
+}
+
+int RunMission(const MissionOptions& o) {
+    const std::optional<Economy> loaded = LoadEconomyOrReport(o.contentDir);
+    if (!loaded) return 1;
+    const Economy& economy = *loaded;
     char pattern[] = "/tmp/sector-strike-mission-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::perror("sector-strike: mission: cannot make a temporary folder");

@@ -30,6 +30,8 @@ struct Economy {
 
 // Reads the economy from the content folder; throws ContentError naming the file and the place.
 Economy LoadEconomy(const std::filesystem::path& contentDir);
+// The same, with a content error printed on stderr and nothing returned.
+std::optional<Economy> LoadEconomyOrReport(const std::filesystem::path& contentDir);
 
 // What a player has on reaching a level (the progression model):
 // - the levels are played in order, environment 1 from level 1 to 60, then 2, then 3, each won once;

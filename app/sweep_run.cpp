@@ -82,13 +82,9 @@ int RunSweep(const SweepOptions& o) {
                      o.minWin.c_str());
         return 2;
     }
-    Economy economy;
-    try {
-        economy = LoadEconomy(o.contentDir);
-    } catch (const ContentError& e) {
-        std::fprintf(stderr, "sector-strike: %s\n", e.what());
-        return 1;
-    }
+    const std::optional<Economy> loaded = LoadEconomyOrReport(o.contentDir);
+    if (!loaded) return 1;
+    const Economy& economy = *loaded;
     std::vector<int> levels = o.levels;
     if (levels.empty())
         for (int n = 1; n <= kSweepLevels; ++n) levels.push_back(n);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -88,7 +89,10 @@ void CheckIntact(sqlite3* db, const std::filesystem::path& path) {
     Stmt stmt = Prepare(db, "PRAGMA integrity_check(1)", path);
     const int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) Fail(path, "the file is damaged: " + Cause(db, rc));
-    if (const std::string got = Text(stmt.get(), 0); got != "ok") Fail(path, "the file is damaged: " + got);
+    std::string got = Text(stmt.get(), 0);
+    if (got == "ok") return;
+    std::replace(got.begin(), got.end(), '\n', ' ');  // one line in the log
+    Fail(path, "the file is damaged: " + got);
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
