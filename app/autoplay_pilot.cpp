@@ -61,10 +61,11 @@ constexpr double kStuckSeconds = 1.5;
 // back out of every enemy's sight and stays there a while: the enemies come round one by one.
 constexpr double kCoverHoldSeconds = 4;
 constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
-// Soldiers look at a point above the player's head (the body's centre plus a metre): a spot is
-// hidden when that point is out of their sight, which a low crate does not give.
-constexpr float kSeenHeight = 1.9f;
-constexpr float kFeetBelowBody = 0.9f;  // the player's position is its body's centre
+// The player's position is its body's centre. A spot is hidden from an enemy when the point it
+// looks at on the player is out of its sight: the agent's aim point (its `targetOffset` from the
+// centre), the centre itself for a hand-placed soldier, a metre above it for the boss.
+constexpr float kFeetBelowBody = 0.9f;
+constexpr float kBossLooksAbove = 1.0f;
 constexpr int kCoverDirections = 16;
 // A grenade goes at a group (the target and another enemy within its blast) or a boss, far
 // enough away that the blast spares the thrower and near enough for the throw to reach.
@@ -291,14 +292,28 @@ Vector3 AutoplayPilot::EyesOf(const Enemy& enemy) {
     return AimPoint(enemy);
 }
 
+// The point the enemy tests its sight to, for a player whose body's centre is at `body`.
+Vector3 AutoplayPilot::SeenPoint(const Enemy& enemy, const Vector3& body) {
+    GameObject* o = enemy.object.Get();
+    if (auto* ai = o->GetComponent<AiBehaviour>()) return body + ai->targetOffset;
+    if (o->GetComponent<BossAIScript>()) return body + Vector3{0, kBossLooksAbove, 0};
+    return body;
+}
+
 // The enemy has a clear line from its eyes to a player standing at `feet` (tall robots see over
 // crates that hide the player from a soldier).
 bool AutoplayPilot::SeesSpot(const Enemy& enemy, const Vector3& feet) const {
-    const Vector3 eyes = EyesOf(enemy), seen = feet + Vector3{0, kSeenHeight, 0};
+    const Vector3 eyes = EyesOf(enemy), seen = SeenPoint(enemy, feet + Vector3{0, kFeetBelowBody, 0});
     if (Vector3::Distance(eyes, seen) > kSightRange) return false;
     RaycastHit hit;
     if (!Physics::Of(world_).Linecast(eyes, seen, hit, ShotMask())) return true;
     return PartOf(*hit.collider, Player()) || PartOf(*hit.collider, enemy.object.Get());
+}
+
+bool AutoplayPilot::WouldSee(const GameObject& enemy, const Vector3& body) const {
+    for (const Enemy& e : LivingEnemies(body))
+        if (e.object.Get() == &enemy) return SeesSpot(e, body - Vector3{0, kFeetBelowBody, 0});
+    return false;
 }
 
 // No living enemy can see a player standing at `feet`.

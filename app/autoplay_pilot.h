@@ -28,6 +28,9 @@ public:
     void Drive();
     // Lets go of every control: before leaving a level, or when it is over.
     void ReleaseAll();
+    // Whether, as the pilot judges cover, `enemy` would see a player whose body's centre is at
+    // `body`; false for what is not a living enemy.
+    bool WouldSee(const GameObject& enemy, const Vector3& body) const;
 
 private:
     struct Enemy {
@@ -57,6 +60,7 @@ private:
     Goal VantagePoint(const Enemy& enemy) const;
     bool Hidden(const Vector3& feet) const;
     static Vector3 EyesOf(const Enemy& enemy);
+    static Vector3 SeenPoint(const Enemy& enemy, const Vector3& body);
     bool SeesSpot(const Enemy& enemy, const Vector3& feet) const;
     Goal CoverSpot(const Vector3& here) const;
     void TakeCover(GameObject& player, Weapon* weapon);

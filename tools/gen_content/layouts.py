@@ -5,9 +5,9 @@ from .objects import C, MAT, O, prop, solid
 from .tables import ENVS
 
 
-# Cover stands taller than the point soldiers look at on the player (the body's centre plus a metre,
-# 1.9 m above the floor), so that stepping behind it breaks their line of fire; lower crates hid
-# nothing and every soldier alive kept shooting.
+# Cover stands taller than the player's eyes (1.6 m), so that stepping behind it breaks every
+# enemy's line of fire, the soldiers' (who look at the player's chest) and the taller robot's; the
+# old 1.2-1.6 m crates hid nothing and every soldier alive kept shooting.
 COVER_MIN_HEIGHT = 2.2
 
 
