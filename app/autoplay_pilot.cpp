@@ -57,6 +57,7 @@ constexpr float kFightRange = 20;
 constexpr double kRepathSeconds = 0.5;
 constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
+constexpr double kUnstickSeconds = 0.6;
 // Seen by two enemies at once, or by one while the magazine is being refilled, the player falls
 // back out of every enemy's sight and stays there a while: the enemies come round one by one.
 constexpr double kCoverHoldSeconds = 4;
@@ -505,7 +506,14 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
         pathTime_ = -1;
         return;
     }
-    input.move = StickFor(Flat(path_.front() - here).normalized(), player);
+    Vector3 way = Flat(path_.front() - here).normalized();
+    // Caught on a body or a corner, the way ahead is blocked: a moment's walk to one side, then
+    // the other, then back, frees it.
+    if (now < unstickUntil_) {
+        float a = static_cast<float>(unstickTurn_ % 3 + 1) * 90 * Mathf::Deg2Rad;
+        way = {way.x * std::cos(a) + way.z * std::sin(a), 0, way.z * std::cos(a) - way.x * std::sin(a)};
+    }
+    input.move = StickFor(way, player);
 
     // A body that walks but does not get anywhere hops and finds a new way.
     if (Vector3::Distance(here, lastPosition_) > 0.3f) {
@@ -515,6 +523,8 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
         input.jump = true;
         pathTime_ = -1;
         ++vantageTurn_;
+        ++unstickTurn_;
+        unstickUntil_ = now + kUnstickSeconds;
         lastProgressTime_ = now;
     }
 }

@@ -90,6 +90,9 @@ private:
     Vector3 lastPosition_;
     double lastProgressTime_ = 0;
     int vantageTurn_ = 0;
+    // Walking aside after getting stuck: until when, and which way this time.
+    double unstickUntil_ = -1;
+    int unstickTurn_ = 0;
     // Cover: how many enemies had the player in sight at the last look, the spot out of every
     // enemy's sight it falls back to, and until when it stays there.
     int watchers_ = 0;
