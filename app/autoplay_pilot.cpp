@@ -61,6 +61,7 @@ constexpr double kUnstickSeconds = 0.6;
 // Seen by two enemies at once, or by one while the magazine is being refilled, the player falls
 // back out of every enemy's sight and stays there a while: the enemies come round one by one.
 constexpr double kCoverHoldSeconds = 4;
+constexpr double kCoverLongest = 20, kOutOfCoverSeconds = 5;
 constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
 // The player's position is its body's centre. A spot is hidden from an enemy when the point it
 // looks at on the player is out of its sight: the agent's aim point (its `targetOffset` from the
@@ -199,11 +200,17 @@ int AutoplayPilot::ShotMask() const {
     return hands ? hands->shotMask() : Physics::AllLayers;
 }
 
-// Nothing the shots would strike stands between `from` and the enemy's aim point but the enemy.
+// Nothing the shots would strike stands between `from` and the enemy's aim point but enemies: a
+// shot that strikes another on the way is not wasted (two soldiers standing in one spot hid each
+// other, and the player stood by them for the rest of the mission).
 bool AutoplayPilot::ClearLine(const Vector3& from, const Enemy& enemy) const {
     RaycastHit hit;
-    return !Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
-           PartOf(*hit.collider, enemy.object.Get());
+    if (!Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
+        PartOf(*hit.collider, enemy.object.Get()))
+        return true;
+    for (const Enemy& other : enemies_)
+        if (Alive(other) && PartOf(*hit.collider, other.object.Get())) return true;
+    return false;
 }
 
 bool AutoplayPilot::CanSee(const Vector3& eye, const Enemy& enemy) const {
@@ -367,7 +374,16 @@ void AutoplayPilot::TakeCover(GameObject& player, Weapon* weapon) {
         return;
     }
     bool reloading = weapon && (weapon->reloading() || (weapon->magazine > 0 && weapon->ammo == 0));
-    if (watchers_ >= 2 || (reloading && watchers_ >= 1)) coverUntil_ = now + kCoverHoldSeconds;
+    if ((watchers_ >= 2 || (reloading && watchers_ >= 1)) && now >= outUntil_) {
+        if (now >= coverUntil_) coverSince_ = now;
+        coverUntil_ = now + kCoverHoldSeconds;
+    }
+    // Enemies that see the spot but never come would keep the player there for good: after a long
+    // while in cover it comes out and fights for a moment whatever it sees.
+    if (now < coverUntil_ && now - coverSince_ > kCoverLongest) {
+        coverUntil_ = now;
+        outUntil_ = now + kOutOfCoverSeconds;
+    }
     if (now >= coverUntil_) {
         cover_ = {};
         return;
@@ -666,7 +682,7 @@ void AutoplayPilot::ReleaseAll() {
     nextLook_ = 0;
     watchers_ = 0;
     cover_ = {};
-    coverUntil_ = -1;
+    coverUntil_ = coverSince_ = outUntil_ = -1;
     throwUntil_ = -1;
     triggerHeld_ = false;
 }

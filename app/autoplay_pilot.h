@@ -98,6 +98,8 @@ private:
     int watchers_ = 0;
     Goal cover_;
     double coverUntil_ = -1;
+    // When the time in cover began, and until when the player stays out after a long one.
+    double coverSince_ = -1, outUntil_ = -1;
     // A grenade on its way: where it is lobbed at, and until when the aim is held for the throw.
     Vector3 throwAt_;
     double throwUntil_ = -1;
