@@ -159,7 +159,8 @@ def armoury_panel():
         UI("Slots", "full", (0, 0), (0, 0), [], slots), UI("Weapons", "full", (0, 0), (0, 0), [], buttons)])
     return panel("Armoury", [shop, loadout,
                              BTN("BtnBack", "BACK", [click(), bind(MM, "BtnOnBack")], "bl", (700, 40), (260, 100))],
-                 comps=[C("DisableObjOnDisableMM", obj="/Attract/WeaponStand")], color=(0.04, 0.05, 0.07, 0.93))
+                 comps=[C("DisableObjOnDisableMM", obj="/Attract/WeaponStand")],
+                 color=(0.04, 0.05, 0.07, 1))  # opaque: the main menu's top bar lies under it
 
 
 def settings_panel():
