@@ -320,10 +320,43 @@ def make_pictures(root):
         rect(px, 20, 50, 60, 90, (30, 30, 30, 255))
         rect(px, 90, 35, 140, 90, (25, 25, 25, 255))
         write_png(os.path.join(root, "textures", name + ".png"), 160, 90, px)
-    px = canvas(256, 128, (10, 14, 20, 255))
-    rect(px, 20, 56, 236, 72, gold)
-    disc(px, 128, 64, 40, red, 32)
-    write_png(os.path.join(root, "textures", "logo.png"), 256, 128, px)
+    logo(root, gold, red)
+
+
+# The game's name in block letters, 5 x 7 cells each: only the letters it needs.
+GLYPHS = {
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "C": [".####", "#....", "#....", "#....", "#....", "#....", ".####"],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+}
+
+
+def logo(root, gold, red):
+    """The menu's title banner (5:1, drawn over the attract stage, so the ground is clear): the
+    name in gold block letters with a drop shadow over a red bar."""
+    text, cell, w, h = "SECTOR STRIKE", 8, 640, 128
+    px = canvas(w, h)
+    x0 = (w - (len(text) * 6 - 1) * cell) // 2
+    y0 = 14
+    shadow, light = (12, 14, 18, 230), (255, 225, 120, 255)
+    rect(px, x0 - 4, y0 + 7 * cell + 14, w - x0 + 4, y0 + 7 * cell + 24, shadow)
+    rect(px, x0 - 8, y0 + 7 * cell + 10, w - x0, y0 + 7 * cell + 20, red)
+    for pass_, (dx, dy) in enumerate(((4, 4), (0, 0))):
+        for i, ch in enumerate(text):
+            for row, bits in enumerate(GLYPHS[ch]):
+                for col, bit in enumerate(bits):
+                    if bit != "#":
+                        continue
+                    x, y = x0 + (i * 6 + col) * cell + dx, y0 + row * cell + dy
+                    colour = shadow if pass_ == 0 else (light if row < 3 else gold)
+                    rect(px, x, y, x + cell, y + cell, colour)
+    write_png(os.path.join(root, "textures", "logo.png"), w, h, px)
 
 
 # ---------------------------------------------------------------- surface textures

@@ -267,7 +267,8 @@ def menu_scene():
         menu_button("BtnSettings", "SETTINGS", [], "tr", (-30, -20), (240, 90), to="/MenuCanvas/Settings"),
     ])
     mm = panel("MMPanel", [
-        UI("Title", "tc", (0, -170), (900, 300), [IMG("logo"), C("Animator", controller="controllers/mm_title.json"),
+        # A banner high up under the top bar: the attract stage's soldiers walk below it.
+        UI("Title", "tc", (0, -150), (900, 180), [IMG("logo"), C("Animator", controller="controllers/mm_title.json"),
                                                  C("AudioSource", playOnAwake=False),
                                                  C("MMScreenAnimSoundHandler", clips=[snd("armoury_enter")])]),
         menu_button("BtnPlay", "PLAY", [], "bc", (0, 380), (480, 130), "white", to="/MenuCanvas/EnvPanel",
