@@ -381,17 +381,21 @@ def soldier_clips(kind):
 
 def robot_clips():
     # The right arm out and down to the gatling the content places at (0.8, 1.6, 0.4): the claw
-    # clamps on the top of its housing, at its back end. The gun does not follow the clip, so the
-    # chest keeps still and the hover bob is small; only the head looks about.
-    arms = {"UpperArm.R": -20, "LowerArm.R": -45, "UpperArm.L": -60, "LowerArm.L": -30}
+    # clamps on the top of its housing, at its back end. The gun does not follow the clip, so as
+    # the chest sways and the body bobs the arm keeps the claw there (angles solved for each key).
+    # The head's path is as it was: its shell shatters where it is at the death, and the pieces
+    # take part in the physics.
+    arms = {"UpperArm.R": -25, "LowerArm.R": -31, "UpperArm.L": -60, "LowerArm.L": -30}
     hover = hold(arms, 0, 1.6)
-    hover["UpperArm.R"] = [(0, (-20, 0, 30)), (1.6, (-20, 0, 30))]  # out to the gatling's side
+    hover["UpperArm.R"] = [(0, (-25, 0, 24)), (0.8, (-22, 0, 32)), (1.6, (-25, 0, 24))]
+    hover["LowerArm.R"] = [(0, (-31, 0, 0)), (0.8, (-39, 0, 0)), (1.6, (-31, 0, 0))]
+    hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
     hover["Head"] = [(0, (0, 0, 10)), (0.8, (0, 0, -10)), (1.6, (0, 0, 10))]
     fall = hold({"UpperArm.R": -20, "UpperArm.L": -20}, 0, 1.0)
     fall["Hips"] = [(0, (0, 0, 0)), (0.7, (0, 0, 0)), (0.9, (75, 0, 12)), (1.0, (82, 0, 14))]
     fall["Head"] = [(0, (0, 0, 0)), (0.5, (30, 0, 0)), (1.0, (40, 0, 0))]
     return {
-        "Hover": (1.6, hover, [(0, 0.0), (0.8, 0.015), (1.6, 0.0)]),
+        "Hover": (1.6, hover, [(0, 0.0), (0.8, 0.06), (1.6, 0.0)]),
         # The power fails, it sinks on its sled, then tips over (the dissolve starts at 0.9 s).
         "Fall": (1.0, fall, [(0, 0.0), (0.6, -0.3), (0.9, -0.45), (1.0, -0.5)]),
     }
