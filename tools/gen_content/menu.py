@@ -98,7 +98,7 @@ def armoury_panel():
     entries = []
     for i, (title, picture, price, _) in enumerate(ARMOURY):
         kids = [UI("Picture", "mc", (0, 10), (150, 90), [IMG(picture, raycast=False)]),
-                label("Name", title, "bc", (0, 4), (200, 34), 22)]
+                label("Name", title, "bc", (0, 4), (200, 34), 19)]  # "Heavy Machine Gun" on one line
         if 3 <= i <= 7:
             kids.append(UI("Lock", "tr", (-6, -6), (46, 46), [IMG("lock", raycast=False)]))
         entries.append(BTN("Entry%d" % i, None, [bind(arm, "OnWeaponClick", i)], "tl",
