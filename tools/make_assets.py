@@ -279,14 +279,15 @@ def make_pictures(root):
                                        for w in range(1, int(s * .35))] + [rect(px, int(s * .42), int(s * .55), int(s * .58), int(s * .9), white)])
     icon(root, "health_bar", lambda px, s: rect(px, 0, 0, s, s, red), 16)
     icon(root, "progress_bar", lambda px, s: rect(px, 0, 0, s, s, blue), 16)
-    # Blood in the corners, its edge soft: it is stretched over the whole screen.
+    # Blood in the corners, fading out toward the middle: it is stretched over the whole screen,
+    # and solid blobs reaching a third of the way in hid the fight after a scratch.
     def blood(px, s):
         for y in range(s):
             for x in range(s):
                 a = 0.0
-                for cx, cy, r in ((0, 0, s * .4), (s, 0, s * .35), (0, s, s * .3), (s, s, s * .45)):
+                for cx, cy, r in ((0, 0, s * .34), (s, 0, s * .3), (0, s, s * .26), (s, s, s * .36)):
                     d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / r
-                    a = max(a, min(1.0, max(0.0, (1.0 - d) * 4)))
+                    a = max(a, max(0.0, 1.0 - d) ** 1.5)
                 px[y][x] = (160, 0, 0, int(120 * a))
     icon(root, "blood_overlay", blood, 128)
     icon(root, "sound_on", lambda px, s: (rect(px, int(s * .2), int(s * .4), int(s * .4), int(s * .6), white),
