@@ -252,8 +252,14 @@ def make_pictures(root):
                                            rect(px, int(s * .48), int(s * .7), int(s * .52), s, white),
                                            rect(px, 0, int(s * .48), int(s * .3), int(s * .52), white),
                                            rect(px, int(s * .7), int(s * .48), s, int(s * .52), white)))
-    icon(root, "headshot_logo", lambda px, s: (disc(px, s / 2, s / 2, s * .45, red), disc(px, s / 2, s / 2, s * .3, white),
-                                               disc(px, s / 2, s / 2, s * .15, red)))
+    # The headshot logo is shown 3:1 over the view: the word, white on a red band, not a target
+    # picture stretched into an ellipse.
+    px = canvas(384, 128)
+    rect(px, 0, 24, 384, 104, (170, 20, 24, 220))
+    rect(px, 0, 24, 384, 30, red)
+    rect(px, 0, 98, 384, 104, red)
+    block_text(px, "HEADSHOT", 7, 38, (255, 255, 255, 255), (60, 0, 0, 255))
+    write_png(os.path.join(root, "textures", "headshot_logo.png"), 384, 128, px)
     # Mission rewards: an armour helmet (a dome with a brim and a visor slit) and a vest.
     khaki = (110, 120, 80, 255)
     icon(root, "reward_helmet", lambda px, s: (disc(px, s / 2, s * .6, s * .36, khaki),
@@ -334,8 +340,28 @@ GLYPHS = {
     "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
     "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
     "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
     " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
 }
+
+
+def block_text(px, text, cell, y0, colour, shadow, top=None):
+    """`text` in GLYPHS centred across `px`, each cell `cell` pixels, over a drop shadow; the top
+    three rows in `top` when given. Returns the left edge."""
+    w = len(px[0])
+    x0 = (w - (len(text) * 6 - 1) * cell) // 2
+    for pass_, d in enumerate((cell // 2, 0)):
+        for i, ch in enumerate(text):
+            for row, bits in enumerate(GLYPHS[ch]):
+                for col, bit in enumerate(bits):
+                    if bit != "#":
+                        continue
+                    x, y = x0 + (i * 6 + col) * cell + d, y0 + row * cell + d
+                    c = shadow if pass_ == 0 else (top if top and row < 3 else colour)
+                    rect(px, x, y, x + cell, y + cell, c)
+    return x0
 
 
 def logo(root, gold, red):
@@ -348,15 +374,7 @@ def logo(root, gold, red):
     shadow, light = (12, 14, 18, 230), (255, 225, 120, 255)
     rect(px, x0 - 4, y0 + 7 * cell + 14, w - x0 + 4, y0 + 7 * cell + 24, shadow)
     rect(px, x0 - 8, y0 + 7 * cell + 10, w - x0, y0 + 7 * cell + 20, red)
-    for pass_, (dx, dy) in enumerate(((4, 4), (0, 0))):
-        for i, ch in enumerate(text):
-            for row, bits in enumerate(GLYPHS[ch]):
-                for col, bit in enumerate(bits):
-                    if bit != "#":
-                        continue
-                    x, y = x0 + (i * 6 + col) * cell + dx, y0 + row * cell + dy
-                    colour = shadow if pass_ == 0 else (light if row < 3 else gold)
-                    rect(px, x, y, x + cell, y + cell, colour)
+    block_text(px, text, cell, y0, gold, shadow, light)
     write_png(os.path.join(root, "textures", "logo.png"), w, h, px)
 
 
