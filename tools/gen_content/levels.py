@@ -411,7 +411,8 @@ def env_scene(env):
             label("Fire", "Hold FIRE to shoot - or switch on auto-fire", "mc", (0, 40), (1400, 60), 40),
             label("Goal", "Eliminate every enemy to complete the mission", "mc", (0, -40), (1400, 60), 40),
             label("Desktop", "With mouse and keyboard: look with the mouse, fire and aim with its buttons, "
-                  "WASD to move, F to plant, Esc to pause", "mc", (0, -130), (1700, 50), 30, [0.75, 0.8, 0.85, 1]),
+                  "WASD to move, F to plant, Esc to pause", "mc", (0, -150), (1800, 84), 28,
+                  [0.75, 0.8, 0.85, 1]),  # one line in English; two in the longer languages
             BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "RevertTime"), bind(LM, "StartEnemyAnim")],
                 "bc", (0, 120))],
             comps=[closer(".")], color=(0, 0, 0, 0.75)),
