@@ -406,7 +406,7 @@ def env_scene(env):
                                                     C("FloatingText", animator=".", damageText="."),
                                                     C("FloatingTextSpread", lifeTime=0.9)], active=False),
         panel("Tutorial", [
-            label("Title", "HOW TO PLAY", "tc", (0, -80), (900, 100), 64),
+            label("Title", "HOW TO PLAY", "tc", (0, -170), (900, 100), 64),  # below the HUD's level box
             label("Move", "Drag on the left to move, on the right to look", "mc", (0, 120), (1400, 60), 40),
             label("Fire", "Hold FIRE to shoot - or switch on auto-fire", "mc", (0, 40), (1400, 60), 40),
             label("Goal", "Eliminate every enemy to complete the mission", "mc", (0, -40), (1400, 60), 40),
