@@ -100,7 +100,7 @@ def level_hud(features, env, n):
                 UI("BarFrame", "bc", (0, 20), (420, 26), [dict(IMG("progress_bar", [1, 1, 1, 0.5]), enabled=False)], [
                     UI("Bar", "full", (0, 0), (-6, -6), [IMG("white", [1, 0.75, 0.1, 1], filled="horizontal",
                                                              fill=0)])])], active=False))
-        kids.append(UI("Countdown", "tc", (0, -200), (260, 150), [IMG("btn_round", [0, 0, 0, 0.6]),
+        kids.append(UI("Countdown", "tc", (0, -200), (150, 150), [IMG("btn_round", [0, 0, 0, 0.6]),  # round
                                                                   C("AudioSource", playOnAwake=False),
                                                                   C("soundplay", count5=snd("countdown_5"),
                                                                     count4=snd("countdown_4"),
