@@ -97,8 +97,10 @@ def armoury_panel():
     arm = "/MenuCanvas/Armoury/Shop"
     entries = []
     for i, (title, picture, price, _) in enumerate(ARMOURY):
-        kids = [UI("Picture", "mc", (0, 10), (150, 90), [IMG(picture, raycast=False)]),
-                label("Name", title, "bc", (0, 4), (200, 34), 19)]  # "Heavy Machine Gun" on one line
+        # The name one size small, so "Heavy Machine Gun" takes one line; its box has room for the two
+        # that the longer languages need, below the picture.
+        kids = [UI("Picture", "mc", (0, 18), (150, 80), [IMG(picture, raycast=False)]),
+                label("Name", title, "bc", (0, 2), (196, 48), 19)]
         if 3 <= i <= 7:
             kids.append(UI("Lock", "tr", (-6, -6), (46, 46), [IMG("lock", raycast=False)]))
         entries.append(BTN("Entry%d" % i, None, [bind(arm, "OnWeaponClick", i)], "tl",
