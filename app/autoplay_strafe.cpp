@@ -18,8 +18,8 @@ namespace {
 constexpr double kUnderFireSeconds = 2;
 // How long each side step lasts before the turn: uneven, so the steps do not beat in time.
 constexpr double kStepSeconds[] = {0.9, 1.4, 0.7, 1.2};
-// How far ahead a step is checked (a quarter second of walking and the body's radius), and how
-// far from where the strafing began the steps may carry the body.
+// How far ahead a step is checked (a third of a second of walking, more than the body's radius),
+// and how far from where the strafing began the steps may carry the body.
 constexpr float kLookAhead = 1.5f;
 constexpr float kLeash = 2.5f;
 constexpr float kBodyRadius = 0.4f;
