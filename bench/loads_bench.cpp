@@ -142,7 +142,11 @@ BENCHMARK(BM_BakeLevel)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 ss::NavGeometry ArenaGeometry() {
     ss::NavGeometry g;
     g.AddBox({0, -0.5f, 0}, {100, 1, 100});
-    for (int i = 0; i < 40; ++i) g.AddBox({-45.0f + 12.0f * (i % 8), 1, -45.0f + 18.0f * (i / 8)}, {2, 2, 2});
+    for (int i = 0; i < 40; ++i) {
+        const int column = i % 8, row = i / 8;
+        g.AddBox({-45.0f + 12.0f * static_cast<float>(column), 1, -45.0f + 18.0f * static_cast<float>(row)},
+                 {2, 2, 2});
+    }
     return g;
 }
 
