@@ -341,3 +341,23 @@ TEST_F(SceneTemplateTest, ASceneThatCannotBeCopiedIsBuiltFromItsFile) {
 
 }  // namespace
 }  // namespace ss
+
+namespace ss {
+namespace {
+
+// The game can end while a background load has built its scene and waits to switch to it (the
+// driver quits, the built-in player's last mission ends): the world's teardown must not touch the
+// staged scene's objects after it has freed them.
+TEST_F(SceneTest, AWorldEndsWhileABackgroundLoadWaitsToSwitch) {
+    ASSERT_TRUE(scenes().LoadSceneNow("First"));
+    auto op = scenes().LoadSceneAsync("Second");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10 && op->progress() < 0.9f; ++i) Frames(1);
+    ASSERT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    logs_.reset();
+    world_.reset();  // under the sanitizers, a use after free fails here
+}
+
+}  // namespace
+}  // namespace ss
