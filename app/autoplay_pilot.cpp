@@ -87,15 +87,6 @@ Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
 }
 
-// The stick's reading that walks the body along `dir` (flat, unit length): the stick moves
-// relative to where the body faces.
-Vector2 StickFor(Vector3 dir, const GameObject& body) {
-    float yaw = body.transform().eulerAngles().y * Mathf::Deg2Rad;
-    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
-    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
-    return {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
-}
-
 // Whether the collider is one of `object`'s own or of its children.
 bool PartOf(const Collider& collider, const GameObject* object) {
     for (const Transform* t = &collider.transform(); t; t = t->parent())
@@ -581,6 +572,13 @@ void AutoplayPilot::Perceive(const Vector3& eye) {
         goal_ = {};
     else if (!goal_.set && !held_.Get() && target_)
         goal_ = {true, target_->object.Get()->transform().position(), kFightRange * 0.75f};
+    // A better weapon lying near is fetched while it is safe to go.
+    if (GameObject* player = Player(); player && !held_.Get() && world_.time().unscaledTime >= coverUntil_) {
+        auto* hands = player->GetComponent<WeaponHandler>();
+        float nearest = enemies_.empty() ? Mathf::Infinity : enemies_.front().distance;
+        if (auto at = pickup_.Spot(*player, hands ? hands->currentWeapon() : nullptr, nearest, watchers_))
+            goal_ = {true, *at, 0.3f};
+    }
 }
 
 void AutoplayPilot::Drive() {
@@ -620,6 +618,16 @@ void AutoplayPilot::Drive() {
         input.run = true;
     }
     triggerHeld_ = input.fire;
+    // Standing to fight in the open under fire: side steps, the aim kept.
+    const bool standing = input.move == Vector2{} && !held_.Get() && now >= coverUntil_ && now >= throwUntil_;
+    strafe_.Drive(*player, target_ ? target_->object.Get()->transform().position() : eye, watchers_,
+                  target_ && standing, [this](const Vector3& feet) {
+                      int seen = 0;
+                      for (const Enemy& e : enemies_)
+                          if (Alive(e) && SeesSpot(e, feet)) ++seen;
+                      return seen;
+                  });
+    pickup_.Steer(*player, weapon);
     FleeGrenades(*player);
     // An empty magazine is refilled at once; a half-empty one while no enemy looks.
     if (Weapon* w = weapon; w && w->magazine > 0 && !w->reloading() &&
@@ -644,6 +652,8 @@ void AutoplayPilot::ReleaseAll() {
     coverUntil_ = -1;
     throwUntil_ = -1;
     triggerHeld_ = false;
+    strafe_.Reset();
+    pickup_.Reset();
 }
 
 }  // namespace ss

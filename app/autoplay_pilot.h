@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_pickup.h"
+#include "app/autoplay_strafe.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -98,6 +100,9 @@ private:
     // The control held down (the plant button), by its object.
     Ref<GameObject> held_;
     Vector2 heldAt_;
+    // Side steps under fire, and the dropped weapons worth fetching.
+    AutoplayStrafe strafe_{world_};
+    AutoplayPickup pickup_{world_};
 };
 
 }  // namespace ss
