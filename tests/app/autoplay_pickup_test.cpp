@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "app/autoplay_pilot.h"
@@ -111,9 +112,12 @@ TEST_F(AutoplayPickupTest, AWeaponRatesByItsDamageASecondAtTheFightsRange) {
     // pellets leaves it far behind.
     EXPECT_GT(WeaponWorth(Gun("10AK47"), 15), WeaponWorth(Gun("4AssaultRifle"), 15) * 1.15f);
     EXPECT_LT(WeaponWorth(Gun("3Shotgun"), 15), WeaponWorth(Gun("4AssaultRifle"), 15) / 5);
-    // The Gatling gun's spread costs it at range: near it outshoots the AK47, far it does not.
-    EXPECT_GT(WeaponWorth(Gun("7GatlingGun"), 8), WeaponWorth(Gun("10AK47"), 8));
-    EXPECT_LT(WeaponWorth(Gun("7GatlingGun"), 25), WeaponWorth(Gun("10AK47"), 25));
+    // The armoury's guns, cheapest first, each outshoots the one before it where the player fights;
+    // a gun's spread costs it at range.
+    const char* ladder[] = {"4AssaultRifle", "9MP5", "10AK47", "6HeavyMachineGun", "7GatlingGun"};
+    for (size_t i = 1; i < std::size(ladder); ++i)
+        EXPECT_GT(WeaponWorth(Gun(ladder[i]), 15), WeaponWorth(Gun(ladder[i - 1]), 15)) << ladder[i];
+    EXPECT_LT(WeaponWorth(Gun("7GatlingGun"), 40), WeaponWorth(Gun("7GatlingGun"), 15) / 2);
     // Out of reach, or a shell the player does not aim: nothing.
     EXPECT_EQ(WeaponWorth(Gun("1Knife"), 15), 0);
     EXPECT_EQ(WeaponWorth(Gun("11GrenadeLauncherGun123"), 15), 0);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "engine/store/profile_store.h"
 #include "game/profile/profile_keys.h"
@@ -194,12 +197,24 @@ TEST(SweepRun, FirstLevelsPassAndTheReportIsWritten) {
 
 TEST(SweepRun, ExitsNonZeroWhenALevelFallsUnderTheThreshold) {
     test::TempDir dir;
-    // A late level of the last environment that the built-in player loses on this seed (the
-    // full sweep in docs/sweep shows it; a change that wins it needs another level here).
-    test::GameRun run = test::RunGame(
-        {"sweep", "--envs", "3", "--levels", "52", "--seeds", "1", "--out", (dir / "out").string()});
+    // The game's content with a player who dies at the first hit: level 2 is lost whatever the
+    // balance of the day.
+    const auto content = dir / "content";
+    std::filesystem::copy(SS_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    {
+        const auto prefab = content / "prefabs" / "player" / "player.json";
+        std::ifstream in(prefab);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string health = R"("health": 100, "maxHealth": 100)";
+        const size_t at = text.find(health);
+        ASSERT_NE(at, std::string::npos) << prefab;
+        text.replace(at, health.size(), R"("health": 1, "maxHealth": 1)");
+        std::ofstream(prefab) << text;
+    }
+    test::GameRun run = test::RunGame({"sweep", "--content", content.string(), "--envs", "1", "--levels", "2",
+                                       "--seeds", "1", "--out", (dir / "out").string()});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("under the threshold: environment 3 level 52"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("under the threshold: environment 1 level 2"), std::string::npos) << run.out;
 
     test::GameRun list =
         test::RunGame({"sweep", "--envs", "2-3", "--levels", "5,6", "--seeds", "2", "--jobs-list"});

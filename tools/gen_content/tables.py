@@ -2,7 +2,9 @@
 from .objects import snd
 
 
-# The weapon objects of the player, by in-level name. `id` is the weapon catalogue's id (0..7) for
+# The weapon objects of the player, by in-level name. A bought automatic gun strays as its armoury
+# accuracy bar says (spread = (1 - accuracy) x 10/3 degrees, the assault rifle's 0.55 giving 1.5), so a
+# dearer gun is a stronger one in a fight, as the armoury promises. `id` is the weapon catalogue's id (0..7) for
 # the weapons the armoury and the slot switcher know; `panel` is the in-level weapon panel's id.
 WEAPONS = [
     # name, id, panel, picture, label, fields of Weapon
@@ -21,16 +23,16 @@ WEAPONS = [
      dict(fireRate=1, damage=0, pellets=1, spread=0, range=30, magazine=0, automatic=False,
           projectile="prefabs/fx/grenade.json", projectileSpeed=14), "knife_swing"),
     ("6HeavyMachineGun", 6, 6, "weapon_hmg", "HMG",
-     dict(fireRate=10, damage=20, pellets=1, spread=2.5, range=120, magazine=80, reloadTime=3), "rifle_shot"),
+     dict(fireRate=10, damage=20, pellets=1, spread=1.67, range=120, magazine=80, reloadTime=3), "rifle_shot"),
     ("7GatlingGun", 7, 7, "weapon_gatling", "Gatling",
-     dict(fireRate=18, damage=16, pellets=1, spread=3.5, range=100, magazine=200, reloadTime=4), "gatling_shot"),
+     dict(fireRate=18, damage=16, pellets=1, spread=1.83, range=100, magazine=200, reloadTime=4), "gatling_shot"),
     ("8AssaultSniper", None, 8, "weapon_sniper", "Sniper",
      dict(fireRate=1.2, damage=80, pellets=1, spread=0.2, range=300, magazine=6, reloadTime=2.5, automatic=False),
      "sniper_shot"),
     ("9MP5", 3, 4, "weapon_mp5", "MP5",
-     dict(fireRate=12, damage=12, pellets=1, spread=2, range=80, magazine=30, reloadTime=1.5), "rifle_shot"),
+     dict(fireRate=12, damage=12, pellets=1, spread=1.33, range=80, magazine=30, reloadTime=1.5), "rifle_shot"),
     ("10AK47", 4, 5, "weapon_ak47", "AK47",
-     dict(fireRate=8, damage=22, pellets=1, spread=1.8, range=150, magazine=30, reloadTime=2), "rifle_shot"),
+     dict(fireRate=8, damage=22, pellets=1, spread=1.5, range=150, magazine=30, reloadTime=2), "rifle_shot"),
     ("11GrenadeLauncherGun123", None, 9, "weapon_launcher", "Launcher",
      dict(fireRate=1, damage=0, pellets=1, spread=0, range=120, magazine=6, reloadTime=2.5, automatic=False,
           projectile="prefabs/fx/launcher_shell.json", projectileSpeed=30), "launcher_shot"),
