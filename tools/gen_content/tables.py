@@ -2,10 +2,10 @@
 from .objects import snd
 
 
-# The weapon objects of the player, by in-level name. A bought automatic gun strays as its armoury
-# accuracy bar says (spread = (1 - accuracy) x 10/3 degrees, the assault rifle's 0.55 giving 1.5), so a
-# dearer gun is a stronger one in a fight, as the armoury promises. `id` is the weapon catalogue's id (0..7) for
+# The weapon objects of the player, by in-level name. `id` is the weapon catalogue's id (0..7) for
 # the weapons the armoury and the slot switcher know; `panel` is the in-level weapon panel's id.
+# A bought automatic gun strays as its armoury accuracy bar says (spread = (1 - accuracy) x 10/3
+# degrees, the assault rifle's 0.55 giving 1.5), so a dearer gun is a stronger one in a fight.
 WEAPONS = [
     # name, id, panel, picture, label, fields of Weapon
     ("1Knife", 0, 0, "weapon_knife", "Knife",
