@@ -142,7 +142,13 @@ int Physics::GroupOf(Collider& c) const {
 }
 
 int Physics::MaskOf(int group) const {
-    return group == bt::kPassiveGroup ? 0 : bt::kBodyGroup;
+    if (group == bt::kPassiveGroup) return 0;
+    return group == bt::kStaticGroup ? bt::kBodyGroup | bt::kDebrisGroup : bt::kBodyGroup;
+}
+
+bool Physics::CarriedByDebris(const Collider& c) {
+    const Rigidbody* rb = c.body_.Get();
+    return rb && rb->debris_;
 }
 
 namespace {
@@ -174,7 +180,8 @@ void Physics::Register(Collider& c) {
 }
 
 void Physics::Insert(Collider& c) {
-    if (c.outside_) return;
+    // A debris body's colliders only give it its shape: no query, sweep or trigger sees them.
+    if (c.outside_ || CarriedByDebris(c)) return;
     int group = GroupOf(c);
     btCollisionObject* o = c.object_.get();
     int flags = o->getCollisionFlags() &
@@ -202,7 +209,7 @@ void Physics::Remove(Collider& c) {
 
 void Physics::Unregister(Collider& c, bool teardown) {
     if (c.physics_ != this) return;
-    if (!teardown && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
+    if (!teardown && c.group_ && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
     Remove(c);
     size_t i = c.index_;
     colliders_[i] = colliders_.back();
@@ -220,6 +227,8 @@ void Physics::Reinsert(Collider& c) {
     Rigidbody* before = c.body_.Get();
     c.body_ = CarrierOf(c);
     Remove(c);
+    // Out of debris: its query shape and bounds were not kept meanwhile.
+    if (!CarriedByDebris(c) && (c.shapeDirty_ || !c.shape_)) Sync(c, true);
     Insert(c);
     Rigidbody* after = c.body_.Get();
     if (before != after) {
@@ -232,6 +241,12 @@ void Physics::Sync(Collider& c, bool force) {
     Entry& e = colliders_[c.index_];
     uint64_t stamp = e.transform->changeStamp();
     if (!force && !c.shapeDirty_ && stamp == e.stamp) return;
+    if (CarriedByDebris(c)) {
+        // Nothing reads its pose or bounds; the body builds its shape from the collider itself.
+        e.stamp = stamp;
+        c.shapeDirty_ = true;
+        return;
+    }
     Vector3 oldMin = c.aabbMin_, oldMax = c.aabbMax_;
     c.changedAt_ = ++changes_;
     c.pose_ = c.CurrentPose();
@@ -308,6 +323,12 @@ void Physics::SyncAll() {
 }
 
 void Physics::SyncForRead(Collider& c) {
+    if (CarriedByDebris(c)) {
+        // Kept out of Bullet's world: only the pose is brought up to date, for the reader.
+        c.pose_ = c.CurrentPose();
+        c.Refresh();
+        return;
+    }
     const Entry& e = colliders_[c.index_];
     if (syncListener_ && (c.shapeDirty_ || e.transform->changeStamp() != e.stamp)) syncListener_(c.serial_);
     Sync(c, false);
@@ -593,7 +614,7 @@ void Physics::UpdateTriggers() {
     now.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& t = *colliders_[i].collider;
-        if (!t.isTrigger_) continue;
+        if (!t.isTrigger_ || CarriedByDebris(t)) continue;
         auto visit = [&](Collider& o) {
             if (&o == &t || &o.gameObject() == &t.gameObject()) return;
             if (t.body_.Get() && t.body_.Get() == o.body_.Get()) return;

@@ -141,6 +141,7 @@ private:
     void SyncAll();
     void SyncForRead(Collider& c);  // a bounds read: tells the listener when it changes anything
     int GroupOf(Collider& c) const;
+    static bool CarriedByDebris(const Collider& c);
     int MaskOf(int group) const;
     void WakeBodiesNear(const Vector3& mn, const Vector3& mx);
     bool Accepts(const Collider& c, int layerMask, bool queryTriggers) const {

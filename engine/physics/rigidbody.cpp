@@ -156,6 +156,13 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     AddForce(dir * (explosionForce * falloff), mode);
 }
 
+void Rigidbody::SetDebris(bool value) {
+    if (debris_ == value) return;
+    debris_ = value;
+    shapeDirty_ = true;  // joins Bullet's world again in its new group
+    if (physics_) physics_->RefreshCarried(*this);
+}
+
 bool Rigidbody::IsSleeping() const {
     return !body_->isActive();
 }
@@ -214,7 +221,10 @@ void Rigidbody::Rebuild() {
     writtenStamp_ = t.changeStamp();
     ApplySettings();
     if (dw) {
-        dw->addRigidBody(body_.get(), bt::kBodyGroup, kBodyMask);
+        if (debris_)
+            dw->addRigidBody(body_.get(), bt::kDebrisGroup, bt::kStaticGroup);
+        else
+            dw->addRigidBody(body_.get(), bt::kBodyGroup, kBodyMask);
         inWorld_ = true;
         ApplySettings();  // adding sets the world's gravity on every body
     }
@@ -304,6 +314,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
         .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
         .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
         .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+        .Property("debris", &Rigidbody::debris, &Rigidbody::SetDebris)
         .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
         .Method("WakeUp", &Rigidbody::WakeUp);
 }
