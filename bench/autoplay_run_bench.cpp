@@ -2,7 +2,11 @@
 // missions), measured in game seconds per CPU second of the process (user + system, so worker
 // threads count). The same run counts heap allocations per level frame with a counting allocator
 // that lives in this benchmark only, and times level frames: their p99 and maximum after the first
-// frame of each level, and the level start (the frame that activates the level scene).
+// frame of each level, and the level start (the frame that activates the level scene). Frames of a
+// level scene that build the next scene in the background (behind the loading screen) are loads,
+// reported apart.
+// SS_ALLOC_SITES=1 lists where level-frame allocations come from; SS_SLOW_FRAMES=1 names each level
+// frame over 1 ms.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -140,8 +144,10 @@ void BM_AutoplayRun(benchmark::State& state) {
     const int missions = static_cast<int>(state.range(0));
     double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, levelStart = 0, allocsPerFrame = 0,
            quietShare = 0;
-    long levelFrames = 0;
+    long levelFrames = 0, loadFrames = 0;
+    double loadFrameMax = 0;
     const bool sites = std::getenv("SS_ALLOC_SITES") != nullptr;
+    const bool slow = std::getenv("SS_SLOW_FRAMES") != nullptr;  // names level frames over 1 ms
     if (sites) traces = static_cast<Trace*>(std::calloc(kTraceCap, sizeof(Trace)));
     for (auto _ : state) {
         ss::AppOptions o;
@@ -161,24 +167,40 @@ void BM_AutoplayRun(benchmark::State& state) {
         long allocs = 0, quiet = 0;
         levelFrames = 0;
         levelStart = 0;
+        loadFrames = 0;
+        loadFrameMax = 0;
         std::string before = world->sceneManager().activeSceneName();
+        const ss::Scene* sceneBefore = world->activeScene();
         int inLevel = 0;  // frames since the level scene became active
         while (bot.BeforeFrame()) {
             const long a0 = allocations.load(std::memory_order_relaxed);
             const int traced0 = traceCount.load();
             tracing = sites;
+            // A frame that builds the next scene behind the loading screen is part of that load.
+            const bool loading = world->sceneManager().loading();
             const auto t0 = Clock::now();
             world->Step(o.frameTime);
             const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
             tracing = false;
             const long a = allocations.load(std::memory_order_relaxed) - a0;
             std::string after = world->sceneManager().activeSceneName();
-            inLevel = IsLevelScene(after) && after == before ? inLevel + 1 : 0;
-            if (IsLevelScene(after) && inLevel <= 1) {
+            // A mission played again loads the same scene anew: that frame is a load, too.
+            const ss::Scene* sceneAfter = world->activeScene();
+            inLevel = IsLevelScene(after) && after == before && sceneAfter == sceneBefore ? inLevel + 1 : 0;
+            sceneBefore = sceneAfter;
+            if (IsLevelScene(after) && inLevel > 1 && loading) {
+                loadFrameMax = std::max(loadFrameMax, static_cast<double>(us));
+                ++loadFrames;
+                traceCount = std::min(traced0, kTraceCap);
+            } else if (IsLevelScene(after) && inLevel <= 1) {
                 // The frame that loads the scene and the next, whose Start activates the level.
                 levelStart = std::max(levelStart, static_cast<double>(us));
                 traceCount = std::min(traced0, kTraceCap);  // only level frames are counted
             } else if (IsLevelScene(after)) {
+                if (slow && us > 1000)
+                    std::fprintf(stderr,
+                                 "slow level frame: %.0f us, %s, frame %d of the level, %ld allocations\n",
+                                 static_cast<double>(us), after.c_str(), inLevel, a);
                 frameUs.push_back(us);
                 allocs += a;
                 quiet += a == 0;
@@ -208,6 +230,8 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["level_p99_us"] = p99;
     state.counters["level_max_us"] = worst;
     state.counters["level_start_max_us"] = levelStart;
+    state.counters["loading_frames"] = static_cast<double>(loadFrames);
+    state.counters["loading_frame_max_us"] = loadFrameMax;
     state.counters["allocs_per_level_frame"] = allocsPerFrame;
     state.counters["level_frames_without_alloc"] = quietShare;
 }

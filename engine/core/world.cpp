@@ -98,6 +98,7 @@ GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent)
     tp->awoken_ = tp->started_ = true;
     obj->transform_ = tp;
     obj->components_.push_back(tp);
+    Index(*tp);
 
     Attach(*obj, parent, scene);
     return obj;
@@ -145,6 +146,7 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
     c->gameObject_ = &object;
     c->type_ = &type;
     object.components_.push_back(c);
+    Index(*c);
     MarkStructureDirty();
     if (object.activeInHierarchy_) EnableComponent(*c);
     return c;
@@ -346,7 +348,10 @@ void World::DestroyNow(GameObject& obj) {
     }
     Detach(obj);
     for (GameObject* o : tree) {
-        for (Component* c : o->components_) FreeObject(*c);
+        for (Component* c : o->components_) {
+            Unindex(*c);
+            FreeObject(*c);
+        }
         FreeObject(*o);
     }
 }
@@ -360,7 +365,75 @@ void World::DestroyComponentNow(Component& c) {
     auto& v = obj.components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
     MarkStructureDirty();
+    Unindex(c);
     FreeObject(c);
+}
+
+// ---------------------------------------------------------------- components by type
+
+void World::Index(Component& c) {
+    const TypeInfo& type = *c.type_;
+    if (type.listIndex_ == UINT32_MAX) {
+        type.listIndex_ = static_cast<uint32_t>(typeLists_.size());
+        typeLists_.push_back({&type, {}});
+    }
+    auto& items = typeLists_[type.listIndex_].items;
+    c.listedAt_ = static_cast<uint32_t>(items.size());
+    items.push_back(&c);
+}
+
+void World::Unindex(Component& c) {
+    auto& items = typeLists_[c.type_->listIndex_].items;
+    Component* last = items.back();
+    items[c.listedAt_] = last;
+    last->listedAt_ = c.listedAt_;
+    items.pop_back();
+}
+
+World::ScratchLease::ScratchLease(World& world)
+    : items(world.scratchDepth_ < world.scratch_.size() ? world.scratch_[world.scratchDepth_]
+                                                        : world.scratch_.emplace_back()),
+      world_(world) {
+    ++world.scratchDepth_;
+}
+
+World::ScratchLease::~ScratchLease() {
+    items.clear();
+    --world_.scratchDepth_;
+}
+
+void World::SortInHierarchyOrder(std::vector<Component*>& items) {
+    if (items.size() < 2) return;
+    // Each component's place as a path: its scene, then the place of each object from the root
+    // down (plus one), a 0 that ends the path, and the component's place on its object. Compared
+    // as words, an object comes before those below it and after the siblings before it.
+    auto placeIn = [](const std::vector<GameObject*>& list, const GameObject* o) {
+        return static_cast<uint32_t>(std::find(list.begin(), list.end(), o) - list.begin());
+    };
+    orderKeys_.clear();
+    orderPaths_.clear();
+    for (Component* c : items) {
+        const auto at = static_cast<uint32_t>(orderPaths_.size());
+        const GameObject& obj = *c->gameObject_;
+        const auto& comps = obj.components_;
+        orderPaths_.push_back(
+            static_cast<uint32_t>(std::find(comps.begin(), comps.end(), c) - comps.begin()));
+        orderPaths_.push_back(0);
+        const GameObject* o = &obj;
+        for (; o->parent_; o = o->parent_) orderPaths_.push_back(placeIn(o->parent_->children_, o) + 1);
+        orderPaths_.push_back(placeIn(o->scene_->roots_, o) + 1);
+        uint32_t scene = 0;
+        while (scene < scenes_.size() && scenes_[scene].get() != o->scene_) ++scene;
+        orderPaths_.push_back(scene);
+        std::reverse(orderPaths_.begin() + at, orderPaths_.end());
+        orderKeys_.push_back({at, static_cast<uint32_t>(orderPaths_.size()) - at, c});
+    }
+    const uint32_t* paths = orderPaths_.data();
+    std::sort(orderKeys_.begin(), orderKeys_.end(), [paths](const OrderKey& a, const OrderKey& b) {
+        return std::lexicographical_compare(paths + a.at, paths + a.at + a.size, paths + b.at,
+                                            paths + b.at + b.size);
+    });
+    for (size_t i = 0; i < items.size(); ++i) items[i] = orderKeys_[i].component;
 }
 
 void World::FreeObject(Object& o) {

@@ -93,11 +93,22 @@ void SortHits(std::vector<std::pair<RaycastHit, uint64_t>>& hits, std::vector<Ra
     for (auto& h : hits) out.push_back(h.first);
 }
 
+// Two objects that neither moves under the simulation (level geometry, kinematic bodies, character
+// movers) cannot push each other: Bullet would only compute their contacts for the solver to drop.
+class MovingPairsDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<MovingPairsDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -467,11 +478,11 @@ bool Physics::CastNearest(Vector3 origin, float radius, Vector3 direction, Rayca
     return true;
 }
 
-std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                         int layerMask, bool queryTriggers) {
-    std::vector<RaycastHit> out;
+void Physics::CastAll(std::vector<RaycastHit>& out, Vector3 origin, float radius, Vector3 direction,
+                      float maxDistance, int layerMask, bool queryTriggers) {
+    out.clear();
     float len = direction.magnitude();
-    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
+    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return;
     Vector3 d = direction / len;
     PrepareQueries();
     // The unsorted hits, in memory kept from the last cast.
@@ -490,7 +501,6 @@ std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 d
     SortHits(hits, out);
     hits.clear();
     spare.swap(hits);
-    return out;
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -506,7 +516,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             int layerMask, bool queryTriggers) {
-    return CastAll(origin, 0, direction, maxDistance, layerMask, queryTriggers);
+    std::vector<RaycastHit> out;
+    CastAll(out, origin, 0, direction, maxDistance, layerMask, queryTriggers);
+    return out;
 }
 
 bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask, bool queryTriggers) {
@@ -529,8 +541,16 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                float maxDistance, int layerMask, bool queryTriggers) {
-    if (!(radius >= 0)) return {};
-    return CastAll(origin, radius, direction, maxDistance, layerMask, queryTriggers);
+    std::vector<RaycastHit> out;
+    SphereCastAll(out, origin, radius, direction, maxDistance, layerMask, queryTriggers);
+    return out;
+}
+
+void Physics::SphereCastAll(std::vector<RaycastHit>& into, Vector3 origin, float radius, Vector3 direction,
+                            float maxDistance, int layerMask, bool queryTriggers) {
+    into.clear();
+    if (!(radius >= 0)) return;
+    CastAll(into, origin, radius, direction, maxDistance, layerMask, queryTriggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,

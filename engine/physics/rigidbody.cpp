@@ -209,7 +209,13 @@ void Rigidbody::Rebuild() {
         compound->addChildShape(bt::ToBt(c->carriedPosition_, c->carriedRotation_), shape.get());
         parts.push_back(std::move(shape));
     }
-    body_->setCollisionShape(compound.get());
+    // Debris of one shape at its origin collides through that shape: Bullet's compound layer costs
+    // more than the piece's own contact. (Other bodies keep the compound their games were played with.)
+    const bool single = debris_ && parts.size() == 1 &&
+                        compound->getChildTransform(0).getOrigin().length2() < 1e-8f &&
+                        Quaternion::Angle(bt::FromBt(compound->getChildTransform(0).getRotation()),
+                                          Quaternion::identity()) < 0.01f;
+    body_->setCollisionShape(single ? parts.front().get() : compound.get());
     compound_ = std::move(compound);
     parts_ = std::move(parts);
     builtScale_ = t.lossyScale();
