@@ -252,8 +252,14 @@ def make_pictures(root):
                                            rect(px, int(s * .48), int(s * .7), int(s * .52), s, white),
                                            rect(px, 0, int(s * .48), int(s * .3), int(s * .52), white),
                                            rect(px, int(s * .7), int(s * .48), s, int(s * .52), white)))
-    icon(root, "headshot_logo", lambda px, s: (disc(px, s / 2, s / 2, s * .45, red), disc(px, s / 2, s / 2, s * .3, white),
-                                               disc(px, s / 2, s / 2, s * .15, red)))
+    # The headshot logo is shown 3:1 over the view: the word, white on a red band, not a target
+    # picture stretched into an ellipse.
+    px = canvas(384, 128)
+    rect(px, 0, 24, 384, 104, (170, 20, 24, 220))
+    rect(px, 0, 24, 384, 30, red)
+    rect(px, 0, 98, 384, 104, red)
+    block_text(px, "HEADSHOT", 7, 38, (255, 255, 255, 255), (60, 0, 0, 255))
+    write_png(os.path.join(root, "textures", "headshot_logo.png"), 384, 128, px)
     # Mission rewards: an armour helmet (a dome with a brim and a visor slit) and a vest.
     khaki = (110, 120, 80, 255)
     icon(root, "reward_helmet", lambda px, s: (disc(px, s / 2, s * .6, s * .36, khaki),
@@ -279,14 +285,15 @@ def make_pictures(root):
                                        for w in range(1, int(s * .35))] + [rect(px, int(s * .42), int(s * .55), int(s * .58), int(s * .9), white)])
     icon(root, "health_bar", lambda px, s: rect(px, 0, 0, s, s, red), 16)
     icon(root, "progress_bar", lambda px, s: rect(px, 0, 0, s, s, blue), 16)
-    # Blood in the corners, its edge soft: it is stretched over the whole screen.
+    # Blood in the corners, fading out toward the middle: it is stretched over the whole screen,
+    # and solid blobs reaching a third of the way in hid the fight after a scratch.
     def blood(px, s):
         for y in range(s):
             for x in range(s):
                 a = 0.0
-                for cx, cy, r in ((0, 0, s * .4), (s, 0, s * .35), (0, s, s * .3), (s, s, s * .45)):
+                for cx, cy, r in ((0, 0, s * .34), (s, 0, s * .3), (0, s, s * .26), (s, s, s * .36)):
                     d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / r
-                    a = max(a, min(1.0, max(0.0, (1.0 - d) * 4)))
+                    a = max(a, max(0.0, 1.0 - d) ** 1.5)
                 px[y][x] = (160, 0, 0, int(120 * a))
     icon(root, "blood_overlay", blood, 128)
     icon(root, "sound_on", lambda px, s: (rect(px, int(s * .2), int(s * .4), int(s * .4), int(s * .6), white),
@@ -320,10 +327,55 @@ def make_pictures(root):
         rect(px, 20, 50, 60, 90, (30, 30, 30, 255))
         rect(px, 90, 35, 140, 90, (25, 25, 25, 255))
         write_png(os.path.join(root, "textures", name + ".png"), 160, 90, px)
-    px = canvas(256, 128, (10, 14, 20, 255))
-    rect(px, 20, 56, 236, 72, gold)
-    disc(px, 128, 64, 40, red, 32)
-    write_png(os.path.join(root, "textures", "logo.png"), 256, 128, px)
+    logo(root, gold, red)
+
+
+# The game's name in block letters, 5 x 7 cells each: only the letters it needs.
+GLYPHS = {
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "C": [".####", "#....", "#....", "#....", "#....", "#....", ".####"],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+}
+
+
+def block_text(px, text, cell, y0, colour, shadow, top=None):
+    """`text` in GLYPHS centred across `px`, each cell `cell` pixels, over a drop shadow; the top
+    three rows in `top` when given. Returns the left edge."""
+    w = len(px[0])
+    x0 = (w - (len(text) * 6 - 1) * cell) // 2
+    for pass_, d in enumerate((cell // 2, 0)):
+        for i, ch in enumerate(text):
+            for row, bits in enumerate(GLYPHS[ch]):
+                for col, bit in enumerate(bits):
+                    if bit != "#":
+                        continue
+                    x, y = x0 + (i * 6 + col) * cell + d, y0 + row * cell + d
+                    c = shadow if pass_ == 0 else (top if top and row < 3 else colour)
+                    rect(px, x, y, x + cell, y + cell, c)
+    return x0
+
+
+def logo(root, gold, red):
+    """The menu's title banner (5:1, drawn over the attract stage, so the ground is clear): the
+    name in gold block letters with a drop shadow over a red bar."""
+    text, cell, w, h = "SECTOR STRIKE", 8, 640, 128
+    px = canvas(w, h)
+    x0 = (w - (len(text) * 6 - 1) * cell) // 2
+    y0 = 14
+    shadow, light = (12, 14, 18, 230), (255, 225, 120, 255)
+    rect(px, x0 - 4, y0 + 7 * cell + 14, w - x0 + 4, y0 + 7 * cell + 24, shadow)
+    rect(px, x0 - 8, y0 + 7 * cell + 10, w - x0, y0 + 7 * cell + 20, red)
+    block_text(px, text, cell, y0, gold, shadow, light)
+    write_png(os.path.join(root, "textures", "logo.png"), w, h, px)
 
 
 # ---------------------------------------------------------------- surface textures

@@ -105,6 +105,25 @@ class MeshBuilder:
             self.faces.append(tuple(base + i for i in q))
             self.uvs.append(cell_uv(colour))
 
+    def beam(self, start, end, width, colour):
+        """A square-section box from `start` to `end` (a forearm, say), in any direction."""
+        a, b = mathutils.Vector(start), mathutils.Vector(end)
+        axis = (b - a).normalized()
+        side = axis.cross(mathutils.Vector((0, 0, 1)))
+        side = side.normalized() if side.length > 1e-6 else mathutils.Vector((1, 0, 0))
+        up = side.cross(axis)
+        h = width / 2
+        base = len(self.verts)
+        for p in (a, b):
+            for u in (-1, 1):
+                for s in (-1, 1):
+                    self.verts.append(tuple(p + side * (s * h) + up * (u * h)))
+                    self.groups.append(None)
+        quads = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+        for q in quads:
+            self.faces.append(tuple(base + i for i in q))
+            self.uvs.append(cell_uv(colour))
+
     def build(self, name, material):
         mesh = bpy.data.meshes.new(name)
         mesh.from_pydata(self.verts, [], self.faces)
@@ -361,10 +380,15 @@ def soldier_clips(kind):
 
 
 def robot_clips():
-    # The right forearm forward and down along the gatling the content hangs below it.
-    arms = {"UpperArm.R": -20, "LowerArm.R": -33, "UpperArm.L": -60, "LowerArm.L": -30}
+    # The right arm out and down to the gatling the content places at (0.8, 1.6, 0.4): the claw
+    # clamps on the top of its housing, at its back end. The gun does not follow the clip, so as
+    # the chest sways and the body bobs the arm keeps the claw there (angles solved for each key).
+    # The head's path is as it was: its shell shatters where it is at the death, and the pieces
+    # take part in the physics.
+    arms = {"UpperArm.R": -25, "LowerArm.R": -31, "UpperArm.L": -60, "LowerArm.L": -30}
     hover = hold(arms, 0, 1.6)
-    hover["UpperArm.R"] = [(0, (-20, 0, 28)), (1.6, (-20, 0, 28))]  # out to the gatling's side
+    hover["UpperArm.R"] = [(0, (-25, 0, 24)), (0.8, (-22, 0, 32)), (1.6, (-25, 0, 24))]
+    hover["LowerArm.R"] = [(0, (-31, 0, 0)), (0.8, (-39, 0, 0)), (1.6, (-31, 0, 0))]
     hover["Chest"] = [(0, (0, 0, -6)), (0.8, (0, 0, 6)), (1.6, (0, 0, -6))]
     hover["Head"] = [(0, (0, 0, 10)), (0.8, (0, 0, -10)), (1.6, (0, 0, 10))]
     fall = hold({"UpperArm.R": -20, "UpperArm.L": -20}, 0, 1.0)
@@ -469,9 +493,14 @@ def held_gun_groups(obj):
 WEAPONS = {
     "knife": [((0, -0.12, 0), (0.01, 0.2, 0.04), "white"), ((0, 0.04, -0.01), (0.03, 0.12, 0.04), "dark")],
     "pistol": [((0, -0.05, 0), (0.035, 0.2, 0.05), "steel"), ((0, 0.03, -0.07), (0.032, 0.05, 0.11), "dark")],
-    "rifle": [((0, -0.2, 0), (0.05, 0.55, 0.07), "steel"), ((0, -0.55, 0.0), (0.02, 0.2, 0.02), "dark"),
-              ((0, 0.0, -0.08), (0.04, 0.06, 0.1), "dark"), ((0, -0.15, -0.09), (0.04, 0.07, 0.14), "dark"),
-              ((0, 0.18, -0.01), (0.05, 0.22, 0.09), "dark")],
+    # A receiver with a rail and rear sight on top, a handguard thicker than the barrel, a front
+    # sight, a magazine and a stock: seen from behind and above in first person it reads as a rifle.
+    "rifle": [((0, -0.06, 0), (0.056, 0.3, 0.085), "steel"), ((0, -0.06, 0.055), (0.03, 0.26, 0.025), "dark"),
+              ((0, 0.06, 0.08), (0.03, 0.04, 0.03), "dark"), ((0, -0.33, 0.0), (0.062, 0.26, 0.072), "dark"),
+              ((0, -0.54, 0.005), (0.022, 0.18, 0.022), "steel"), ((0, -0.44, 0.055), (0.012, 0.02, 0.05), "dark"),
+              ((0, -0.62, 0.005), (0.03, 0.03, 0.03), "dark"), ((0, 0.0, -0.08), (0.036, 0.05, 0.1), "dark"),
+              ((0, -0.14, -0.1), (0.036, 0.075, 0.15), "dark", 0.8), ((0, 0.2, -0.015), (0.05, 0.22, 0.085), "dark"),
+              ((0, 0.31, -0.02), (0.055, 0.02, 0.11), "steel")],
     "mp5": [((0, -0.12, 0), (0.05, 0.38, 0.07), "dark"), ((0, -0.36, 0), (0.03, 0.1, 0.03), "steel"),
             ((0, -0.12, -0.1), (0.03, 0.05, 0.16), "steel"), ((0, 0.03, -0.08), (0.04, 0.05, 0.1), "dark")],
     "ak47": [((0, -0.2, 0), (0.05, 0.52, 0.07), "steel"), ((0, -0.55, 0.01), (0.02, 0.22, 0.02), "dark"),
@@ -493,13 +522,40 @@ WEAPONS = {
 }
 
 
+# The player's hands on each first-person weapon, a mesh of its own ("Hands") so the same gun can
+# be shown without them: the right hand on the grip (at the origin) and, for a two-handed gun, the
+# left hand at this point under the fore-end. Sleeves run back and down out of the view.
+FORE_GRIP = {"rifle": (0, -0.33, -0.055), "mp5": (0, -0.24, -0.055), "ak47": (0, -0.3, -0.055),
+             "shotgun": (0, -0.32, -0.085), "shotgun_combat": (0, -0.3, -0.075), "hmg": (0, -0.32, -0.07),
+             "gatling": (0, -0.12, -0.085), "sniper": (0, -0.36, -0.05), "launcher": (0, -0.28, -0.065),
+             "pistol": (0.0, 0.035, -0.09)}
+GRIP = {"knife": (0, 0.04, -0.01), "grenade": (0, 0.03, -0.04), "pistol": (0, 0.035, -0.06)}
+
+
+def hands(name):
+    mb = MeshBuilder()
+    grip = mathutils.Vector(GRIP.get(name, (0, 0.005, -0.075)))
+    # Blender's -X is the player's right (the game mirrors glTF's x).
+    mb.box(tuple(grip), (0.06, 0.08, 0.08), "gloves")
+    wrist = grip + mathutils.Vector((-0.01, 0.06, -0.03))
+    mb.beam(tuple(wrist), tuple(wrist + mathutils.Vector((-0.1, 0.42, -0.22))), 0.075, "green")
+    fore = FORE_GRIP.get(name)
+    if fore:
+        f = mathutils.Vector(fore)
+        mb.box(tuple(f), (0.07, 0.09, 0.055), "gloves")
+        wrist = f + mathutils.Vector((0.03, 0.05, -0.03))
+        mb.beam(tuple(wrist), tuple(wrist + mathutils.Vector((0.22, 0.36, -0.26))), 0.075, "green")
+    return mb
+
+
 def weapon(path, name, parts):
     reset()
     mb = MeshBuilder()
-    for c, size, colour in parts:
-        mb.box(c, size, colour)
+    for part in parts:
+        c, size, colour = part[:3]
+        mb.box(c, size, colour, taper=part[3] if len(part) > 3 else 1.0)
     obj = mb.build(name, palette_material(name))
-    export(path, [obj])
+    export(path, [obj, hands(name).build("Hands", palette_material("Hands"))])
 
 
 def build_all(folder):

@@ -9,7 +9,8 @@ def consent_scene():
         O("Statistics", [C("GameplayStatistic")]),
         O("Camera", [C("Camera", backgroundColor=[0.03, 0.04, 0.06, 1])]),
         canvas_root("ConsentCanvas", [
-            UI("Logo", "tc", (0, -80), (512, 256), [IMG("logo")]),
+            # The logo is a 5:1 banner: above the dialog, which covers the middle of the screen.
+            UI("Logo", "tc", (0, -20), (600, 120), [IMG("logo")]),
             UI("Consent", "full", (0, 0), (0, 0), [C("ConsentScript", nextSceneIndex=1)], [
                 # The dialog is the first child: ConsentScript shows it on a first start.
                 panel("Dialog", [
@@ -32,5 +33,5 @@ def splash_scene():
         O("Splash", [C("StartNextScene", mPlaySceneInSeconds=6)]),
         canvas_root("SplashCanvas", [
             UI("Background", "full", (0, 0), (0, 0), [IMG("white", [0.02, 0.03, 0.05, 1])]),
-            UI("Logo", "mc", (0, 60), (768, 384), [IMG("logo")]),
+            UI("Logo", "mc", (0, 60), (1000, 200), [IMG("logo")]),
             label("Studio", "A SECTOR STRIKE PRODUCTION", "bc", (0, 120), (1200, 60), 36, [0.7, 0.75, 0.8, 1])])]}

@@ -58,6 +58,20 @@ def model_nodes(model):
     return _nodes[model]
 
 
+def mesh_bounds(model, mesh):
+    """The box (min, max) round a mesh of content/models/MODEL.glb, in glTF's axes."""
+    path = os.path.join(HERE, "content", "models", model + ".glb")
+    with open(path, "rb") as f:
+        data = f.read()
+    size = struct.unpack("<I", data[12:16])[0]
+    doc = json.loads(data[20:20 + size])
+    for m in doc["meshes"]:
+        if m["name"] == mesh:
+            acc = doc["accessors"][m["primitives"][0]["attributes"]["POSITION"]]
+            return acc["min"], acc["max"]
+    raise SystemExit("gen_content: models/%s.glb has no mesh %s" % (model, mesh))
+
+
 def _euler(q, where):
     """A joint's rest rotation as the content's Euler angles. The models' joints point straight up
     or straight down, so only those two are met; anything else is a model this does not know."""

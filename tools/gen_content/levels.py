@@ -100,7 +100,7 @@ def level_hud(features, env, n):
                 UI("BarFrame", "bc", (0, 20), (420, 26), [dict(IMG("progress_bar", [1, 1, 1, 0.5]), enabled=False)], [
                     UI("Bar", "full", (0, 0), (-6, -6), [IMG("white", [1, 0.75, 0.1, 1], filled="horizontal",
                                                              fill=0)])])], active=False))
-        kids.append(UI("Countdown", "tc", (0, -200), (260, 150), [IMG("btn_round", [0, 0, 0, 0.6]),
+        kids.append(UI("Countdown", "tc", (0, -200), (150, 150), [IMG("btn_round", [0, 0, 0, 0.6]),  # round
                                                                   C("AudioSource", playOnAwake=False),
                                                                   C("soundplay", count5=snd("countdown_5"),
                                                                     count4=snd("countdown_4"),
@@ -406,12 +406,13 @@ def env_scene(env):
                                                     C("FloatingText", animator=".", damageText="."),
                                                     C("FloatingTextSpread", lifeTime=0.9)], active=False),
         panel("Tutorial", [
-            label("Title", "HOW TO PLAY", "tc", (0, -80), (900, 100), 64),
+            label("Title", "HOW TO PLAY", "tc", (0, -170), (900, 100), 64),  # below the HUD's level box
             label("Move", "Drag on the left to move, on the right to look", "mc", (0, 120), (1400, 60), 40),
             label("Fire", "Hold FIRE to shoot - or switch on auto-fire", "mc", (0, 40), (1400, 60), 40),
             label("Goal", "Eliminate every enemy to complete the mission", "mc", (0, -40), (1400, 60), 40),
             label("Desktop", "With mouse and keyboard: look with the mouse, fire and aim with its buttons, "
-                  "WASD to move, F to plant, Esc to pause", "mc", (0, -130), (1700, 50), 30, [0.75, 0.8, 0.85, 1]),
+                  "WASD to move, F to plant, Esc to pause", "mc", (0, -150), (1800, 84), 28,
+                  [0.75, 0.8, 0.85, 1]),  # one line in English; two in the longer languages
             BTN("BtnOk", "GOT IT", [bind("..", "DisableCanvs"), bind(LM, "RevertTime"), bind(LM, "StartEnemyAnim")],
                 "bc", (0, 120))],
             comps=[closer(".")], color=(0, 0, 0, 0.75)),

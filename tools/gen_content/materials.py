@@ -12,9 +12,11 @@ def materials(out):
         m(rel, color, texture="surfaces/" + picture, floats={"_TileSize": tile} if tile else None)
 
     # Environment 1: a clean orbital station, cold blues and white panels.
-    surface("scifi1/floor", [0.46, 0.5, 0.56, 1], "metal_panel", 2.0)
-    surface("scifi1/wall", [0.72, 0.76, 0.82, 1], "metal_panel", 3.0)
-    surface("scifi1/crate", [0.42, 0.6, 0.85, 1], "crate")
+    # Kept mid-grey: the panels' picture is light, and at full white under the sun the walls and
+    # floor wash out and the soldiers stand out only as black shapes.
+    surface("scifi1/floor", [0.24, 0.27, 0.33, 1], "metal_panel", 2.0)
+    surface("scifi1/wall", [0.38, 0.42, 0.5, 1], "metal_panel", 3.0)
+    surface("scifi1/crate", [0.34, 0.48, 0.7, 1], "crate")
     m("scifi1/accent", [0.2, 0.85, 1.0, 1], shader="Emissive")
     m("scifi1/trim", [0.3, 0.32, 0.36, 1])
     # Environment 2: an industrial turret works, rust and furnace orange.
@@ -29,13 +31,15 @@ def materials(out):
     surface("scifi3/log", [0.72, 0.55, 0.4, 1], "bark", 1.5)
     m("scifi3/accent", [0.7, 1.0, 0.4, 1], shader="Emissive")
     surface("scifi3/tree", [0.3, 0.5, 0.26, 1], "grass", 2.0)
-    # Enemy bodies: one is picked at random for each spawn.
-    m("enemies/goon_grey", [0.42, 0.44, 0.46, 1])
-    m("enemies/goon_olive", [0.36, 0.42, 0.24, 1])
-    m("enemies/goon_desert", [0.66, 0.56, 0.38, 1])
-    m("enemies/goon_night", [0.16, 0.18, 0.24, 1])
-    m("enemies/goon_red", [0.6, 0.16, 0.14, 1])
-    m("enemies/goon_camo", [0.22, 0.32, 0.18, 1])
+    # Enemy bodies: one is picked at random for each spawn. They tint the soldier model's whole
+    # palette (uniform, vest, skin, boots), which is already mid to dark, so they stay light: a
+    # darker tint turns the soldier into a black shape in the levels.
+    m("enemies/goon_grey", [0.92, 0.88, 0.8, 1])
+    m("enemies/goon_olive", [0.72, 0.84, 0.5, 1])
+    m("enemies/goon_desert", [1.0, 0.88, 0.62, 1])
+    m("enemies/goon_night", [0.45, 0.52, 0.88, 1])
+    m("enemies/goon_red", [1.0, 0.5, 0.42, 1])
+    m("enemies/goon_camo", [0.58, 0.74, 0.46, 1])
     m("enemies/boss_crimson", [0.55, 0.05, 0.08, 1])
     # The models' own palettes show as they are: the squad mates' uniform, the boss's armour.
     m("characters/friend", [1, 1, 1, 1])
@@ -43,7 +47,7 @@ def materials(out):
     m("enemies/boss_chrome", [0.75, 0.78, 0.82, 1], shader="Metallic")
     m("enemies/robot_dissolve", [0.9, 0.93, 1, 1], shader="Dissolve", floats={"_Progress": 1.0})
     m("enemies/skin", [0.85, 0.68, 0.55, 1])
-    m("enemies/gun", [0.12, 0.12, 0.13, 1])
+    m("enemies/gun", [0.5, 0.5, 0.53, 1])  # over the models' dark gun colours: dark metal, not black
     # Weapons, props and effects.
     m("weapons/metal", [0.18, 0.19, 0.21, 1], shader="Metallic")
     m("weapons/wood", [0.45, 0.3, 0.16, 1])

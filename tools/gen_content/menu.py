@@ -97,8 +97,10 @@ def armoury_panel():
     arm = "/MenuCanvas/Armoury/Shop"
     entries = []
     for i, (title, picture, price, _) in enumerate(ARMOURY):
-        kids = [UI("Picture", "mc", (0, 10), (150, 90), [IMG(picture, raycast=False)]),
-                label("Name", title, "bc", (0, 4), (200, 34), 22)]
+        # The name one size small, so "Heavy Machine Gun" takes one line; its box has room for the two
+        # that the longer languages need, below the picture.
+        kids = [UI("Picture", "mc", (0, 18), (150, 80), [IMG(picture, raycast=False)]),
+                label("Name", title, "bc", (0, 2), (196, 48), 19)]
         if 3 <= i <= 7:
             kids.append(UI("Lock", "tr", (-6, -6), (46, 46), [IMG("lock", raycast=False)]))
         entries.append(BTN("Entry%d" % i, None, [bind(arm, "OnWeaponClick", i)], "tl",
@@ -159,7 +161,8 @@ def armoury_panel():
         UI("Slots", "full", (0, 0), (0, 0), [], slots), UI("Weapons", "full", (0, 0), (0, 0), [], buttons)])
     return panel("Armoury", [shop, loadout,
                              BTN("BtnBack", "BACK", [click(), bind(MM, "BtnOnBack")], "bl", (700, 40), (260, 100))],
-                 comps=[C("DisableObjOnDisableMM", obj="/Attract/WeaponStand")], color=(0.04, 0.05, 0.07, 0.93))
+                 comps=[C("DisableObjOnDisableMM", obj="/Attract/WeaponStand")],
+                 color=(0.04, 0.05, 0.07, 1))  # opaque: the main menu's top bar lies under it
 
 
 def settings_panel():
@@ -266,7 +269,8 @@ def menu_scene():
         menu_button("BtnSettings", "SETTINGS", [], "tr", (-30, -20), (240, 90), to="/MenuCanvas/Settings"),
     ])
     mm = panel("MMPanel", [
-        UI("Title", "tc", (0, -170), (900, 300), [IMG("logo"), C("Animator", controller="controllers/mm_title.json"),
+        # A banner high up under the top bar: the attract stage's soldiers walk below it.
+        UI("Title", "tc", (0, -150), (900, 180), [IMG("logo"), C("Animator", controller="controllers/mm_title.json"),
                                                  C("AudioSource", playOnAwake=False),
                                                  C("MMScreenAnimSoundHandler", clips=[snd("armoury_enter")])]),
         menu_button("BtnPlay", "PLAY", [], "bc", (0, 380), (480, 130), "white", to="/MenuCanvas/EnvPanel",

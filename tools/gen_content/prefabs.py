@@ -1,5 +1,5 @@
 """Prefabs: the player and its weapons, the enemies and the effects."""
-from .characters import body as model_body, socket
+from .characters import body as model_body, mesh_bounds, socket
 from .controllers import HAND_AGENT_SPEED, reload_clip_name, RELOAD_KIND
 from .objects import C, MAT, MESH, O, prop, snd
 from .tables import GOONS, WEAPONS
@@ -35,15 +35,14 @@ def weapon_object(w):
     fields.setdefault("bloodEffect", "prefabs/fx/blood.json")
     comps = [C("Weapon", fireSound=snd(sound), **fields)]
     children = []
-    long = name in ("6HeavyMachineGun", "7GatlingGun", "8AssaultSniper", "10AK47", "4AssaultRifle")
-    size = {"1Knife": (0.04, 0.06, 0.35), "2Pistol": (0.07, 0.14, 0.28), "5GrenadeThrow": (0.16, 0.16, 0.16)}.get(
-        name, (0.09, 0.14, 0.9 if long else 0.6))
     # The first-person model from tools/make_models.py (grip at the origin, muzzle along +Z).
     model = WEAPON_MODELS[name]
     # It is drawn at the camera: a shadow of it would lie on the ground far from where it seems to be.
     held = MESH("models/weapon_%s.glb#%s" % (model, model), MAT("weapons/model"))
     held[1]["castShadows"] = False
-    children.append(O("Model", held))
+    hands = MESH("models/weapon_%s.glb#Hands" % model, MAT("weapons/model"))
+    hands[1]["castShadows"] = False
+    children += [O("Model", held), O("Hands", hands)]
     if name == "5GrenadeThrow":
         # The throw animation plays whenever the grenade is drawn; its event plays the throw sound.
         comps += [C("Animation", clip="controllers/clips/grenade_throw.json", playAutomatically=True),
@@ -63,11 +62,16 @@ def weapon_object(w):
         comps += [C("Animation", clips=["controllers/clips/%s.json" % reload_clip_name(name)], playAutomatically=False),
                   C(RELOAD_KIND[name], **sounds)]
     if name not in ("1Knife", "5GrenadeThrow"):
-        children.append(muzzle_flash("MuzzleFlash", size[2] + 0.05))
+        # At the model's muzzle, the front of its mesh.
+        children.append(muzzle_flash("MuzzleFlash", round(mesh_bounds("weapon_" + model, model)[1][2] + 0.04, 3)))
         comps.append(C("WeaponFeel", muzzleFlash="./MuzzleFlash"))
     else:
         comps.append(C("WeaponFeel"))
-    return O(name, comps, children, pos=(0.28, -0.25, 0.45), active=False)
+    # Low on the right, near enough that the receiver and the hands are in view and the barrel
+    # points in toward the crosshair; the short ones higher and further out, or they are lost
+    # under the screen's edge.
+    pos = {"1Knife": (0.17, -0.17, 0.45), "2Pistol": (0.14, -0.15, 0.45)}.get(name, (0.19, -0.21, 0.42))
+    return O(name, comps, children, pos=pos, rot=(0, -3, 0), active=False)
 
 
 WEAPON_MODELS = {"1Knife": "knife", "2Pistol": "pistol", "3Shotgun": "shotgun", "4AssaultRifle": "rifle",
