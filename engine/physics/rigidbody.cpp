@@ -28,6 +28,10 @@ std::vector<std::string_view> EnumNames(ForceMode) {
 
 namespace {
 constexpr int kBodyMask = bt::kStaticGroup | bt::kBodyGroup | bt::kCharacterGroup;
+// Debris at rest: slower than this for this many steps in a row.
+constexpr float kDebrisRestSpeed = 0.3f;  // metres per second
+constexpr float kDebrisRestSpin = 1.0f;   // radians per second
+constexpr int kDebrisRestSteps = 10;
 
 void CheckNonNegative(float value, const char* what) {
     if (std::isfinite(value) && value >= 0) return;
@@ -312,6 +316,21 @@ void Rigidbody::WriteBack() {
     }
     transform().SetPositionAndRotation(bt::FromBt(w.getOrigin()), bt::FromBt(w.getRotation()));
     writtenStamp_ = transform().changeStamp();
+    if (debris_) {
+        // Debris that has come to rest sleeps at once rather than after Bullet's two seconds: the
+        // pieces of a kill live three, and only the eye sees them lie still.
+        const btScalar lin = body_->getLinearVelocity().length2(),
+                       spin = body_->getAngularVelocity().length2();
+        restingSteps_ = lin < kDebrisRestSpeed * kDebrisRestSpeed && spin < kDebrisRestSpin * kDebrisRestSpin
+                            ? restingSteps_ + 1
+                            : 0;
+        if (restingSteps_ >= kDebrisRestSteps) {
+            body_->setLinearVelocity(btVector3(0, 0, 0));
+            body_->setAngularVelocity(btVector3(0, 0, 0));
+            body_->setActivationState(ISLAND_SLEEPING);
+            restingSteps_ = 0;
+        }
+    }
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {

@@ -61,7 +61,8 @@ public:
 
     // Debris is scenery in motion (the pieces of a shattered mesh): it bounces off static colliders
     // and nothing else. No other body or character meets it, and its colliders are out of every
-    // cast, overlap test, character sweep and trigger, so it cannot change the game.
+    // cast, overlap test, character sweep and trigger, so it cannot change the game. It sleeps as
+    // soon as it comes to rest.
     bool debris() const { return debris_; }
     void SetDebris(bool value);
 
@@ -92,6 +93,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool debris_ = false;
+    int restingSteps_ = 0;
 
     Physics* physics_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;

@@ -135,7 +135,10 @@ TEST_F(PhysicsBodyTest, DebrisRestsOnStaticGroundAndNothingElseMeetsIt) {
          "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]},
         {"name": "Mover", "transform": {"position": [-3, 1.5, 0]}, "components": [{"type": "CharacterController"}]}
     ]})");
-    Seconds(3);
+    Seconds(1);  // the piece landed at about 0.3 s; the ball, from higher up, is still falling
+    EXPECT_TRUE(Comp<Rigidbody>("/Piece").IsSleeping());
+    EXPECT_FALSE(Comp<Rigidbody>("/Ball").IsSleeping());
+    Seconds(2);
     EXPECT_NEAR(Obj("/Piece").transform().position().y, 1.0f, 0.02f);  // on the floor's top at 0.5
     EXPECT_NEAR(Obj("/Ball").transform().position().y, 1.0f, 0.02f);   // through the piece, not on it
 
