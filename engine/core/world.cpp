@@ -162,8 +162,22 @@ void World::RefreshActive(GameObject& root) {
     if (now == root.activeInHierarchy_) return;
     MarkStructureDirty();  // the frame's lists hold active objects only
     // Flip the flags of the whole affected subtree first, then run the callbacks in hierarchy order.
-    std::vector<GameObject*> changed;
-    std::vector<GameObject*> stack{&root};
+    // The lists are kept between calls (one set per depth: a callback may switch other objects).
+    if (activeDepth_ == activeScratch_.size()) activeScratch_.emplace_back();
+    ActiveScratch& scratch = activeScratch_[activeDepth_++];
+    struct Leave {
+        World& w;
+        ActiveScratch& s;
+        ~Leave() {
+            s.changed.clear();
+            s.stack.clear();
+            s.comps.clear();
+            --w.activeDepth_;
+        }
+    } leave{*this, scratch};
+    std::vector<GameObject*>& changed = scratch.changed;
+    std::vector<GameObject*>& stack = scratch.stack;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -172,9 +186,11 @@ void World::RefreshActive(GameObject& root) {
         changed.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
+    // Each object's components as they were before its callbacks ran (a callback may add some).
+    std::vector<Component*>& comps = scratch.comps;
     if (now) {
         for (GameObject* o : changed) {
-            std::vector<Component*> comps = o->components_;
+            comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 if (!o->activeInHierarchy_) break;  // a callback switched it off again
                 EnableComponent(*c);
@@ -182,7 +198,7 @@ void World::RefreshActive(GameObject& root) {
         }
     } else {
         for (GameObject* o : changed) {
-            std::vector<Component*> comps = o->components_;
+            comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 DisableComponent(*c);
                 scheduler_.StopAll(*c);

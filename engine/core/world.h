@@ -321,6 +321,12 @@ private:
         uint32_t at, size;
         Component* component;
     };
+    struct ActiveScratch {
+        std::vector<GameObject*> changed, stack;
+        std::vector<Component*> comps;
+    };
+    std::deque<ActiveScratch> activeScratch_;  // RefreshActive's lists, one set per depth
+    size_t activeDepth_ = 0;
     std::vector<OrderKey> orderKeys_;
     std::vector<uint32_t> orderPaths_;
 
