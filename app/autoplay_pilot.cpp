@@ -57,14 +57,17 @@ constexpr float kFightRange = 20;
 constexpr double kRepathSeconds = 0.5;
 constexpr float kCornerReached = 0.4f;
 constexpr double kStuckSeconds = 1.5;
+constexpr double kUnstickSeconds = 0.6;
 // Seen by two enemies at once, or by one while the magazine is being refilled, the player falls
 // back out of every enemy's sight and stays there a while: the enemies come round one by one.
 constexpr double kCoverHoldSeconds = 4;
+constexpr double kCoverLongest = 20, kOutOfCoverSeconds = 5;
 constexpr float kCoverRadii[] = {2.0f, 3.5f, 5.0f, 7.0f, 9.5f, 12.5f};
-// Soldiers look at a point above the player's head (the body's centre plus a metre): a spot is
-// hidden when that point is out of their sight, which a low crate does not give.
-constexpr float kSeenHeight = 1.9f;
-constexpr float kFeetBelowBody = 0.9f;  // the player's position is its body's centre
+// The player's position is its body's centre. A spot is hidden from an enemy when the point it
+// looks at on the player is out of its sight: the agent's aim point (its `targetOffset` from the
+// centre), the centre itself for a hand-placed soldier, a metre above it for the boss.
+constexpr float kFeetBelowBody = 0.9f;
+constexpr float kBossLooksAbove = 1.0f;
 constexpr int kCoverDirections = 16;
 // A grenade goes at a group (the target and another enemy within its blast) or a boss, far
 // enough away that the blast spares the thrower and near enough for the throw to reach.
@@ -85,15 +88,6 @@ constexpr int kHoldPointer = 7;
 
 Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
-}
-
-// The stick's reading that walks the body along `dir` (flat, unit length): the stick moves
-// relative to where the body faces.
-Vector2 StickFor(Vector3 dir, const GameObject& body) {
-    float yaw = body.transform().eulerAngles().y * Mathf::Deg2Rad;
-    Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
-    Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
-    return {Vector3::Dot(dir, right), Vector3::Dot(dir, forward)};
 }
 
 // Whether the collider is one of `object`'s own or of its children.
@@ -197,11 +191,17 @@ int AutoplayPilot::ShotMask() const {
     return hands ? hands->shotMask() : Physics::AllLayers;
 }
 
-// Nothing the shots would strike stands between `from` and the enemy's aim point but the enemy.
+// Nothing the shots would strike stands between `from` and the enemy's aim point but enemies: a
+// shot that strikes another on the way is not wasted (two soldiers standing in one spot hid each
+// other, and the player stood by them for the rest of the mission).
 bool AutoplayPilot::ClearLine(const Vector3& from, const Enemy& enemy) const {
     RaycastHit hit;
-    return !Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
-           PartOf(*hit.collider, enemy.object.Get());
+    if (!Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
+        PartOf(*hit.collider, enemy.object.Get()))
+        return true;
+    for (const Enemy& other : enemies_)
+        if (Alive(other) && PartOf(*hit.collider, other.object.Get())) return true;
+    return false;
 }
 
 bool AutoplayPilot::CanSee(const Vector3& eye, const Enemy& enemy) const {
@@ -291,14 +291,28 @@ Vector3 AutoplayPilot::EyesOf(const Enemy& enemy) {
     return AimPoint(enemy);
 }
 
+// The point the enemy tests its sight to, for a player whose body's centre is at `body`.
+Vector3 AutoplayPilot::SeenPoint(const Enemy& enemy, const Vector3& body) {
+    GameObject* o = enemy.object.Get();
+    if (auto* ai = o->GetComponent<AiBehaviour>()) return body + ai->targetOffset;
+    if (o->GetComponent<BossAIScript>()) return body + Vector3{0, kBossLooksAbove, 0};
+    return body;
+}
+
 // The enemy has a clear line from its eyes to a player standing at `feet` (tall robots see over
 // crates that hide the player from a soldier).
 bool AutoplayPilot::SeesSpot(const Enemy& enemy, const Vector3& feet) const {
-    const Vector3 eyes = EyesOf(enemy), seen = feet + Vector3{0, kSeenHeight, 0};
+    const Vector3 eyes = EyesOf(enemy), seen = SeenPoint(enemy, feet + Vector3{0, kFeetBelowBody, 0});
     if (Vector3::Distance(eyes, seen) > kSightRange) return false;
     RaycastHit hit;
     if (!Physics::Of(world_).Linecast(eyes, seen, hit, ShotMask())) return true;
     return PartOf(*hit.collider, Player()) || PartOf(*hit.collider, enemy.object.Get());
+}
+
+bool AutoplayPilot::WouldSee(const GameObject& enemy, const Vector3& body) const {
+    for (const Enemy& e : LivingEnemies(body))
+        if (e.object.Get() == &enemy) return SeesSpot(e, body - Vector3{0, kFeetBelowBody, 0});
+    return false;
 }
 
 // No living enemy can see a player standing at `feet`.
@@ -351,7 +365,16 @@ void AutoplayPilot::TakeCover(GameObject& player, Weapon* weapon) {
         return;
     }
     bool reloading = weapon && (weapon->reloading() || (weapon->magazine > 0 && weapon->ammo == 0));
-    if (watchers_ >= 2 || (reloading && watchers_ >= 1)) coverUntil_ = now + kCoverHoldSeconds;
+    if ((watchers_ >= 2 || (reloading && watchers_ >= 1)) && now >= outUntil_) {
+        if (now >= coverUntil_) coverSince_ = now;
+        coverUntil_ = now + kCoverHoldSeconds;
+    }
+    // Enemies that see the spot but never come would keep the player there for good: after a long
+    // while in cover it comes out and fights for a moment whatever it sees.
+    if (now < coverUntil_ && now - coverSince_ > kCoverLongest) {
+        coverUntil_ = now;
+        outUntil_ = now + kOutOfCoverSeconds;
+    }
     if (now >= coverUntil_) {
         cover_ = {};
         return;
@@ -490,7 +513,14 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
         pathTime_ = -1;
         return;
     }
-    input.move = StickFor(Flat(path_.front() - here).normalized(), player);
+    Vector3 way = Flat(path_.front() - here).normalized();
+    // Caught on a body or a corner, the way ahead is blocked: a moment's walk to one side, then
+    // the other, then back, frees it.
+    if (now < unstickUntil_) {
+        float a = static_cast<float>(unstickTurn_ % 3 + 1) * 90 * Mathf::Deg2Rad;
+        way = {way.x * std::cos(a) + way.z * std::sin(a), 0, way.z * std::cos(a) - way.x * std::sin(a)};
+    }
+    input.move = StickFor(way, player);
 
     // A body that walks but does not get anywhere hops and finds a new way.
     if (Vector3::Distance(here, lastPosition_) > 0.3f) {
@@ -500,6 +530,8 @@ void AutoplayPilot::WalkTowards(const Goal& goal, GameObject& player) {
         input.jump = true;
         pathTime_ = -1;
         ++vantageTurn_;
+        ++unstickTurn_;
+        unstickUntil_ = now + kUnstickSeconds;
         lastProgressTime_ = now;
     }
 }
@@ -581,6 +613,13 @@ void AutoplayPilot::Perceive(const Vector3& eye) {
         goal_ = {};
     else if (!goal_.set && !held_.Get() && target_)
         goal_ = {true, target_->object.Get()->transform().position(), kFightRange * 0.75f};
+    // A better weapon lying near is fetched while it is safe to go.
+    if (GameObject* player = Player(); player && !held_.Get() && world_.time().unscaledTime >= coverUntil_) {
+        auto* hands = player->GetComponent<WeaponHandler>();
+        float nearest = enemies_.empty() ? Mathf::Infinity : enemies_.front().distance;
+        if (auto at = pickup_.Spot(*player, hands ? hands->currentWeapon() : nullptr, nearest, watchers_))
+            goal_ = {true, *at, 0.3f};
+    }
 }
 
 void AutoplayPilot::Drive() {
@@ -620,6 +659,16 @@ void AutoplayPilot::Drive() {
         input.run = true;
     }
     triggerHeld_ = input.fire;
+    // Standing to fight in the open under fire: side steps, the aim kept.
+    const bool standing = input.move == Vector2{} && !held_.Get() && now >= coverUntil_ && now >= throwUntil_;
+    strafe_.Drive(*player, target_ ? target_->object.Get()->transform().position() : eye, watchers_,
+                  target_ && standing, [this](const Vector3& feet) {
+                      int seen = 0;
+                      for (const Enemy& e : enemies_)
+                          if (Alive(e) && SeesSpot(e, feet)) ++seen;
+                      return seen;
+                  });
+    pickup_.Steer(*player, weapon);
     FleeGrenades(*player);
     // An empty magazine is refilled at once; a half-empty one while no enemy looks.
     if (Weapon* w = weapon; w && w->magazine > 0 && !w->reloading() &&
@@ -641,9 +690,11 @@ void AutoplayPilot::ReleaseAll() {
     nextLook_ = 0;
     watchers_ = 0;
     cover_ = {};
-    coverUntil_ = -1;
+    coverUntil_ = coverSince_ = outUntil_ = -1;
     throwUntil_ = -1;
     triggerHeld_ = false;
+    strafe_.Reset();
+    pickup_.Reset();
 }
 
 }  // namespace ss

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_pickup.h"
+#include "app/autoplay_strafe.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -28,6 +30,9 @@ public:
     void Drive();
     // Lets go of every control: before leaving a level, or when it is over.
     void ReleaseAll();
+    // Whether, as the pilot judges cover, `enemy` would see a player whose body's centre is at
+    // `body`; false for what is not a living enemy.
+    bool WouldSee(const GameObject& enemy, const Vector3& body) const;
 
 private:
     struct Enemy {
@@ -57,6 +62,7 @@ private:
     Goal VantagePoint(const Enemy& enemy) const;
     bool Hidden(const Vector3& feet) const;
     static Vector3 EyesOf(const Enemy& enemy);
+    static Vector3 SeenPoint(const Enemy& enemy, const Vector3& body);
     bool SeesSpot(const Enemy& enemy, const Vector3& feet) const;
     Goal CoverSpot(const Vector3& here) const;
     void TakeCover(GameObject& player, Weapon* weapon);
@@ -86,11 +92,16 @@ private:
     Vector3 lastPosition_;
     double lastProgressTime_ = 0;
     int vantageTurn_ = 0;
+    // Walking aside after getting stuck: until when, and which way this time.
+    double unstickUntil_ = -1;
+    int unstickTurn_ = 0;
     // Cover: how many enemies had the player in sight at the last look, the spot out of every
     // enemy's sight it falls back to, and until when it stays there.
     int watchers_ = 0;
     Goal cover_;
     double coverUntil_ = -1;
+    // When the time in cover began, and until when the player stays out after a long one.
+    double coverSince_ = -1, outUntil_ = -1;
     // A grenade on its way: where it is lobbed at, and until when the aim is held for the throw.
     Vector3 throwAt_;
     double throwUntil_ = -1;
@@ -98,6 +109,9 @@ private:
     // The control held down (the plant button), by its object.
     Ref<GameObject> held_;
     Vector2 heldAt_;
+    // Side steps under fire, and the dropped weapons worth fetching.
+    AutoplayStrafe strafe_{world_};
+    AutoplayPickup pickup_{world_};
 };
 
 }  // namespace ss

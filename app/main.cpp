@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path content = std::filesystem::absolute(options.contentDir);
         if (*missionCmd) {
             mission.contentDir = content;
+            mission.logFile = options.logFile;
+            mission.record = options.record;
             return ss::RunMission(mission);
         }
         sweep.contentDir = content;

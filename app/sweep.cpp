@@ -392,7 +392,8 @@ int RunMission(const MissionOptions& o) {
     app.autoplay = true;
     app.missions = 1;
     app.environment = o.environment;
-    app.logFile = dir / "log";
+    app.logFile = o.logFile.empty() ? dir / "log" : o.logFile;
+    app.record = o.record;
     app.recordFile = dir / "record.csv";
     int code = 0;
     try {

@@ -121,6 +121,9 @@ struct MissionOptions {
     int environment = 1, level = 1;
     uint64_t seed = 1;
     bool fresh = false;
+    // The game's log (by default in the temporary folder, removed after) and an input recording
+    // (none by default): `sector-strike --log F --record R mission ...` keeps them to see a loss.
+    std::filesystem::path logFile, record;
 };
 
 // The job line that plays one mission (what the sweep runs and --jobs-list prints).

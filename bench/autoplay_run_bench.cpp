@@ -2,9 +2,10 @@
 // missions), measured in game seconds per CPU second of the process (user + system, so worker
 // threads count). The same run counts heap allocations per level frame with a counting allocator
 // that lives in this benchmark only, and times level frames: their p99 and maximum after the first
-// frame of each level, and the level start (the frame that activates the level scene). Frames of a
-// level scene that build the next scene in the background (behind the loading screen) are loads,
-// reported apart.
+// frame of each level, the environment scene loads after the first of each scene (the frame that
+// builds the scene and the one that switches to it) and the level starts (the next frame, whose Start phase
+// activates the level). Other frames of a level scene that build the next scene in the background
+// (behind the loading screen) are loads, reported apart (loading_frames, loading_frame_max_us).
 // SS_ALLOC_SITES=1 lists where level-frame allocations come from; SS_SLOW_FRAMES=1 names each level
 // frame over 1 ms.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +123,12 @@ void ReportSites() {
         std::fprintf(stderr, "%7d %s\n", order[i].first, order[i].second.c_str());
 }
 
+double Median(std::vector<float> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -142,10 +150,12 @@ std::filesystem::path FreshProfile() {
 
 void BM_AutoplayRun(benchmark::State& state) {
     const int missions = static_cast<int>(state.range(0));
-    double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, levelStart = 0, allocsPerFrame = 0,
-           quietShare = 0;
+    double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, allocsPerFrame = 0, quietShare = 0;
     long levelFrames = 0, loadFrames = 0;
     double loadFrameMax = 0;
+    // The frames that load an environment scene and those that start its level, in play order.
+    std::vector<float> loadUs, startUs;
+    double firstLoadUs = 0;
     const bool sites = std::getenv("SS_ALLOC_SITES") != nullptr;
     const bool slow = std::getenv("SS_SLOW_FRAMES") != nullptr;  // names level frames over 1 ms
     if (sites) traces = static_cast<Trace*>(std::calloc(kTraceCap, sizeof(Trace)));
@@ -164,14 +174,17 @@ void BM_AutoplayRun(benchmark::State& state) {
         std::ostringstream out;
         ss::Autoplay bot(*world, o, out);
         std::vector<float> frameUs;
+        loadUs.clear();
+        startUs.clear();
+        std::set<std::string> loaded;
         long allocs = 0, quiet = 0;
         levelFrames = 0;
-        levelStart = 0;
         loadFrames = 0;
         loadFrameMax = 0;
         std::string before = world->sceneManager().activeSceneName();
         const ss::Scene* sceneBefore = world->activeScene();
         int inLevel = 0;  // frames since the level scene became active
+        float previousUs = 0;
         while (bot.BeforeFrame()) {
             const long a0 = allocations.load(std::memory_order_relaxed);
             const int traced0 = traceCount.load();
@@ -194,7 +207,15 @@ void BM_AutoplayRun(benchmark::State& state) {
                 traceCount = std::min(traced0, kTraceCap);
             } else if (IsLevelScene(after) && inLevel <= 1) {
                 // The frame that loads the scene and the next, whose Start activates the level.
-                levelStart = std::max(levelStart, static_cast<double>(us));
+                // A background load builds the scene in one frame and switches to it in the next.
+                // The first load of each scene reads its file and builds it; the later ones are
+                // what a mission waits for.
+                if (inLevel == 0 && !loaded.insert(after).second)
+                    loadUs.push_back(us + previousUs);
+                else if (inLevel == 0)
+                    firstLoadUs = std::max(firstLoadUs, static_cast<double>(us + previousUs));
+                else
+                    startUs.push_back(us);
                 traceCount = std::min(traced0, kTraceCap);  // only level frames are counted
             } else if (IsLevelScene(after)) {
                 if (slow && us > 1000)
@@ -208,6 +229,7 @@ void BM_AutoplayRun(benchmark::State& state) {
             }
             if (!IsLevelScene(after)) traceCount = std::min(traced0, kTraceCap);
             before = std::move(after);
+            previousUs = us;
         }
         cpu += CpuSeconds() - cpu0;
         wall += std::chrono::duration<double>(Clock::now() - wall0).count();
@@ -229,7 +251,12 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["level_frames"] = static_cast<double>(levelFrames);
     state.counters["level_p99_us"] = p99;
     state.counters["level_max_us"] = worst;
-    state.counters["level_start_max_us"] = levelStart;
+    state.counters["level_start_max_us"] =
+        startUs.empty() ? 0 : *std::max_element(startUs.begin(), startUs.end());
+    state.counters["env_load_first_max_us"] = firstLoadUs;
+    state.counters["env_load_median_us"] = Median(loadUs);
+    state.counters["env_load_max_us"] = loadUs.empty() ? 0 : *std::max_element(loadUs.begin(), loadUs.end());
+    state.counters["level_start_median_us"] = Median(startUs);
     state.counters["loading_frames"] = static_cast<double>(loadFrames);
     state.counters["loading_frame_max_us"] = loadFrameMax;
     state.counters["allocs_per_level_frame"] = allocsPerFrame;

@@ -293,6 +293,67 @@ GameObject* World::CopyTree(Scene& scene, const GameObject& original, GameObject
     return root;
 }
 
+void World::CopyScene(const Scene& from, Scene& into) {
+    std::vector<Object*> remap(owned_.size(), nullptr);
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    into.roots_.reserve(into.roots_.size() + from.roots_.size());
+    for (GameObject* r : from.roots_) CopyNode(*r, nullptr, into, remap, pairs);
+    MarkStructureDirty();
+
+    struct Remapper : CopyContext {
+        const SlotTable& table;
+        const std::vector<Object*>& remap;
+        Remapper(const SlotTable& t, const std::vector<Object*>& m) : table(t), remap(m) {}
+        Object* Remap(Object* o) override {
+            // Only the originals have slots below the table's size at the start that are mapped.
+            if (!o || o->table_ != &table || o->slot_ >= remap.size()) return o;
+            Object* copy = remap[o->slot_];
+            return copy ? copy : o;
+        }
+    } remapper(slots_, remap);
+    for (auto& [src, dst] : pairs)
+        for (const FieldInfo& f : src->type().fields()) f.copy(*dst, *src, remapper);
+}
+
+void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, std::vector<Object*>& remap,
+                     std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject* dst = Own(std::make_unique<GameObject>());
+    dst->name = src.name;
+    dst->tag = src.tag;
+    dst->layer = src.layer;
+    dst->activeSelf_ = src.activeSelf_;
+    Transform* t = Own(std::make_unique<Transform>());
+    t->gameObject_ = dst;
+    t->type_ = src.transform_->type_;
+    t->awoken_ = t->started_ = true;
+    t->localPosition_ = src.transform_->localPosition_;
+    t->localRotation_ = src.transform_->localRotation_;
+    t->localScale_ = src.transform_->localScale_;
+    dst->transform_ = t;
+    dst->components_.reserve(src.components_.size());
+    dst->components_.push_back(t);
+    Index(*t);
+    // Attached as a leaf, as NewObject attaches it: nothing below it to re-stamp yet.
+    dst->parent_ = parent;
+    dst->scene_ = &scene;
+    (parent ? parent->children_ : scene.roots_).push_back(dst);
+    t->Touch();
+    remap[src.slot_] = dst;
+    remap[src.transform_->slot_] = t;
+    for (Component* c : src.components_) {
+        if (c == src.transform_) continue;
+        Component* copy = Own(c->type().Create());
+        copy->gameObject_ = dst;
+        copy->type_ = &c->type();
+        dst->components_.push_back(copy);
+        Index(*copy);
+        remap[c->slot_] = copy;
+        pairs.emplace_back(c, copy);
+    }
+    dst->children_.reserve(src.children_.size());
+    for (GameObject* child : src.children_) CopyNode(*child, dst, scene, remap, pairs);
+}
+
 void World::Destroy(Object* target, double delay) {
     if (!target) return;
     if (dynamic_cast<Transform*>(target)) {
@@ -399,6 +460,7 @@ void World::Index(Component& c) {
 }
 
 void World::Unindex(Component& c) {
+    // Every way a component comes to be (AddComponent, NewObject, CopyNode) lists it.
     auto& items = typeLists_[c.type_->listIndex_].items;
     Component* last = items.back();
     items[c.listedAt_] = last;

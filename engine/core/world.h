@@ -141,6 +141,11 @@ public:
     bool unloadingScenes() const { return unloadingScenes_; }
     // Removes a staged scene that failed to load: nothing of it ever ran.
     void DiscardStagingScene(std::unique_ptr<Scene> staged);
+    // Copies every root of `from` (a scene that is not live) to the root of `into` (nor that), in
+    // order, as Instantiate copies one tree: references anywhere inside `from` go to the copy. The
+    // objects are made in the order a build of the same scene makes them: each object, its
+    // transform and components, then its children.
+    void CopyScene(const Scene& from, Scene& into);
     // Moves a root object (and its tree) to the root of another scene.
     void MoveToScene(GameObject& root, Scene& scene);
     // Where prefab templates live: never live, never in the hierarchy.
@@ -231,6 +236,9 @@ private:
     // The copy, attached but not yet activated: the callers place it first.
     GameObject* CopyTree(Scene& scene, const GameObject& original, GameObject* parent);
     void Attach(GameObject& obj, GameObject* parent, Scene& scene);
+    // One object of CopyScene and its subtree; remap is indexed by the original's slot.
+    void CopyNode(const GameObject& src, GameObject* parent, Scene& scene, std::vector<Object*>& remap,
+                  std::vector<std::pair<const Component*, Component*>>& pairs);
     void Detach(GameObject& obj);
     bool ComputeActive(const GameObject& obj) const;
     void RefreshActive(GameObject& obj);  // after activeSelf/parent/scene changed

@@ -2,13 +2,18 @@
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <thread>
 
 #include "engine/core/diagnostics.h"
@@ -59,6 +64,95 @@ protected:
         errors.append(msg, static_cast<size_t>(len));
     }
 };
+
+// Recast allocates and frees its working buffers many times over in every tile. A bake thread serves
+// them from blocks it keeps and rewinds after each tile, so after the first tile they come without
+// the allocator's bookkeeping or fresh pages. Outside a tile's bake Recast allocates as usual.
+class TileArena {
+public:
+    static constexpr size_t kBlock = size_t{4} << 20;
+    static constexpr size_t kKeep = size_t{32} << 20;  // more than this goes back after the tile
+
+    void* Alloc(size_t n) {
+        n = (n + 15) & ~size_t{15};
+        for (; current_ < blocks_.size(); ++current_) {
+            Block& b = blocks_[current_];
+            if (b.size - b.used >= n) {
+                void* p = b.memory.get() + b.used;
+                b.used += n;
+                return p;
+            }
+        }
+        const size_t size = std::max(n, kBlock);
+        blocks_.push_back(
+            {std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]), size, n});
+        if (!blocks_.back().memory) {
+            blocks_.pop_back();
+            return nullptr;  // Recast reports the failed allocation
+        }
+        return blocks_.back().memory.get();
+    }
+    bool Owns(const void* p) const {
+        const auto* at = static_cast<const unsigned char*>(p);
+        for (const Block& b : blocks_)
+            if (at >= b.memory.get() && at < b.memory.get() + b.size) return true;
+        return false;
+    }
+    void Rewind() {
+        size_t total = 0;
+        for (Block& b : blocks_) {
+            b.used = 0;
+            total += b.size;
+        }
+        if (total > kKeep) blocks_.clear();
+        current_ = 0;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<unsigned char[]> memory;
+        size_t size = 0, used = 0;
+    };
+    std::vector<Block> blocks_;
+    size_t current_ = 0;
+};
+
+thread_local TileArena* tTileArena = nullptr;
+
+void* RecastAlloc(size_t size, rcAllocHint) {
+    return tTileArena ? tTileArena->Alloc(size) : std::malloc(size);
+}
+void RecastFree(void* p) {
+    if (!p || (tTileArena && tTileArena->Owns(p))) return;
+    std::free(p);
+}
+
+// While alive, this thread's Recast allocations come from its arena; everything allocated in that
+// time must be freed before it goes (the tile's Recast objects are).
+class TileArenaScope {
+public:
+    TileArenaScope() {
+        static std::once_flag installed;
+        std::call_once(installed, [] { rcAllocSetCustom(RecastAlloc, RecastFree); });
+        thread_local TileArena arena;
+        tTileArena = &arena;
+    }
+    ~TileArenaScope() {
+        tTileArena->Rewind();
+        tTileArena = nullptr;
+    }
+    TileArenaScope(const TileArenaScope&) = delete;
+    TileArenaScope& operator=(const TileArenaScope&) = delete;
+};
+
+// The processors this process may run on: a process pinned to one core bakes on one thread
+// rather than taking turns with itself.
+int UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 NavBakeResult Fail(std::string why, const BakeContext* ctx = nullptr) {
     if (ctx && !ctx->errors.empty()) why += " (" + ctx->errors + ")";
@@ -200,10 +294,21 @@ void PickTriangles(const BakeInput& in, const TriangleBounds& tile, std::vector<
     }
 }
 
+// What one tile bakes from: where it lies and the triangles it picked.
+struct TileInput {
+    int tx = 0, ty = 0;
+    rcConfig cfg;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+};
+
 // One tile, with a border of cells around it so that erosion and regions agree across seams.
-TileResult BuildTile(const BakeInput& in, int tx, int ty) {
-    TileResult out;
-    rcConfig cfg = in.base;
+TileInput PrepareTile(const BakeInput& in, int tx, int ty) {
+    TileInput t;
+    t.tx = tx;
+    t.ty = ty;
+    rcConfig& cfg = t.cfg;
+    cfg = in.base;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     cfg.bmin[0] = in.base.bmin[0] + static_cast<float>(tx) * tileWorld;
     cfg.bmin[2] = in.base.bmin[2] + static_cast<float>(ty) * tileWorld;
@@ -215,11 +320,35 @@ TileResult BuildTile(const BakeInput& in, int tx, int ty) {
     cfg.bmax[0] += pad;
     cfg.bmax[2] += pad;
     cfg.width = cfg.height = cfg.tileSize + cfg.borderSize * 2;
-
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
     PickTriangles(in, {cfg.bmin[0], cfg.bmin[2], cfg.bmax[0], cfg.bmax[2], cfg.bmin[1], cfg.bmax[1], false},
-                  tris, areas);
+                  t.tris, t.areas);
+    return t;
+}
+
+// Everything a tile's bake depends on, as bytes: its configuration, the agent, and its triangles'
+// corners and areas in the order it rasterises them. Equal keys bake to equal tiles.
+std::string TileKey(const BakeInput& in, const TileInput& t) {
+    std::string key;
+    auto put = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    const float agent[3] = {in.settings.agentHeight, in.settings.agentRadius, in.settings.agentClimb};
+    key.reserve(sizeof t.tx * 2 + sizeof t.cfg + sizeof agent + t.tris.size() * sizeof(Vector3) +
+                t.areas.size());
+    put(&t.tx, sizeof t.tx);
+    put(&t.ty, sizeof t.ty);
+    put(&t.cfg, sizeof t.cfg);
+    put(agent, sizeof agent);
+    for (int v : t.tris) put(&in.geometry.vertices[static_cast<size_t>(v)], sizeof(Vector3));
+    put(t.areas.data(), t.areas.size());
+    return key;
+}
+
+TileResult BuildTile(const BakeInput& in, const TileInput& t) {
+    TileArenaScope arena;  // declared first: the Recast objects below go before it
+    TileResult out;
+    const rcConfig& cfg = t.cfg;
+    const int tx = t.tx, ty = t.ty;
+    const std::vector<int>& tris = t.tris;
+    const std::vector<unsigned char>& areas = t.areas;
     if (tris.empty()) return out;
 
     BakeContext ctx;
@@ -309,7 +438,8 @@ TileResult BuildTile(const BakeInput& in, int tx, int ty) {
 
 }  // namespace
 
-NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s) {
+NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, int maxThreads,
+                          NavTileCache* tileCache) {
     if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return Fail("cell sizes must be greater than zero");
     if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentClimb >= 0) ||
         !(s.agentSlope >= 0 && s.agentSlope < 90))
@@ -382,28 +512,59 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s)
                                              Vector3::Cross(b - a, c - a).y < 0};
     }
 
-    // Tiles are independent: bake them on a few threads, then add them in order.
+    // Tiles are independent: those the cache has are copied, the others bake on a few threads; then
+    // they are added in order.
     const int tileCount = tilesX * tilesY;
     std::vector<TileResult> tiles(static_cast<size_t>(tileCount));
+    std::vector<TileInput> inputs(static_cast<size_t>(tileCount));
+    std::vector<std::string> keys(tileCache ? static_cast<size_t>(tileCount) : 0);
+    std::vector<int> toBake;
+    for (int i = 0; i < tileCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        inputs[at] = PrepareTile(in, i % tilesX, i / tilesX);
+        if (tileCache && !inputs[at].tris.empty()) {
+            keys[at] = TileKey(in, inputs[at]);
+            if (const NavTileCache::Tile* kept = tileCache->Find(keys[at])) {
+                TileResult& t = tiles[at];
+                t.polys = kept->polys;
+                t.size = static_cast<int>(kept->data.size());
+                if (t.size > 0) {
+                    t.data.reset(static_cast<unsigned char*>(dtAlloc(kept->data.size(), DT_ALLOC_PERM)));
+                    if (!t.data) return Fail("out of memory copying a baked tile");
+                    std::memcpy(t.data.get(), kept->data.data(), kept->data.size());
+                }
+                continue;
+            }
+        }
+        toBake.push_back(i);
+    }
+    const int bakeCount = static_cast<int>(toBake.size());
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next++; i < tileCount; i = next++) {
+        for (int k = next++; k < bakeCount; k = next++) {
+            const int i = toBake[static_cast<size_t>(k)];
             TileResult& t = tiles[static_cast<size_t>(i)];
             try {
-                t = BuildTile(in, i % tilesX, i / tilesX);
+                t = BuildTile(in, inputs[static_cast<size_t>(i)]);
             } catch (const std::exception& e) {  // out of memory, most likely: fail the bake, not the game
                 t.error = std::string("tile ") + std::to_string(i % tilesX) + "," +
                           std::to_string(i / tilesX) + ": " + e.what();
             }
         }
     };
-    const int threads = std::min(
-        {tileCount, kMaxBakeThreads, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))});
+    const int threads =
+        std::min({bakeCount, maxThreads > 0 ? maxThreads : UsableProcessors(), kMaxBakeThreads});
     {
         std::vector<std::jthread> pool;
         for (int i = 1; i < threads; ++i) pool.emplace_back(work);
         work();
     }
+    if (tileCache)
+        for (int i : toBake) {
+            const TileResult& t = tiles[static_cast<size_t>(i)];
+            if (t.error.empty() && !inputs[static_cast<size_t>(i)].tris.empty())
+                tileCache->Keep(std::move(keys[static_cast<size_t>(i)]), t.data.get(), t.size, t.polys);
+        }
 
     int polys = 0, maxTilePolys = 0;
     for (const TileResult& t : tiles) {
@@ -472,6 +633,25 @@ bool SameSettings(const NavBakeSettings& a, const NavBakeSettings& b) {
 }
 }  // namespace
 
+const NavTileCache::Tile* NavTileCache::Find(const std::string& key) {
+    const size_t hash = std::hash<std::string>{}(key);
+    for (auto it = tiles_.rbegin(); it != tiles_.rend(); ++it) {
+        if (it->hash != hash || it->key != key) continue;
+        ++hits_;
+        std::rotate(it.base() - 1, it.base(), tiles_.end());
+        return &tiles_.back();
+    }
+    return nullptr;
+}
+
+void NavTileCache::Keep(std::string key, const unsigned char* data, int size, int polys) {
+    if (tiles_.size() >= kCapacity) tiles_.erase(tiles_.begin());
+    const size_t hash = std::hash<std::string>{}(key);
+    std::vector<unsigned char> bytes;
+    if (data && size > 0) bytes.assign(data, data + size);
+    tiles_.push_back({hash, std::move(key), std::move(bytes), polys});
+}
+
 NavBakeResult NavBakeCache::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (!SameSettings(it->settings, settings) || it->geometry.triangles != geometry.triangles ||
@@ -483,7 +663,7 @@ NavBakeResult NavBakeCache::Bake(const NavGeometry& geometry, const NavBakeSetti
         std::rotate(it, it + 1, entries_.end());
         return {std::move(copy), {}};
     }
-    NavBakeResult result = BakeNavMesh(geometry, settings);
+    NavBakeResult result = BakeNavMesh(geometry, settings, 0, &tiles_);
     if (!result.mesh) return result;
     std::unique_ptr<NavMesh> keep = result.mesh->Clone();
     if (!keep) return result;

@@ -69,8 +69,34 @@ struct NavBakeResult {
     std::string error;              // why, when mesh is null
 };
 
-// Voxelises the geometry with Recast and builds one Detour tile from it.
-NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings);
+// Baked tiles by everything they were baked from (where the tile lies, the settings, the triangles
+// it took in): a level that differs from one baked before only in a few places bakes only the tiles
+// those places touch, and gets the others byte for byte as they were. Keeps the most recent tiles.
+class NavTileCache {
+public:
+    static constexpr size_t kCapacity = 256;
+    struct Tile {
+        size_t hash;
+        std::string key;
+        std::vector<unsigned char> data;  // Detour's tile data; empty for a tile with nothing walkable
+        int polys;
+    };
+    // The tile baked from exactly this input, or null.
+    const Tile* Find(const std::string& key);
+    void Keep(std::string key, const unsigned char* data, int size, int polys);
+    size_t hits() const { return hits_; }
+    size_t size() const { return tiles_.size(); }
+
+private:
+    std::vector<Tile> tiles_;  // most recently used last
+    size_t hits_ = 0;
+};
+
+// Voxelises the geometry with Recast into tiles of Detour's mesh. The tiles bake on up to `threads`
+// threads (0: one per processor this process may run on, at most 8); with a tile cache, tiles baked
+// before from the same input are copied from it and new ones are kept in it.
+NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings, int threads = 0,
+                          NavTileCache* tileCache = nullptr);
 
 // Bakes, or copies the mesh an earlier bake made from exactly the same geometry and settings (a
 // level played again bakes to the same mesh). Keeps the last few bakes.
@@ -79,6 +105,8 @@ public:
     static constexpr size_t kCapacity = 8;
     NavBakeResult Bake(const NavGeometry& geometry, const NavBakeSettings& settings);
     size_t hits() const { return hits_; }
+    // The tiles of earlier bakes, which a bake that misses the whole-mesh entries still reuses.
+    const NavTileCache& tiles() const { return tiles_; }
 
 private:
     struct Entry {
@@ -88,6 +116,7 @@ private:
     };
     std::vector<Entry> entries_;  // most recently used last
     size_t hits_ = 0;
+    NavTileCache tiles_;
 };
 
 // Length of a polyline.

@@ -127,6 +127,39 @@ GameObject* AssetDatabase::LoadPrefab(std::string_view contentPath) {
     return root;
 }
 
+Scene* AssetDatabase::FindSceneTemplate(std::string_view contentPath,
+                                        const std::shared_ptr<const Json>& doc) {
+    auto it = std::find_if(sceneTemplates_.begin(), sceneTemplates_.end(),
+                           [&](const SceneTemplate& t) { return t.path == contentPath; });
+    if (it == sceneTemplates_.end()) return nullptr;
+    if (it->doc != doc) {
+        DropSceneTemplate(contentPath);
+        return nullptr;
+    }
+    std::rotate(it, it + 1, sceneTemplates_.end());
+    return sceneTemplates_.back().scene.get();
+}
+
+Scene& AssetDatabase::KeepSceneTemplate(std::string_view contentPath, std::shared_ptr<const Json> doc,
+                                        std::unique_ptr<Scene> scene) {
+    DropSceneTemplate(contentPath);
+    if (sceneTemplates_.size() >= kSceneTemplates) {
+        world_.DiscardStagingScene(std::move(sceneTemplates_.front().scene));
+        sceneTemplates_.erase(sceneTemplates_.begin());
+    }
+    sceneTemplates_.push_back({std::string(contentPath), std::move(doc), std::move(scene)});
+    return *sceneTemplates_.back().scene;
+}
+
+void AssetDatabase::DropSceneTemplate(std::string_view contentPath) {
+    auto it = std::find_if(sceneTemplates_.begin(), sceneTemplates_.end(),
+                           [&](const SceneTemplate& t) { return t.path == contentPath; });
+    if (it == sceneTemplates_.end()) return;
+    std::unique_ptr<Scene> scene = std::move(it->scene);
+    sceneTemplates_.erase(it);
+    world_.DiscardStagingScene(std::move(scene));
+}
+
 std::string AssetDatabase::PrefabPathOf(const GameObject& root) const {
     for (const auto& [path, ref] : prefabs_)
         if (ref.Get() == &root) return path;

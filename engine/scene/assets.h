@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/scene/scene.h"
 
 namespace ss {
 
@@ -69,6 +71,15 @@ public:
     std::shared_ptr<const Json> ReadJsonCached(std::string_view contentPath);
     static Json ParseJson(const std::string& text, std::string_view label, bool quoteText = true);
 
+    // Scene files built once and kept as templates (scenes that are never live) while their parsed
+    // text stays the one given: loading the scene again copies the template instead of building it
+    // from the text. A template whose file changed is dropped; the least recently used go first.
+    static constexpr size_t kSceneTemplates = 4;
+    Scene* FindSceneTemplate(std::string_view contentPath, const std::shared_ptr<const Json>& doc);
+    Scene& KeepSceneTemplate(std::string_view contentPath, std::shared_ptr<const Json> doc,
+                             std::unique_ptr<Scene> scene);
+    void DropSceneTemplate(std::string_view contentPath);
+
     // Content nests objects (children, overrides, prefab instances) at most this deep.
     static constexpr int kMaxJsonDepth = 256;
     static constexpr size_t kMaxPrefabNesting = 32;
@@ -86,6 +97,12 @@ private:
     };
     std::map<std::string, ParsedFile, std::less<>> parsed_;
     std::vector<std::string> loadingPrefabs_;  // to report a prefab that contains itself
+    struct SceneTemplate {
+        std::string path;
+        std::shared_ptr<const Json> doc;
+        std::unique_ptr<Scene> scene;
+    };
+    std::vector<SceneTemplate> sceneTemplates_;  // most recently used last
 };
 
 }  // namespace ss

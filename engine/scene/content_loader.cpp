@@ -219,9 +219,24 @@ private:
 }  // namespace
 
 std::unique_ptr<Scene> ContentLoader::LoadScene(std::string_view contentPath, std::string sceneName) {
-    std::shared_ptr<const Json> doc = world_.assets().ReadJsonCached(contentPath);
-    auto scene = BuildScene(*doc, std::string(contentPath), std::move(sceneName));
-    scene->file = std::string(contentPath);
+    AssetDatabase& assets = world_.assets();
+    std::shared_ptr<const Json> doc = assets.ReadJsonCached(contentPath);
+    const std::string file(contentPath);
+    // Building from the text is most of a load; the scene is built once and copied afterwards.
+    Scene* tmpl = assets.FindSceneTemplate(contentPath, doc);
+    if (!tmpl) tmpl = &assets.KeepSceneTemplate(contentPath, doc, BuildScene(*doc, file, sceneName));
+    std::unique_ptr<Scene> scene = world_.NewStagingScene(sceneName);
+    try {
+        world_.CopyScene(*tmpl, *scene);
+    } catch (const std::exception& e) {
+        // A setter refused the value it read from the template: build from the text as before.
+        world_.log().Error("scene \"" + sceneName + "\" could not be copied from its template (" + e.what() +
+                           "); built from " + file);
+        world_.DiscardStagingScene(std::move(scene));
+        assets.DropSceneTemplate(contentPath);
+        scene = BuildScene(*doc, file, std::move(sceneName));
+    }
+    scene->file = file;
     return scene;
 }
 

@@ -20,9 +20,9 @@ struct SceneManager::Staged {
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
-SceneManager::~SceneManager() {
-    if (staged_ && staged_->scene) world_.DiscardStagingScene(std::move(staged_->scene));
-}
+// Only the world's teardown ends a scene manager, and the world has freed every object by then, a
+// staged scene's included: destroying them here again would touch freed memory.
+SceneManager::~SceneManager() = default;
 
 void SceneManager::LoadBuildSettings() {
     Json doc = world_.assets().ReadJson("build.json");

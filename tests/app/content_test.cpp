@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/content_loader.h"
 #include "engine/store/profile_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -361,6 +362,26 @@ TEST_F(ContentTest, EverySceneOfTheBuildLoadsAndRuns) {
             EXPECT_TRUE(level->transform().GetChild(1)->gameObject().activeSelf());
             EXPECT_EQ(LevelHandler::instance.Get()->SpawnEnemies.size(), 2u);
         }
+    }
+}
+
+// A scene loaded again is a copy of the one built from its file: every object and every field of
+// every component the game's content uses comes out as the build makes it, references included.
+TEST_F(ContentTest, EverySceneLoadedAgainIsWhatItsFileBuilds) {
+    ContentLoader loader(world());
+    auto dump = [&](std::unique_ptr<Scene> scene) {
+        std::vector<std::string> lines = DumpScene(*scene);
+        world().DiscardStagingScene(std::move(scene));
+        return lines;
+    };
+    for (const std::string& name : world().sceneManager().buildScenes()) {
+        SCOPED_TRACE(name);
+        const std::string file = "scenes/" + name + ".json";
+        std::vector<std::string> built = dump(loader.BuildScene(world().assets().ReadJson(file), file, name));
+        dump(loader.LoadScene(file, name));  // the first load makes the template
+        std::vector<std::string> copied = dump(loader.LoadScene(file, name));
+        ASSERT_EQ(copied.size(), built.size());
+        for (size_t i = 0; i < built.size(); ++i) ASSERT_EQ(copied[i], built[i]) << "line " << i;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/game_app.h"
 #include "engine/store/profile_store.h"
+#include "framework/ai/ai_health.h"
+#include "game/level/level_handler.h"
 #include "game/profile/profile_keys.h"
 #include "game/profile/user_stats_holder.h"
 
@@ -46,6 +48,16 @@ void GameWorldFixture::EnterLevel(int level) {
 void GameWorldFixture::UntilPlayerHasControl() {
     for (int i = 0; i < 60 * 10 && !Obj("/Player").activeInHierarchy(); ++i) Frames(1);
     ASSERT_TRUE(Obj("/Player").activeInHierarchy());
+}
+
+void GameWorldFixture::ClearSpawnedEnemies() {
+    Frames(1);  // the level has counted its quota and spawned its first soldiers
+    LevelHandler* spawner = LevelHandler::instance.Get();
+    ASSERT_NE(spawner, nullptr);
+    spawner->CurrentEnemiesCounter = spawner->maxCurrentEnemies = 0;
+    for (AiHealth* h : world().FindObjectsOfType<AiHealth>(true)) world().Destroy(&h->gameObject());
+    Frames(1);
+    ASSERT_TRUE(world().FindObjectsOfType<AiHealth>(true).empty());
 }
 
 }  // namespace ss::test

@@ -22,6 +22,9 @@ protected:
     void EnterLevel(int level);
     // Plays on until the opening episode hands the level to the player.
     void UntilPlayerHasControl();
+    // Removes the soldiers the level spawned and stops it spawning more: a level with only the
+    // enemies a test places.
+    void ClearSpawnedEnemies();
 
     TempDir profileDir;
 

@@ -194,11 +194,12 @@ TEST(SweepRun, FirstLevelsPassAndTheReportIsWritten) {
 
 TEST(SweepRun, ExitsNonZeroWhenALevelFallsUnderTheThreshold) {
     test::TempDir dir;
-    // A late boss level of the last environment with a fresh profile's rifle is out of reach.
-    test::GameRun run = test::RunGame({"sweep", "--envs", "3", "--levels", "53", "--seeds", "1",
-                                       "--fresh-loadout", "--out", (dir / "out").string()});
+    // A late level of the last environment that the built-in player loses on this seed (the
+    // full sweep in docs/sweep shows it; a change that wins it needs another level here).
+    test::GameRun run = test::RunGame(
+        {"sweep", "--envs", "3", "--levels", "52", "--seeds", "1", "--out", (dir / "out").string()});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("under the threshold: environment 3 level 53"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("under the threshold: environment 3 level 52"), std::string::npos) << run.out;
 
     test::GameRun list =
         test::RunGame({"sweep", "--envs", "2-3", "--levels", "5,6", "--seeds", "2", "--jobs-list"});

@@ -76,6 +76,51 @@ std::string WorldFixture::LoadFailure(std::string_view json) {
     return errors.empty() ? std::string() : errors.back();
 }
 
+namespace {
+class DumpContext : public FieldContext {
+public:
+    DumpContext(const Scene& scene, World& world) : scene_(scene), world_(world) {}
+    GameObject* ResolveObject(std::string_view) override { throw FieldError("a dump only writes"); }
+    std::shared_ptr<Asset> LoadAsset(std::string_view, std::type_index) override {
+        throw FieldError("a dump only writes");
+    }
+    std::string PathOf(const GameObject& o) override {
+        if (o.scene() == &scene_) return o.path();
+        if (o.scene() == &world_.assetScene()) return "(asset)" + o.path();
+        return "(elsewhere)" + o.path();
+    }
+
+private:
+    const Scene& scene_;
+    World& world_;
+};
+
+void DumpObject(const GameObject& o, DumpContext& ctx, std::vector<std::string>& out) {
+    const Transform& t = o.transform();
+    std::ostringstream line;
+    line << o.path() << " tag=" << o.tag << " layer=" << o.layer << " active=" << o.activeSelf()
+         << " pos=" << t.localPosition().x << "," << t.localPosition().y << "," << t.localPosition().z
+         << " rot=" << t.localRotation().x << "," << t.localRotation().y << "," << t.localRotation().z << ","
+         << t.localRotation().w << " scale=" << t.localScale().x << "," << t.localScale().y << ","
+         << t.localScale().z;
+    out.push_back(line.str());
+    for (const Component* c : o.components()) {
+        std::string fields;
+        for (const FieldInfo& f : c->type().fields()) fields += " " + f.name + "=" + f.toJson(*c, ctx).dump();
+        out.push_back("  " + c->typeName() + fields);
+    }
+    for (const GameObject* child : o.children()) DumpObject(*child, ctx, out);
+}
+}  // namespace
+
+std::vector<std::string> DumpScene(const Scene& scene) {
+    std::vector<std::string> out;
+    if (scene.roots().empty()) return out;
+    DumpContext ctx(scene, scene.roots().front()->world());
+    for (const GameObject* r : scene.roots()) DumpObject(*r, ctx, out);
+    return out;
+}
+
 std::string ReadTestData(std::string_view relative) {
     std::ifstream in(std::filesystem::path(SS_TEST_DATA_DIR) / relative, std::ios::binary);
     std::stringstream s;

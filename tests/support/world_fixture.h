@@ -47,6 +47,11 @@ private:
 // The bytes of a file under tests/data ("ui/checker.png"); empty when it cannot be read.
 std::string ReadTestData(std::string_view relative);
 
+// Every object of a scene in hierarchy order, one line each (path, tag, layer, active flag, local
+// transform), and under it each component with every field as its JSON. A reference names its
+// target's path, marked when the target lies outside `scene` ("(asset)" for a prefab template).
+std::vector<std::string> DumpScene(const Scene& scene);
+
 // A world with its log captured, stepping at 1/60 s by default.
 class WorldFixture : public ::testing::Test {
 protected:

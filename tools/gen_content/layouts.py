@@ -5,9 +5,9 @@ from .objects import C, MAT, O, prop, solid
 from .tables import ENVS
 
 
-# Cover stands taller than the point soldiers look at on the player (the body's centre plus a metre,
-# 1.9 m above the floor), so that stepping behind it breaks their line of fire; lower crates hid
-# nothing and every soldier alive kept shooting.
+# Cover stands taller than the player's eyes (1.6 m), so that stepping behind it breaks every
+# enemy's line of fire, the soldiers' (who look at the player's chest) and the taller robot's; the
+# old 1.2-1.6 m crates hid nothing and every soldier alive kept shooting.
 COVER_MIN_HEIGHT = 2.2
 
 
@@ -127,13 +127,16 @@ LAYOUTS = {
                covers=[(-8, -12, 3, 1.5, 1.2), (10, -6, 1.5, 3, 1.2), (-14, 4, 4, 1.5, 1.4), (14, 16, 4, 1.5, 1.4)],
                trees=[(-20, -14, 1.2), (20, -16, 1.2), (-4, -18, 1.0), (6, -2, 1.4), (-22, 18, 1.2), (22, 22, 1.2),
                       (-6, 6, 1.0), (4, 22, 1.0), (-26, -4, 1.0), (26, 8, 1.0)], wall_h=3),
+        # The two crates east of the bomb sites stand across the line from the nearest spawn
+        # points to the sites: open to them, the sites drew the fire of soldiers that never came
+        # and planting took minutes.
         Layout("scifi3_rivercamp", 3, (70, 40), (-30, 0, -12), 60,
                spawn_a=[(28, 12), (30, 0), (28, -12)], spawn_b=[(6, 16), (6, -16), (16, 0)],
                spots=dict(site1=(10, 8), site2=(10, -8), door=(-16, 19.5), key=(-20, -16),
                           route=[(-16, 4), (0, 10), (18, 4)], barrels=[(18, 10), (18, -10), (4, 0), (-6, -12)],
                           boss=(22, 0), zone=(-12, 0), guards=[(16, 14), (16, -14)], heli=(-28, 14)),
-               covers=[(-18, -6, 1.2, 8, 1.3), (-4, 6, 1.2, 8, 1.3), (8, -4, 6, 1.2, 1.3), (22, 6, 1.2, 6, 1.3),
-                       (22, -8, 1.2, 6, 1.3)],
+               covers=[(-18, -6, 1.2, 8, 1.3), (-4, 6, 1.2, 8, 1.3), (8, -4, 6, 1.2, 1.3), (22, 9, 1.2, 6, 1.3),
+                       (22, -9, 1.2, 6, 1.3)],
                trees=[(-26, 8, 1.2), (-10, -14, 1.4), (0, -6, 1.0), (12, 14, 1.2), (26, -16, 1.2), (-30, -16, 1.0)],
                wall_h=3),
         Layout("scifi3_ridge", 3, (46, 62), (-18, 0, -26), 30,

@@ -121,13 +121,20 @@ def health_bar(y):
              pos=(0, y, 0))
 
 
+# Where the agents look and aim on the player, from its body's centre (0.9 m above its feet): at
+# its chest, 1.3 m up. The default, a metre up, is over the head (1.9 m), so a crate that hid the
+# player's eyes hid nothing from the agents and they shot a player who could not see them.
+AGENT_TARGET_OFFSET = [0, 0.4, 0]
+
+
 def agent_root(name, body_children, scale, speed, gun, shot, sight, preferred, extra=(), anim_switch=True,
                children_after=(), model_scale=None):
     fire_rate, accuracy, damage, rng = gun
     comps = [C("NavMeshAgent", speed=speed, radius=0.4, height=1.8 * scale, stoppingDistance=1.0),
              C("Rigidbody", isKinematic=True, useGravity=False),
              C("AiHealth", health=100),
-             C("AiBehaviour", body="./Model", eyes="./Model/Head", sightRange=sight, preferredDistance=preferred),
+             C("AiBehaviour", body="./Model", eyes="./Model/Head", sightRange=sight, preferredDistance=preferred,
+               targetOffset=AGENT_TARGET_OFFSET),
              C("AiGun", fireRate=fire_rate, accuracy=accuracy, damage=damage, range=rng, shotSound=snd(shot),
                source=".", muzzle="./Model/Gun/Muzzle", muzzleFlash="./Model/Gun/Muzzle/MuzzleFlash"),
              C("AudioSource", playOnAwake=False),

@@ -166,5 +166,51 @@ TEST(NavBake, TheCacheHandsOutCopiesOfEarlierBakesOfTheSameInput) {
     EXPECT_EQ(cache.hits(), 2u);
 }
 
+// The bytes of every tile, in the order the mesh holds them.
+std::vector<std::vector<unsigned char>> TileBytes(const NavMesh& mesh) {
+    std::vector<std::vector<unsigned char>> out;
+    const dtNavMesh& m = mesh.detour();
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (t && t->header && t->data) out.emplace_back(t->data, t->data + t->dataSize);
+    }
+    return out;
+}
+
+TEST(NavBake, TilesBakedBeforeAreReusedAndTheMeshIsTheSameAsAFreshBake) {
+    // 60 m at 0.2 m cells: 3 x 3 tiles. A second level adds a crate in one corner.
+    NavGeometry level;
+    level.AddBox({0, -0.5f, 0}, {60, 1, 60});
+    level.AddBox({-20, 1, -20}, {3, 2, 3});
+    NavGeometry other = level;
+    other.AddBox({22, 1, 22}, {3, 2, 3});
+
+    NavTileCache tiles;
+    NavBakeResult first = BakeNavMesh(level, {}, 0, &tiles);
+    Baked(first);
+    EXPECT_EQ(tiles.hits(), 0u);
+    const size_t kept = tiles.size();
+    EXPECT_EQ(kept, 9u);
+    NavBakeResult reused = BakeNavMesh(other, {}, 0, &tiles);
+    NavBakeResult fresh = BakeNavMesh(other, {});
+    // Only the corner tile (and the neighbours whose border reaches the crate) bake again.
+    EXPECT_GE(tiles.hits(), 5u);
+    EXPECT_LT(tiles.hits(), 9u);
+    EXPECT_EQ(TileBytes(Baked(reused)), TileBytes(Baked(fresh)));
+    std::vector<Vector3> a, b;
+    ASSERT_EQ(Baked(reused).CalculatePath({-25, 0, 25}, {25, 0, 18}, a), NavPathStatus::Complete);
+    ASSERT_EQ(Baked(fresh).CalculatePath({-25, 0, 25}, {25, 0, 18}, b), NavPathStatus::Complete);
+    EXPECT_EQ(a, b);
+
+    // Other settings make other tiles, even from the same triangles.
+    NavBakeSettings wide;
+    wide.agentRadius = 0.8f;
+    const size_t hits = tiles.hits();
+    NavBakeResult w = BakeNavMesh(level, wide, 0, &tiles);
+    NavBakeResult wFresh = BakeNavMesh(level, wide);
+    EXPECT_EQ(TileBytes(Baked(w)), TileBytes(Baked(wFresh)));
+    EXPECT_EQ(tiles.hits(), hits);
+}
+
 }  // namespace
 }  // namespace ss

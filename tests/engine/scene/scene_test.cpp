@@ -225,3 +225,139 @@ TEST_F(SceneTest, ObjectsMadeDuringUnloadGoWithTheOldScene) {
 
 }  // namespace
 }  // namespace ss
+
+namespace ss {
+namespace {
+
+// A range whose setters each check against the other bound: set in the file's key order ("high"
+// before "low") it loads, but copied field by field in declared order it refuses the first value.
+class Range : public Behaviour {
+public:
+    float low() const { return low_; }
+    float high() const { return high_; }
+    void SetLow(float v) {
+        if (v > high_) throw FieldError("low above high");
+        low_ = v;
+    }
+    void SetHigh(float v) {
+        if (v < low_) throw FieldError("high below low");
+        high_ = v;
+    }
+    static void Reflect(TypeBuilder<Range>& t) {
+        t.Property("low", &Range::low, &Range::SetLow).Property("high", &Range::high, &Range::SetHigh);
+    }
+
+private:
+    float low_ = 0, high_ = 1;
+};
+
+// Every kind of field and reference: to a root, a child, a component, inside a prefab instance
+// (with an override and a component the instance adds), a prefab template; an inactive subtree.
+constexpr const char* kRichScene = R"({"objects": [
+    {"name": "A", "components": [{"type": "Holder", "count": 2, "speed": 1.5, "label": "hi",
+        "offset": [1, 2, 3], "tint": "#ff000080", "mode": "Run", "table": [1, 2, 3],
+        "other": "/B/C", "peer": "/E/Gun#Holder", "points": ["/B", "./D", "prefabs/enemy.json"]}],
+     "children": [{"name": "D", "active": false, "children": [{"name": "Deep", "tag": "Deep", "layer": 3}]}]},
+    {"name": "B", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "Holder", "other": "/A/D/Deep"}], "children": [{"name": "C"}]},
+    {"name": "E", "prefab": "prefabs/enemy.json", "transform": {"position": [4, 0, 0]},
+     "components": [{"type": "Range", "high": 4}],
+     "overrides": {"Gun": {"components": [{"type": "Holder", "count": 7, "peer": "/A#Holder"}]}}}
+]})";
+
+class SceneTemplateTest : public SceneTest {
+protected:
+    SceneTemplateTest() {
+        world().registry().Register<Range>("Range");
+        dir.Write("scenes/Rich.json", kRichScene);
+    }
+    std::vector<std::string> DumpOf(std::unique_ptr<Scene> scene) {
+        std::vector<std::string> dump = test::DumpScene(*scene);
+        world().DiscardStagingScene(std::move(scene));
+        return dump;
+    }
+};
+
+TEST_F(SceneTemplateTest, LoadsAfterTheFirstAreCopiesOfWhatTheFileBuilds) {
+    ContentLoader loader(world());
+    Json doc = world().assets().ReadJson("scenes/Rich.json");
+    std::vector<std::string> built = DumpOf(loader.BuildScene(doc, "scenes/Rich.json", "Rich"));
+    ASSERT_GT(built.size(), 10u);
+    for (int load = 0; load < 3; ++load) {
+        std::vector<std::string> copied = DumpOf(loader.LoadScene("scenes/Rich.json", "Rich"));
+        EXPECT_EQ(copied, built) << "load " << load;
+    }
+    for (const std::string& line : built) EXPECT_EQ(line.find("(elsewhere)"), std::string::npos) << line;
+}
+
+TEST_F(SceneTemplateTest, ACopyIsItsOwnSceneAndTheTemplateNeverChanges) {
+    LoadScene(R"({"objects": []})");
+    ASSERT_TRUE(scenes().LoadSceneNow("Rich"));
+    Comp<Holder>("/A").count = 99;
+    Obj("/B").transform().SetLocalPosition({9, 9, 9});
+    Frames(1);
+    ASSERT_TRUE(scenes().LoadSceneNow("Rich"));
+    auto& a = Comp<Holder>("/A");
+    EXPECT_EQ(a.count, 2);
+    EXPECT_EQ(Obj("/B").transform().localPosition(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(a.other.Get(), &Obj("/B/C"));
+    EXPECT_EQ(a.peer.Get(), &Comp<Holder>("/E/Gun"));
+    EXPECT_EQ(Comp<Holder>("/E/Gun").peer.Get(), &a);
+    EXPECT_EQ(Comp<Holder>("/E").other.Get(), &Obj("/E/Gun"));
+    EXPECT_EQ(Comp<Holder>("/B").other.Get(), world().Find("/A/D/Deep"));
+    ASSERT_EQ(a.points.size(), 3u);
+    EXPECT_EQ(a.points[2].Get(), world().assets().LoadPrefab("prefabs/enemy.json"));
+    EXPECT_FALSE(Obj("/A/D/Deep").activeInHierarchy());
+    EXPECT_EQ(Comp<Range>("/E").high(), 4);
+    EXPECT_EQ(world().FindObjectsOfType<Holder>().size(), 4u);  // the previous load's went with it
+}
+
+TEST_F(SceneTemplateTest, AChangedFileIsBuiltAgainAndABrokenOneStillFails) {
+    ASSERT_TRUE(scenes().LoadSceneNow("Rich"));
+    dir.Write("scenes/Rich.json",
+              R"({"objects": [{"name": "Changed", "components": [{"type": "Holder"}]}]})");
+    ASSERT_TRUE(scenes().LoadSceneNow("Rich"));
+    EXPECT_NE(world().Find("/Changed"), nullptr);
+    EXPECT_EQ(world().Find("/A"), nullptr);
+    dir.Write("scenes/Rich.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    EXPECT_FALSE(scenes().LoadSceneNow("Rich"));
+    EXPECT_TRUE(logs().Contains("scenes/Rich.json: /X: unknown component type \"Nope\"", LogLevel::Error));
+    EXPECT_NE(world().Find("/Changed"), nullptr);  // the previous scene stays
+}
+
+TEST_F(SceneTemplateTest, ASceneThatCannotBeCopiedIsBuiltFromItsFile) {
+    dir.Write("scenes/Rich.json", R"({"objects": [{"name": "R", "components": [{"type": "Range", "low": 5,
+        "high": 10}]}]})");
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(scenes().LoadSceneNow("Rich"));
+        EXPECT_EQ(Comp<Range>("/R").low(), 5);
+        EXPECT_EQ(Comp<Range>("/R").high(), 10);
+    }
+    EXPECT_TRUE(
+        logs().Contains("could not be copied from its template (low above high); built from "
+                        "scenes/Rich.json",
+                        LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace ss
+
+namespace ss {
+namespace {
+
+// The game can end while a background load has built its scene and waits to switch to it (the
+// driver quits, the built-in player's last mission ends): the world's teardown must not touch the
+// staged scene's objects after it has freed them.
+TEST_F(SceneTest, AWorldEndsWhileABackgroundLoadWaitsToSwitch) {
+    ASSERT_TRUE(scenes().LoadSceneNow("First"));
+    auto op = scenes().LoadSceneAsync("Second");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10 && op->progress() < 0.9f; ++i) Frames(1);
+    ASSERT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    logs_.reset();
+    world_.reset();  // under the sanitizers, a use after free fails here
+}
+
+}  // namespace
+}  // namespace ss

@@ -1,0 +1,90 @@
+// The built-in player's judgement of cover in the game's own levels: a spot is hidden from an
+// enemy exactly when that enemy's own sight test fails there.
+#include "app/autoplay_pilot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/box_collider.h"
+#include "framework/ai/ai_behaviour.h"
+#include "framework/fps/player_damage_handler.h"
+#include "game/enemies/boss_ai_script.h"
+#include "game/enemies/soldier.h"
+#include "game/level/enemy_generator.h"
+#include "game/level/level_handler.h"
+#include "tests/app/game_world.h"
+
+namespace ss::test {
+namespace {
+
+class AutoplayPilotTest : public GameWorldFixture {};
+
+// The enemies that test sight in three ways: a spawned soldier (an AI agent, to the point its
+// prefab aims at), a hand-placed guard (to the player's centre) and the walking boss. Each stands
+// 4 m from the player with a wall between them 1 m in front of the player; the soldiers used to
+// hit a player crouched behind a wall that the built-in player took for cover.
+TEST_F(AutoplayPilotTest, CoverIsJudgedAgainstThePointEachEnemyLooksAt) {
+    EnterLevel(10);  // a boss level: guards, the walking boss and spawned soldiers
+    Frames(1);
+    GameObject* player = world().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    player->GetComponent<PlayerDamageHandler>()->health = 1e6f;
+    GameObject* guards = world().Find("/LevelPlacementManager/Level_10/Guards");
+    ASSERT_NE(guards, nullptr);
+    guards->SetActive(true);
+    EnemyGenerator* spawner = nullptr;
+    for (EnemyGenerator* g :
+         LevelHandler::instance.Get()->gameObject().GetComponentsInChildren<EnemyGenerator>())
+        if (!g->isBoss) spawner = g;
+    ASSERT_NE(spawner, nullptr);
+    GameObject* agent = spawner->SpawnEnemyPrefab();
+    ASSERT_NE(agent, nullptr);
+    Frames(1);
+    auto* soldier = world().FindObjectOfType<Soldier>();
+    auto* boss = world().FindObjectOfType<BossAIScript>();
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(boss, nullptr);
+
+    // Far above the arena, so that nothing of the level stands in the way.
+    const Vector3 feet{0, 60, 0};
+    GameObject* wall = world().CreateGameObject("Wall");
+    auto* box = wall->AddComponent<BoxCollider>();
+    AutoplayPilot pilot(world());
+
+    struct Case {
+        std::string name;
+        GameObject* enemy;
+        std::function<bool()> sees;  // the enemy's own sight test
+    };
+    std::vector<Case> cases = {
+        {"agent", agent, [&] { return agent->GetComponent<AiBehaviour>()->LookForTarget(); }},
+        {"guard", &soldier->gameObject(),
+         [&] { return Soldier::InLineOfSight(soldier->head.Get()->position(), player->transform()); }},
+        {"boss", &boss->gameObject(), [&] { return boss->CanSeePlayer(); }},
+    };
+    for (Case& c : cases) {
+        for (GameObject* other : {agent, &soldier->gameObject(), &boss->gameObject()})
+            if (other != c.enemy) other->transform().SetPosition({30, 0, 30});
+        c.enemy->transform().SetPosition(feet + Vector3{0, 0, 4});
+        c.enemy->transform().SetRotation(Quaternion::LookRotation({0, 0, -1}));
+        int seen = 0, hidden = 0;
+        for (float height : {0.8f, 1.2f, 1.5f, 1.75f, 2.05f, 2.4f, 3.0f}) {
+            SCOPED_TRACE(c.name + " behind a wall " + std::to_string(height) + " m tall");
+            box->SetSize({4, height, 0.3f});
+            wall->transform().SetPosition(feet + Vector3{0, height / 2, 1});
+            const Vector3 body = feet + Vector3{0, 0.9f, 0};
+            player->transform().SetPosition(body);
+            const bool sees = c.sees();
+            EXPECT_EQ(pilot.WouldSee(*c.enemy, body), sees);
+            ++(sees ? seen : hidden);
+        }
+        EXPECT_GT(seen, 0) << c.name;
+        EXPECT_GT(hidden, 0) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace ss::test
