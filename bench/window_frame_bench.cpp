@@ -169,6 +169,7 @@ void BM_WindowFrame(benchmark::State& state, Case which, bool shadows = true) {
     const auto& s = renderer.scene().lastFrame();
     state.counters["draws"] = s.meshDraws;
     state.counters["shadow_draws"] = s.shadowDraws;
+    state.counters["shadow_kept"] = s.shadowKept;
     state.counters["skinned"] = s.skinned;
 }
 

@@ -47,7 +47,7 @@ enum class Blend : uint8_t { Opaque, Alpha, Additive };
 struct Look {
     SurfaceVariant variant = SurfaceVariant::Lit;
     Blend blend = Blend::Opaque;
-    float specular[3] = {0.2f, 32, 0};  // strength, power, metalness
+    float specular[3] = {0.2f, 32, 0};  // strength, power (32 or 48: the shader squares), metalness
     bool known = true;
 };
 
@@ -137,11 +137,29 @@ struct ShadowItem {
     const GpuMesh* mesh;
     uint32_t boneOffset;
     uint16_t boneCount;
+    const Renderer* renderer;
+    bool settled;         // unskinned and in the same place for kSettledFrames frames
+    bool cached = false;  // its depth is in the kept layer of still casters
 };
 
 // The shadow map's side in texels: under llvmpipe its depth pass costs about as much per texel as
 // the view's, so it stays near the view's pixel count.
 constexpr int kShadowMapSize = 1024;
+
+// Frames a caster keeps its place before it joins the kept layer: things moved by the physics'
+// fixed steps stand still for a frame now and then without having stopped.
+constexpr uint32_t kSettledFrames = 8;
+
+// Where a caster was last frame, to tell the still ones.
+struct CasterPlace {
+    Mat4 model;
+    const GpuMesh* mesh;
+    uint32_t stillFrames;
+};
+
+bool SameMatrix(const Mat4& a, const Mat4& b) {
+    return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m));
+}
 
 struct LineCandidate {
     Mat4 model;
@@ -191,8 +209,10 @@ struct SceneRenderer::Impl {
         CheckGl("scene renderer setup");
     }
     ~Impl() {
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        for (GLuint fbo : {shadowFbo, keptFbo})
+            if (fbo) glDeleteFramebuffers(1, &fbo);
+        for (GLuint tex : {shadowTexture, keptTexture})
+            if (tex) glDeleteTextures(1, &tex);
         if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
         if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
         if (skyVao) glDeleteVertexArrays(1, &skyVao);
@@ -260,6 +280,15 @@ struct SceneRenderer::Impl {
     float shadowParams[2] = {0, 0};
     GLuint shadowFbo = 0, shadowTexture = 0;
     std::vector<ShadowItem> shadowItems;
+    // The casters that stand still are drawn into a kept layer once; a frame copies it and adds
+    // only what moves. It holds while the map stays where it is and every kept caster is still
+    // there, unmoved; the map's placement moves in steps so that it does.
+    GLuint keptFbo = 0, keptTexture = 0;
+    bool keptValid = false;
+    Mat4 keptPlacement = Mat4::Identity();
+    std::unordered_map<const Renderer*, std::pair<Mat4, const GpuMesh*>> keptCasters;
+    std::unordered_map<const Renderer*, CasterPlace> casterPlaces, lastCasterPlaces;
+    GLuint sampledShadow = 0;  // the map the view looks up this frame
 
     std::vector<MeshItem> opaque;
     std::vector<MeshItem> blendedMeshes;
@@ -541,6 +570,8 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
     blended.clear();
     spriteVertices.clear();
     shadowItems.clear();
+    std::swap(casterPlaces, lastCasterPlaces);
+    casterPlaces.clear();
 
     bonePool.clear();
     const Frustum lightFrustum(lightViewProjection);
@@ -593,7 +624,19 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 blendedMeshes.push_back(item);
             }
         }
-        if (casts && mayCast) shadowItems.push_back({model, gpu, boneOffset, boneCount});
+        if (casts && mayCast) {
+            bool settled = false;
+            if (boneCount == 0) {
+                uint32_t still = 0;
+                auto last = lastCasterPlaces.find(c.renderer);
+                if (last != lastCasterPlaces.end() && last->second.mesh == gpu &&
+                    SameMatrix(last->second.model, model))
+                    still = last->second.stillFrames + 1;
+                casterPlaces[c.renderer] = {model, gpu, still};
+                settled = still >= kSettledFrames;
+            }
+            shadowItems.push_back({model, gpu, boneOffset, boneCount, c.renderer, settled});
+        }
     }
     for (ParticleSystem* ps : particleCandidates) AddParticles(*ps, frustum);
     for (const LineCandidate& lc : lineCandidates) AddLine(lc, frustum);
@@ -628,14 +671,19 @@ bool SceneRenderer::Impl::PlaceShadow(Vector3 toSun, float nearPlane, float farP
     const Vector3 up = std::fabs(forward.y) > 0.99f ? Vector3::forward() : Vector3::up();
     const Mat4 view = Mat4::View(Vector3::zero(), Quaternion::LookRotation(forward, up));
     Vector3 c = view.MultiplyPoint(center);
-    // Whole texels only: a moving camera does not make the shadows' edges crawl.
-    const float texel = 2 * radius / kShadowMapSize;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    // The map moves in steps of a sixteenth of its radius, so it stays put (and its kept layer of
+    // still casters holds) while the view moves a little; it reaches a step further all round, so
+    // the sphere stays inside. Steps are whole texels: a moving camera does not make the shadows'
+    // edges crawl.
+    const float step = radius / 16, reach = radius + step;
+    const float texel = 2 * reach / kShadowMapSize;
+    const float grid = std::max(std::round(step / texel), 1.0f) * texel;
+    c.x = std::round(c.x / grid) * grid;
+    c.y = std::round(c.y / grid) * grid;
+    c.z = std::round(c.z / grid) * grid;
     // Casters up to 60 m toward the sun from the covered sphere still shade it.
     lightViewProjection =
-        Mat4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - 60, c.z + radius) *
-        view;
+        Mat4::Ortho(c.x - reach, c.x + reach, c.y - reach, c.y + reach, c.z - reach - 60, c.z + reach) * view;
     Mat4 bias = Mat4::Identity();
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
     bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
@@ -645,57 +693,110 @@ bool SceneRenderer::Impl::PlaceShadow(Vector3 toSun, float nearPlane, float farP
     return true;
 }
 
+namespace {
+
+// A depth texture the lit shaders compare against, and a framebuffer drawing into it.
+void MakeShadowTarget(GLuint& texture, GLuint& fbo) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    CheckGl("shadow map setup");
+    if (!complete) throw GlError("the shadow map's framebuffer is incomplete");
+}
+
+}  // namespace
+
 void SceneRenderer::Impl::DrawShadowMap() {
-    if (!shadowTexture) {
-        glGenTextures(1, &shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &shadowFbo);
-        GLint previous = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        CheckGl("shadow map setup");
-        if (!complete) throw GlError("the shadow map's framebuffer is incomplete");
-    }
     GLint drawFbo = 0, readFbo = 0, viewport[4];
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    if (!shadowTexture) {
+        MakeShadowTarget(shadowTexture, shadowFbo);
+        MakeShadowTarget(keptTexture, keptFbo);
+    }
+
+    // The kept layer holds while the map has not moved and each kept caster is still here, unmoved;
+    // a caster that has settled since it was drawn joins it at a redraw.
+    bool redraw = !keptValid || !SameMatrix(keptPlacement, lightViewProjection);
+    size_t found = 0;
+    for (ShadowItem& item : shadowItems) {
+        if (redraw) break;
+        auto it = keptCasters.find(item.renderer);
+        if (it == keptCasters.end()) {
+            redraw = item.settled;
+            continue;
+        }
+        item.cached = it->second.second == item.mesh && SameMatrix(it->second.first, item.model);
+        redraw = !item.cached;
+        ++found;
+    }
+    redraw = redraw || found != keptCasters.size();
+
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Both faces: open and single-sided meshes shade too; the slope offset keeps lit faces clean.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (const DepthProgram* p : {&depth, &depthSkinned}) {
-        p->program.Use();
-        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, lightViewProjection.m);
-        for (const ShadowItem& item : shadowItems) {
-            if ((item.boneCount > 0) != (p == &depthSkinned)) continue;
-            glUniformMatrix4fv(p->model, 1, GL_FALSE, item.model.m);
-            if (item.boneCount > 0)
-                glUniformMatrix4fv(p->bones, item.boneCount, GL_FALSE, bonePool.data() + item.boneOffset);
-            glBindVertexArray(item.mesh->vao);
-            glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats.shadowDraws;
+    auto drawCasters = [&](bool cached) {
+        for (const DepthProgram* p : {&depth, &depthSkinned}) {
+            bool used = false;
+            for (const ShadowItem& item : shadowItems) {
+                if (item.cached != cached || (item.boneCount > 0) != (p == &depthSkinned)) continue;
+                if (!used) {
+                    p->program.Use();
+                    glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, lightViewProjection.m);
+                    used = true;
+                }
+                glUniformMatrix4fv(p->model, 1, GL_FALSE, item.model.m);
+                if (item.boneCount > 0)
+                    glUniformMatrix4fv(p->bones, item.boneCount, GL_FALSE, bonePool.data() + item.boneOffset);
+                glBindVertexArray(item.mesh->vao);
+                glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                ++stats.shadowDraws;
+            }
         }
+    };
+    if (redraw) {
+        keptCasters.clear();
+        for (ShadowItem& item : shadowItems) {
+            item.cached = item.settled;
+            if (item.cached) keptCasters[item.renderer] = {item.model, item.mesh};
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, keptFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(true);
+        keptPlacement = lightViewProjection;
+        keptValid = true;
+    }
+    stats.shadowKept = static_cast<int>(keptCasters.size());
+    // Nothing moving casts: the kept layer is the map.
+    sampledShadow = keptTexture;
+    if (std::any_of(shadowItems.begin(), shadowItems.end(), [](const ShadowItem& i) { return !i.cached; })) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        drawCasters(false);
+        sampledShadow = shadowTexture;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
@@ -951,7 +1052,7 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     blendState = Blend::Opaque;
     if (shadowLight >= 0) {
         glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, sampledShadow);
     }
     glActiveTexture(GL_TEXTURE0);
     boundTexture = 0;

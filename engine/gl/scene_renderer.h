@@ -34,6 +34,7 @@ public:
         int lineSegments = 0;  // ribbon segments drawn
         int skinned = 0;       // skinned renderers posed by their bones
         int shadowDraws = 0;   // meshes drawn into the sun's shadow map
+        int shadowKept = 0;    // still casters in the map's kept layer (drawn once, not each frame)
     };
     const FrameStats& lastFrame() const;
     // Mesh assets with GL buffers (released once an asset is gone).

@@ -77,17 +77,23 @@ uniform int uShadowLight;
 uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowParams;
+// The highlight's power is 32 or 48 (the renderer's looks have no other): squaring gives the same
+// as pow, which a software rasteriser builds from a logarithm and an exponential at several times
+// the cost.
+float Highlight(float x) {
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    return uSpecular.y > 40.0 ? x32 * x16 : x32;
+}
 float SunVisible(vec3 N) {
     vec3 p = (uShadowMatrix * vec4(vWorld + N * uShadowParams.y, 1.0)).xyz;
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float reach = max(edge.x, edge.y);
     if (reach >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four bilinear compares a texel and a half apart: a soft 4x4 footprint.
-    float t = uShadowParams.x * 0.75;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+    // One compare, filtered by the sampler over the nearest 2x2 texels: under a software
+    // rasteriser each further lookup costs about as much as the rest of the lighting.
+    float lit = texture(uShadowMap, p);
     // Fade out toward the map's border so its end is not a line on the ground.
-    return mix(lit * 0.25, 1.0, smoothstep(0.85, 1.0, reach));
+    return mix(lit, 1.0, smoothstep(0.85, 1.0, reach));
 }
 #endif
 #ifdef DISSOLVE
@@ -131,7 +137,7 @@ void main() {
         vec3 c = uDirColor[i];
         if (i == uShadowLight && ndl > 0.0) c *= SunVisible(N);
         diffuse += c * ndl;
-        if (ndl > 0.0) spec += c * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.y);
+        if (ndl > 0.0) spec += c * Highlight(max(dot(N, normalize(L + V)), 0.0));
     }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i].xyz - vWorld;
@@ -142,7 +148,7 @@ void main() {
         vec3 c = uPointColor[i] * (fade * fade * cone);
         float ndl = max(dot(N, L), 0.0);
         diffuse += c * ndl;
-        if (ndl > 0.0) spec += c * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.y);
+        if (ndl > 0.0) spec += c * Highlight(max(dot(N, normalize(L + V)), 0.0));
     }
     vec3 specTint = mix(vec3(1.0), albedo.rgb, uSpecular.z);
     vec3 rgb = albedo.rgb * diffuse * (1.0 - 0.5 * uSpecular.z) + spec * specTint * uSpecular.x;

@@ -1,6 +1,7 @@
 #include "engine/gl/ui_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,13 @@ private:
     bool blend_, depth_, cull_, scissor_;
 };
 
+// A picture with see-through parts is cut into kCells × kCells cells; texels
+// [CellEdge(k, n), CellEdge(k + 1, n)) of a side of n texels make cell k.
+constexpr int kCells = 8;
+int CellEdge(int k, int n) {
+    return k * n / kCells;
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -134,6 +142,15 @@ struct UiRenderer::Impl {
     Scissor scissor;
     // Whether each picture is opaque throughout, found on first use.
     std::map<const Texture*, std::pair<std::weak_ptr<Texture>, bool>> opaque;
+    // Which cells of a picture with see-through parts show anything (rows from the top), found on
+    // first use. A blood splash over the whole screen is mostly nothing, and
+    // under a software rasteriser each blended pixel costs a filtered lookup and a blend.
+    struct Cells {
+        std::weak_ptr<Texture> source;
+        std::array<bool, kCells * kCells> shown{};
+        bool all = true;
+    };
+    std::map<const Texture*, Cells> cells;
 
     Impl(GlTextureCache& t, const std::filesystem::path& fontFile) : textures(t), font(fontFile) {}
 
@@ -182,11 +199,62 @@ struct UiRenderer::Impl {
         Commit(6);
     }
 
+    const Cells& CellsOf(const std::shared_ptr<Texture>& t);
+    void AddPictureCells(const Cells& shown, int width, int height, const Rect& r, Rgba8 c);
     void AddImage(const Image& image, const Rect& r);
     void AddRadial(const Rect& r, float amount, Rgba8 c);
     void AddText(World& world, const Text& text, const Rect& r, Vector2 pixelsPerUnit);
     void Flush(int width, int height);
 };
+
+const UiRenderer::Impl::Cells& UiRenderer::Impl::CellsOf(const std::shared_ptr<Texture>& t) {
+    auto it = cells.find(t.get());
+    if (it != cells.end() && !it->second.source.expired()) return it->second;
+    Cells& c = cells[t.get()];
+    c = {t, {}, true};
+    c.shown.fill(true);
+    if (t->width < kCells || t->height < kCells ||
+        t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
+        return c;
+    for (int cy = 0; cy < kCells; ++cy)
+        for (int cx = 0; cx < kCells; ++cx) {
+            // A texel past the edge still reaches into the cell through the bilinear filter.
+            const int x0 = std::max(CellEdge(cx, t->width) - 1, 0);
+            const int x1 = std::min(CellEdge(cx + 1, t->width) + 1, t->width);
+            const int y0 = std::max(CellEdge(cy, t->height) - 1, 0);
+            const int y1 = std::min(CellEdge(cy + 1, t->height) + 1, t->height);
+            bool any = false;
+            for (int y = y0; y < y1 && !any; ++y)
+                for (int x = x0; x < x1 && !any; ++x)
+                    any = t->pixels[(static_cast<size_t>(y) * t->width + x) * 4 + 3];
+            c.shown[cy * kCells + cx] = any;
+            c.all = c.all && any;
+        }
+    return c;
+}
+
+// The picture as one quad for each run of cells in a row that show anything. Edges come from one
+// table, so neighbouring quads meet exactly and no pixel is blended twice or missed.
+void UiRenderer::Impl::AddPictureCells(const Cells& shown, int width, int height, const Rect& r, Rgba8 c) {
+    std::array<float, kCells + 1> xs, ys, us, vs;
+    for (int k = 0; k <= kCells; ++k) {
+        us[k] = static_cast<float>(CellEdge(k, width)) / static_cast<float>(width);
+        vs[k] = static_cast<float>(CellEdge(k, height)) / static_cast<float>(height);
+        xs[k] = k == kCells ? r.xMax() : r.xMin() + r.width * us[k];
+        ys[k] = k == kCells ? r.yMin() : r.yMax() - r.height * vs[k];  // v grows downwards
+    }
+    for (int cy = 0; cy < kCells; ++cy)
+        for (int cx = 0; cx < kCells;) {
+            if (!shown.shown[cy * kCells + cx]) {
+                ++cx;
+                continue;
+            }
+            int end = cx + 1;
+            while (end < kCells && shown.shown[cy * kCells + end]) ++end;
+            Quad(xs[cx], ys[cy + 1], xs[end], ys[cy], us[cx], vs[cy], us[end], vs[cy + 1], c);
+            cx = end;
+        }
+}
 
 void UiRenderer::Impl::AddImage(const Image& image, const Rect& r) {
     Rgba8 c = ToRgba8(image.color);
@@ -199,6 +267,17 @@ void UiRenderer::Impl::AddImage(const Image& image, const Rect& r) {
     float amount = image.type == ImageType::Filled ? image.fillAmount() : 1.0f;
     if (amount <= 0) return;
     if (amount >= 1) {
+        // Drawn at its size or larger, a picture is read from its full-size level only, so a cell
+        // with nothing in it adds nothing and can be left out.
+        const Texture* t = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+        if (blend && t && r.width >= static_cast<float>(t->width) &&
+            r.height >= static_cast<float>(t->height)) {
+            const Cells& shown = CellsOf(sprite->texture);
+            if (!shown.all) {
+                AddPictureCells(shown, t->width, t->height, r, c);
+                return;
+            }
+        }
         Quad(r.xMin(), r.yMin(), r.xMax(), r.yMax(), 0, 0, 1, 1, c);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -329,6 +330,57 @@ const ShadowCase kShadowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererShadowTest, ::testing::ValuesIn(kShadowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Still casters are drawn into the shadow map once and kept; the picture must stay what a renderer
+// drawing every caster afresh makes, also after a kept caster moves or goes.
+TEST_F(SceneRendererTest, KeptShadowCastersGiveTheSamePictureAsDrawingThemAfresh) {
+    LoadScene(Scene(R"({"name": "Wall", "transform": {"position": [0, 0, 2], "scale": [10, 10, 0.1]},
+          "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "castShadows": false,
+           "materials": [{"shader": "Standard", "color": [0.8, 0.8, 0.8, 1]}]}]},
+        {"name": "Cube", "transform": {"scale": [0.6, 0.6, 0.6]},
+          "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.8, 0.2, 0.2, 1]}]}]},
+        {"name": "Post", "transform": {"position": [-0.9, 0.6, 0], "scale": [0.3, 0.3, 0.3]},
+          "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.2, 0.8, 0.2, 1]}]}]},
+        {"name": "Sun", "transform": {"rotation": [0, 35, 0]},
+          "components": [{"type": "Light", "lightType": "directional", "intensity": 1}]})",
+                    R"(, "ambientLight": [0.1, 0.1, 0.1, 1])"));
+    // Pixels of this frame that differ from what a new renderer draws.
+    auto differing = [&](const std::vector<uint8_t>& frame) {
+        gl::SceneRenderer fresh(textures);
+        ctx.Pixels();
+        fresh.Draw(world(), kSize, kSize);
+        EXPECT_EQ(fresh.lastFrame().shadowKept, 0) << "a first frame has nothing settled";
+        const auto expected = ctx.Pixels();
+        int n = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            n += !std::equal(frame.begin() + i, frame.begin() + i + 4, expected.begin() + i);
+        return n;
+    };
+    for (int i = 0; i < 12; ++i) Render();
+    const auto still = Render();
+    EXPECT_EQ(renderer->lastFrame().shadowKept, 2) << "both casters settled";
+    EXPECT_EQ(renderer->lastFrame().shadowDraws, 0) << "nothing moves: the kept layer is the map";
+    EXPECT_EQ(differing(still), 0);
+
+    // The cube moves each frame now: it leaves the kept layer, the post stays in it.
+    for (int i = 1; i <= 3; ++i) {
+        Obj("Cube").transform().SetPosition({0.1f * static_cast<float>(i), 0, 0});
+        const auto moving = Render();
+        EXPECT_EQ(differing(moving), 0) << "frame " << i;
+        EXPECT_NE(moving, still) << "the cube's shadow moved";
+    }
+    EXPECT_EQ(renderer->lastFrame().shadowKept, 1);
+    EXPECT_EQ(renderer->lastFrame().shadowDraws, 1) << "only the moving cube is drawn again";
+
+    // A kept caster that is gone throws no shadow any more.
+    for (int i = 0; i < 12; ++i) Render();
+    Obj("Post").SetActive(false);
+    EXPECT_EQ(differing(Render()), 0);
+    EXPECT_EQ(renderer->lastFrame().shadowKept, 1);
+}
 
 const Color kGreen{0, 1, 0, 1};
 

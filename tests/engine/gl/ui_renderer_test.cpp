@@ -212,6 +212,46 @@ TEST_F(UiRendererTest, OverrideSpriteIsShownInsteadOfTheSprite) {
     EXPECT_TRUE(Near(Draw().At(8, 8), kBlue));
 }
 
+// A picture drawn larger than its size leaves out the parts with nothing in them; what is left must
+// look as the whole picture would: in place, with the filter's fringe round what is shown, and
+// no seam where its pieces meet.
+TEST_F(UiRendererTest, MostlySeeThroughPictureShowsItsPartsInPlaceWithoutSeams) {
+    Open(128, 128);
+    SS_REQUIRE_GL_CONTEXT(*ctx_);
+    LoadCanvas(Box("Overlay", At(0, 0, 128, 128), R"("color": [1, 1, 1, 1])"), {128, 128});
+    // 16 × 16 texels, 8 pixels each; rows from the top. Nothing but an opaque red block (texels
+    // x 6-7, rows 2-3) and a half-transparent red band across rows 7-8.
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = std::make_shared<Texture>();
+    Texture& t = *sprite->texture;
+    t.width = t.height = 16;
+    t.pixels.assign(16 * 16 * 4, 0);
+    auto set = [&](int x, int y, uint8_t alpha) {
+        uint8_t* p = &t.pixels[(y * 16 + x) * 4];
+        p[0] = 255;
+        p[3] = alpha;
+    };
+    for (int y : {2, 3})
+        for (int x : {6, 7}) set(x, y, 255);
+    for (int y : {7, 8})
+        for (int x = 10; x < 14; ++x) set(x, y, 128);
+    Comp<Image>("/Canvas/Overlay").sprite = AssetRef<Sprite>(sprite);
+    const Shot s = Draw();
+    // The block: pixels x 48-63, y (from the bottom) 96-111.
+    EXPECT_TRUE(Near(s.At(56, 104), kRed)) << "the block in its place";
+    EXPECT_TRUE(Near(s.At(56, 24), kBlack)) << "not upside down";
+    // Past its right edge, in the next cell, the filter still blends some of it in.
+    const Color fringe = s.At(64, 104);
+    EXPECT_GT(fringe.r, 0.1f) << "the fringe is drawn";
+    EXPECT_LT(fringe.r, 0.5f);
+    EXPECT_TRUE(Near(s.At(120, 8), kBlack));
+    EXPECT_TRUE(Near(s.At(8, 120), kBlack));
+    // The band crosses the line between the picture's rows of cells at y = 64: blended once on
+    // both sides.
+    EXPECT_NEAR(s.At(95, 63).r, 0.5f, 0.03f);
+    EXPECT_NEAR(s.At(95, 64).r, 0.5f, 0.03f);
+}
+
 // Which quarters of a 40×40 filled image are lit, sampled at the quarters' centres, and where the
 // edge of the filled part is.
 TEST_F(UiRendererTest, FilledImagesShowTheirFillAmount) {
