@@ -4,7 +4,10 @@
 // that lives in this benchmark only, and times level frames: their p99 and maximum after the first
 // frame of each level, the environment scene loads after the first of each scene (the frame that
 // builds the scene and the one that switches to it) and the level starts (the next frame, whose Start phase
-// activates the level).
+// activates the level). Other frames of a level scene that build the next scene in the background
+// (behind the loading screen) are loads, reported apart (loading_frames, loading_frame_max_us).
+// SS_ALLOC_SITES=1 lists where level-frame allocations come from; SS_SLOW_FRAMES=1 names each level
+// frame over 1 ms.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -148,11 +151,13 @@ std::filesystem::path FreshProfile() {
 void BM_AutoplayRun(benchmark::State& state) {
     const int missions = static_cast<int>(state.range(0));
     double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, allocsPerFrame = 0, quietShare = 0;
-    long levelFrames = 0;
+    long levelFrames = 0, loadFrames = 0;
+    double loadFrameMax = 0;
     // The frames that load an environment scene and those that start its level, in play order.
     std::vector<float> loadUs, startUs;
     double firstLoadUs = 0;
     const bool sites = std::getenv("SS_ALLOC_SITES") != nullptr;
+    const bool slow = std::getenv("SS_SLOW_FRAMES") != nullptr;  // names level frames over 1 ms
     if (sites) traces = static_cast<Trace*>(std::calloc(kTraceCap, sizeof(Trace)));
     for (auto _ : state) {
         ss::AppOptions o;
@@ -174,21 +179,33 @@ void BM_AutoplayRun(benchmark::State& state) {
         std::set<std::string> loaded;
         long allocs = 0, quiet = 0;
         levelFrames = 0;
+        loadFrames = 0;
+        loadFrameMax = 0;
         std::string before = world->sceneManager().activeSceneName();
+        const ss::Scene* sceneBefore = world->activeScene();
         int inLevel = 0;  // frames since the level scene became active
         float previousUs = 0;
         while (bot.BeforeFrame()) {
             const long a0 = allocations.load(std::memory_order_relaxed);
             const int traced0 = traceCount.load();
             tracing = sites;
+            // A frame that builds the next scene behind the loading screen is part of that load.
+            const bool loading = world->sceneManager().loading();
             const auto t0 = Clock::now();
             world->Step(o.frameTime);
             const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
             tracing = false;
             const long a = allocations.load(std::memory_order_relaxed) - a0;
             std::string after = world->sceneManager().activeSceneName();
-            inLevel = IsLevelScene(after) && after == before ? inLevel + 1 : 0;
-            if (IsLevelScene(after) && inLevel <= 1) {
+            // A mission played again loads the same scene anew: that frame is a load, too.
+            const ss::Scene* sceneAfter = world->activeScene();
+            inLevel = IsLevelScene(after) && after == before && sceneAfter == sceneBefore ? inLevel + 1 : 0;
+            sceneBefore = sceneAfter;
+            if (IsLevelScene(after) && inLevel > 1 && loading) {
+                loadFrameMax = std::max(loadFrameMax, static_cast<double>(us));
+                ++loadFrames;
+                traceCount = std::min(traced0, kTraceCap);
+            } else if (IsLevelScene(after) && inLevel <= 1) {
                 // The frame that loads the scene and the next, whose Start activates the level.
                 // A background load builds the scene in one frame and switches to it in the next.
                 // The first load of each scene reads its file and builds it; the later ones are
@@ -201,6 +218,10 @@ void BM_AutoplayRun(benchmark::State& state) {
                     startUs.push_back(us);
                 traceCount = std::min(traced0, kTraceCap);  // only level frames are counted
             } else if (IsLevelScene(after)) {
+                if (slow && us > 1000)
+                    std::fprintf(stderr,
+                                 "slow level frame: %.0f us, %s, frame %d of the level, %ld allocations\n",
+                                 static_cast<double>(us), after.c_str(), inLevel, a);
                 frameUs.push_back(us);
                 allocs += a;
                 quiet += a == 0;
@@ -236,6 +257,8 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["env_load_median_us"] = Median(loadUs);
     state.counters["env_load_max_us"] = loadUs.empty() ? 0 : *std::max_element(loadUs.begin(), loadUs.end());
     state.counters["level_start_median_us"] = Median(startUs);
+    state.counters["loading_frames"] = static_cast<double>(loadFrames);
+    state.counters["loading_frame_max_us"] = loadFrameMax;
     state.counters["allocs_per_level_frame"] = allocsPerFrame;
     state.counters["level_frames_without_alloc"] = quietShare;
 }

@@ -108,6 +108,7 @@ private:
     void CacheCast(int slot, std::ptrdiff_t offset) const;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    uint32_t listedAt_ = 0;  // its place in the world's list of its type
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

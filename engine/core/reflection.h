@@ -319,6 +319,9 @@ public:
 private:
     friend class Registry;
     friend class Component;
+    friend class World;
+    // The world's list of live components of exactly this type (World::ForEachOfType), once it has one.
+    mutable uint32_t listIndex_ = UINT32_MAX;
     // Component::As's answers for components of exactly this type, by the asked type's slot: where
     // its part lies in the object (Component::kNotA when it is none, kUnknown before asking).
     mutable std::vector<std::ptrdiff_t> casts_;

@@ -98,6 +98,7 @@ GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent)
     tp->awoken_ = tp->started_ = true;
     obj->transform_ = tp;
     obj->components_.push_back(tp);
+    Index(*tp);
 
     Attach(*obj, parent, scene);
     return obj;
@@ -145,6 +146,7 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
     c->gameObject_ = &object;
     c->type_ = &type;
     object.components_.push_back(c);
+    Index(*c);
     MarkStructureDirty();
     if (object.activeInHierarchy_) EnableComponent(*c);
     return c;
@@ -160,8 +162,22 @@ void World::RefreshActive(GameObject& root) {
     if (now == root.activeInHierarchy_) return;
     MarkStructureDirty();  // the frame's lists hold active objects only
     // Flip the flags of the whole affected subtree first, then run the callbacks in hierarchy order.
-    std::vector<GameObject*> changed;
-    std::vector<GameObject*> stack{&root};
+    // The lists are kept between calls (one set per depth: a callback may switch other objects).
+    if (activeDepth_ == activeScratch_.size()) activeScratch_.emplace_back();
+    ActiveScratch& scratch = activeScratch_[activeDepth_++];
+    struct Leave {
+        World& w;
+        ActiveScratch& s;
+        ~Leave() {
+            s.changed.clear();
+            s.stack.clear();
+            s.comps.clear();
+            --w.activeDepth_;
+        }
+    } leave{*this, scratch};
+    std::vector<GameObject*>& changed = scratch.changed;
+    std::vector<GameObject*>& stack = scratch.stack;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -170,9 +186,11 @@ void World::RefreshActive(GameObject& root) {
         changed.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
+    // Each object's components as they were before its callbacks ran (a callback may add some).
+    std::vector<Component*>& comps = scratch.comps;
     if (now) {
         for (GameObject* o : changed) {
-            std::vector<Component*> comps = o->components_;
+            comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 if (!o->activeInHierarchy_) break;  // a callback switched it off again
                 EnableComponent(*c);
@@ -180,7 +198,7 @@ void World::RefreshActive(GameObject& root) {
         }
     } else {
         for (GameObject* o : changed) {
-            std::vector<Component*> comps = o->components_;
+            comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 DisableComponent(*c);
                 scheduler_.StopAll(*c);
@@ -314,6 +332,7 @@ void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, st
     dst->transform_ = t;
     dst->components_.reserve(src.components_.size());
     dst->components_.push_back(t);
+    Index(*t);
     // Attached as a leaf, as NewObject attaches it: nothing below it to re-stamp yet.
     dst->parent_ = parent;
     dst->scene_ = &scene;
@@ -327,6 +346,7 @@ void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, st
         copy->gameObject_ = dst;
         copy->type_ = &c->type();
         dst->components_.push_back(copy);
+        Index(*copy);
         remap[c->slot_] = copy;
         pairs.emplace_back(c, copy);
     }
@@ -405,7 +425,10 @@ void World::DestroyNow(GameObject& obj) {
     }
     Detach(obj);
     for (GameObject* o : tree) {
-        for (Component* c : o->components_) FreeObject(*c);
+        for (Component* c : o->components_) {
+            Unindex(*c);
+            FreeObject(*c);
+        }
         FreeObject(*o);
     }
 }
@@ -419,7 +442,76 @@ void World::DestroyComponentNow(Component& c) {
     auto& v = obj.components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
     MarkStructureDirty();
+    Unindex(c);
     FreeObject(c);
+}
+
+// ---------------------------------------------------------------- components by type
+
+void World::Index(Component& c) {
+    const TypeInfo& type = *c.type_;
+    if (type.listIndex_ == UINT32_MAX) {
+        type.listIndex_ = static_cast<uint32_t>(typeLists_.size());
+        typeLists_.push_back({&type, {}});
+    }
+    auto& items = typeLists_[type.listIndex_].items;
+    c.listedAt_ = static_cast<uint32_t>(items.size());
+    items.push_back(&c);
+}
+
+void World::Unindex(Component& c) {
+    // Every way a component comes to be (AddComponent, NewObject, CopyNode) lists it.
+    auto& items = typeLists_[c.type_->listIndex_].items;
+    Component* last = items.back();
+    items[c.listedAt_] = last;
+    last->listedAt_ = c.listedAt_;
+    items.pop_back();
+}
+
+World::ScratchLease::ScratchLease(World& world)
+    : items(world.scratchDepth_ < world.scratch_.size() ? world.scratch_[world.scratchDepth_]
+                                                        : world.scratch_.emplace_back()),
+      world_(world) {
+    ++world.scratchDepth_;
+}
+
+World::ScratchLease::~ScratchLease() {
+    items.clear();
+    --world_.scratchDepth_;
+}
+
+void World::SortInHierarchyOrder(std::vector<Component*>& items) {
+    if (items.size() < 2) return;
+    // Each component's place as a path: its scene, then the place of each object from the root
+    // down (plus one), a 0 that ends the path, and the component's place on its object. Compared
+    // as words, an object comes before those below it and after the siblings before it.
+    auto placeIn = [](const std::vector<GameObject*>& list, const GameObject* o) {
+        return static_cast<uint32_t>(std::find(list.begin(), list.end(), o) - list.begin());
+    };
+    orderKeys_.clear();
+    orderPaths_.clear();
+    for (Component* c : items) {
+        const auto at = static_cast<uint32_t>(orderPaths_.size());
+        const GameObject& obj = *c->gameObject_;
+        const auto& comps = obj.components_;
+        orderPaths_.push_back(
+            static_cast<uint32_t>(std::find(comps.begin(), comps.end(), c) - comps.begin()));
+        orderPaths_.push_back(0);
+        const GameObject* o = &obj;
+        for (; o->parent_; o = o->parent_) orderPaths_.push_back(placeIn(o->parent_->children_, o) + 1);
+        orderPaths_.push_back(placeIn(o->scene_->roots_, o) + 1);
+        uint32_t scene = 0;
+        while (scene < scenes_.size() && scenes_[scene].get() != o->scene_) ++scene;
+        orderPaths_.push_back(scene);
+        std::reverse(orderPaths_.begin() + at, orderPaths_.end());
+        orderKeys_.push_back({at, static_cast<uint32_t>(orderPaths_.size()) - at, c});
+    }
+    const uint32_t* paths = orderPaths_.data();
+    std::sort(orderKeys_.begin(), orderKeys_.end(), [paths](const OrderKey& a, const OrderKey& b) {
+        return std::lexicographical_compare(paths + a.at, paths + a.at + a.size, paths + b.at,
+                                            paths + b.at + b.size);
+    });
+    for (size_t i = 0; i < items.size(); ++i) items[i] = orderKeys_[i].component;
 }
 
 void World::FreeObject(Object& o) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,14 +91,10 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
-        Visit(
-            [&](GameObject& o) {
-                for (Component* c : o.components())
-                    if (auto* t = c->As<T>()) {
-                        found = t;
-                        return false;
-                    }
-                return true;
+        ForEachOfType<T>(
+            [&](T& t) {
+                found = &t;
+                return false;
             },
             includeInactive);
         return found;
@@ -104,15 +102,20 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<T*> out;
-        Visit(
-            [&](GameObject& o) {
-                for (Component* c : o.components())
-                    if (auto* t = c->As<T>()) out.push_back(t);
+        ForEachOfType<T>(
+            [&](T& t) {
+                out.push_back(&t);
                 return true;
             },
             includeInactive);
         return out;
     }
+    // Every component that is a T on the objects of live scenes (active ones unless
+    // includeInactive), in hierarchy order, until `fn(T&)` returns false; allocates nothing once
+    // warm. Components are kept in lists by type, so a search for a type with few components
+    // reads those instead of walking the world. Like Visit, `fn` must not change the hierarchy.
+    template <class T, class F>
+    void ForEachOfType(F&& fn, bool includeInactive = false);
     // Walks live objects in hierarchy order until `fn` returns false. `fn` must not change the
     // hierarchy (searches only); ForEachObject allows that.
     template <class F>
@@ -259,6 +262,41 @@ private:
     void CollectOrdered(GameObject& o, FrameLists& out);
     uint64_t NextTransformStamp() { return ++transformStamp_; }
 
+    // ---- the index of components by type (ForEachOfType)
+    struct TypeList {
+        const TypeInfo* type;
+        std::vector<Component*> items;
+    };
+    // For one asked type (by its cast slot): the lists that may hold it, found when typeLists_
+    // had `lists` entries (a list of a type not yet asked about stays in until it is known).
+    struct TypeMatches {
+        size_t lists = SIZE_MAX;
+        std::vector<uint32_t> which;
+    };
+    // Ordering this many found or more costs more than walking the world.
+    static constexpr size_t kIndexedSearchLimit = 192;
+    void Index(Component& c);
+    void Unindex(Component& c);
+    template <class T>
+    const TypeMatches& MatchesOf();
+    // Whether a search sees the object.
+    static bool Searchable(const GameObject& o, bool includeInactive) {
+        return includeInactive ? o.scene_ && o.scene_->live_ : o.activeInHierarchy_;
+    }
+    void SortInHierarchyOrder(std::vector<Component*>& items);
+    // The scratch list of a search; a search that runs inside another's callback takes the next.
+    class ScratchLease {
+    public:
+        explicit ScratchLease(World& world);
+        ~ScratchLease();
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        std::vector<Component*>& items;
+
+    private:
+        World& world_;
+    };
+
     Registry registry_;
     Log log_;
     Random random_;
@@ -282,6 +320,23 @@ private:
         Ref<Object> target;
     };
     std::vector<DelayedDestroy> delayedDestroy_;
+
+    std::vector<TypeList> typeLists_;
+    std::vector<TypeMatches> typeMatches_;         // by cast slot
+    std::deque<std::vector<Component*>> scratch_;  // stays put while a nested search adds one
+    size_t scratchDepth_ = 0;
+    struct OrderKey {
+        uint32_t at, size;
+        Component* component;
+    };
+    struct ActiveScratch {
+        std::vector<GameObject*> changed, stack;
+        std::vector<Component*> comps;
+    };
+    std::deque<ActiveScratch> activeScratch_;  // RefreshActive's lists, one set per depth
+    size_t activeDepth_ = 0;
+    std::vector<OrderKey> orderKeys_;
+    std::vector<uint32_t> orderPaths_;
 
     std::shared_ptr<FrameLists> ordered_;
     bool orderDirty_ = true;
@@ -330,5 +385,45 @@ namespace ss {
 template <class T>
 T* GameObject::AddComponent() {
     return world().AddComponent<T>(*this);
+}
+
+template <class T>
+const World::TypeMatches& World::MatchesOf() {
+    const auto slot = static_cast<size_t>(Component::CastSlot<T>());
+    if (typeMatches_.size() <= slot) typeMatches_.resize(slot + 1);
+    TypeMatches& m = typeMatches_[slot];
+    if (m.lists == typeLists_.size()) return m;
+    m.which.clear();
+    for (uint32_t i = 0; i < typeLists_.size(); ++i) {
+        const TypeList& list = typeLists_[i];
+        // One component answers for its whole type; an empty list stays in until one does.
+        if (list.items.empty() || list.items.front()->template As<T>()) m.which.push_back(i);
+    }
+    m.lists = typeLists_.size();
+    return m;
+}
+
+template <class T, class F>
+void World::ForEachOfType(F&& fn, bool includeInactive) {
+    const TypeMatches& m = MatchesOf<T>();
+    ScratchLease lease(*this);
+    std::vector<Component*>& found = lease.items;
+    for (uint32_t i : m.which)
+        for (Component* c : typeLists_[i].items)
+            if (Searchable(*c->gameObject_, includeInactive) && c->As<T>()) found.push_back(c);
+    if (found.size() < kIndexedSearchLimit) {
+        SortInHierarchyOrder(found);
+        for (Component* c : found)
+            if (!fn(*c->As<T>())) return;
+        return;
+    }
+    Visit(
+        [&](GameObject& o) {
+            for (Component* c : o.components())
+                if (T* t = c->As<T>())
+                    if (!fn(*t)) return false;
+            return true;
+        },
+        includeInactive);
 }
 }  // namespace ss

@@ -33,6 +33,7 @@ enum Group : int {
     kBodyGroup = 1 << 7,       // rigid bodies
     kCharacterGroup = 1 << 8,  // character controllers: bodies bounce off them
     kPassiveGroup = 1 << 9,    // triggers and colliders carried by a body: queries and triggers only
+    kDebrisGroup = 1 << 10,    // debris bodies: they bounce off static colliders and nothing else
 };
 
 }  // namespace ss::bt

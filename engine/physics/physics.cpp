@@ -93,11 +93,22 @@ void SortHits(std::vector<std::pair<RaycastHit, uint64_t>>& hits, std::vector<Ra
     for (auto& h : hits) out.push_back(h.first);
 }
 
+// Two objects that neither moves under the simulation (level geometry, kinematic bodies, character
+// movers) cannot push each other: Bullet would only compute their contacts for the solver to drop.
+class MovingPairsDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<MovingPairsDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -142,7 +153,13 @@ int Physics::GroupOf(Collider& c) const {
 }
 
 int Physics::MaskOf(int group) const {
-    return group == bt::kPassiveGroup ? 0 : bt::kBodyGroup;
+    if (group == bt::kPassiveGroup) return 0;
+    return group == bt::kStaticGroup ? bt::kBodyGroup | bt::kDebrisGroup : bt::kBodyGroup;
+}
+
+bool Physics::CarriedByDebris(const Collider& c) {
+    const Rigidbody* rb = c.body_.Get();
+    return rb && rb->debris_;
 }
 
 namespace {
@@ -174,7 +191,8 @@ void Physics::Register(Collider& c) {
 }
 
 void Physics::Insert(Collider& c) {
-    if (c.outside_) return;
+    // A debris body's colliders only give it its shape: no query, sweep or trigger sees them.
+    if (c.outside_ || CarriedByDebris(c)) return;
     int group = GroupOf(c);
     btCollisionObject* o = c.object_.get();
     int flags = o->getCollisionFlags() &
@@ -202,7 +220,7 @@ void Physics::Remove(Collider& c) {
 
 void Physics::Unregister(Collider& c, bool teardown) {
     if (c.physics_ != this) return;
-    if (!teardown && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
+    if (!teardown && c.group_ && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
     Remove(c);
     size_t i = c.index_;
     colliders_[i] = colliders_.back();
@@ -220,6 +238,8 @@ void Physics::Reinsert(Collider& c) {
     Rigidbody* before = c.body_.Get();
     c.body_ = CarrierOf(c);
     Remove(c);
+    // Out of debris: its query shape and bounds were not kept meanwhile.
+    if (!CarriedByDebris(c) && (c.shapeDirty_ || !c.shape_)) Sync(c, true);
     Insert(c);
     Rigidbody* after = c.body_.Get();
     if (before != after) {
@@ -232,6 +252,12 @@ void Physics::Sync(Collider& c, bool force) {
     Entry& e = colliders_[c.index_];
     uint64_t stamp = e.transform->changeStamp();
     if (!force && !c.shapeDirty_ && stamp == e.stamp) return;
+    if (CarriedByDebris(c)) {
+        // Nothing reads its pose or bounds; the body builds its shape from the collider itself.
+        e.stamp = stamp;
+        c.shapeDirty_ = true;
+        return;
+    }
     Vector3 oldMin = c.aabbMin_, oldMax = c.aabbMax_;
     c.changedAt_ = ++changes_;
     c.pose_ = c.CurrentPose();
@@ -308,6 +334,12 @@ void Physics::SyncAll() {
 }
 
 void Physics::SyncForRead(Collider& c) {
+    if (CarriedByDebris(c)) {
+        // Kept out of Bullet's world: only the pose is brought up to date, for the reader.
+        c.pose_ = c.CurrentPose();
+        c.Refresh();
+        return;
+    }
     const Entry& e = colliders_[c.index_];
     if (syncListener_ && (c.shapeDirty_ || e.transform->changeStamp() != e.stamp)) syncListener_(c.serial_);
     Sync(c, false);
@@ -446,11 +478,11 @@ bool Physics::CastNearest(Vector3 origin, float radius, Vector3 direction, Rayca
     return true;
 }
 
-std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                         int layerMask, bool queryTriggers) {
-    std::vector<RaycastHit> out;
+void Physics::CastAll(std::vector<RaycastHit>& out, Vector3 origin, float radius, Vector3 direction,
+                      float maxDistance, int layerMask, bool queryTriggers) {
+    out.clear();
     float len = direction.magnitude();
-    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return out;
+    if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return;
     Vector3 d = direction / len;
     PrepareQueries();
     // The unsorted hits, in memory kept from the last cast.
@@ -469,7 +501,6 @@ std::vector<RaycastHit> Physics::CastAll(Vector3 origin, float radius, Vector3 d
     SortHits(hits, out);
     hits.clear();
     spare.swap(hits);
-    return out;
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -485,7 +516,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             int layerMask, bool queryTriggers) {
-    return CastAll(origin, 0, direction, maxDistance, layerMask, queryTriggers);
+    std::vector<RaycastHit> out;
+    CastAll(out, origin, 0, direction, maxDistance, layerMask, queryTriggers);
+    return out;
 }
 
 bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask, bool queryTriggers) {
@@ -508,8 +541,16 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                float maxDistance, int layerMask, bool queryTriggers) {
-    if (!(radius >= 0)) return {};
-    return CastAll(origin, radius, direction, maxDistance, layerMask, queryTriggers);
+    std::vector<RaycastHit> out;
+    SphereCastAll(out, origin, radius, direction, maxDistance, layerMask, queryTriggers);
+    return out;
+}
+
+void Physics::SphereCastAll(std::vector<RaycastHit>& into, Vector3 origin, float radius, Vector3 direction,
+                            float maxDistance, int layerMask, bool queryTriggers) {
+    into.clear();
+    if (!(radius >= 0)) return;
+    CastAll(into, origin, radius, direction, maxDistance, layerMask, queryTriggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
@@ -593,7 +634,7 @@ void Physics::UpdateTriggers() {
     now.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& t = *colliders_[i].collider;
-        if (!t.isTrigger_) continue;
+        if (!t.isTrigger_ || CarriedByDebris(t)) continue;
         auto visit = [&](Collider& o) {
             if (&o == &t || &o.gameObject() == &t.gameObject()) return;
             if (t.body_.Get() && t.body_.Get() == o.body_.Get()) return;

@@ -88,6 +88,9 @@ public:
     std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                           float maxDistance = Mathf::Infinity, int layerMask = AllLayers,
                                           bool queryTriggers = false);
+    // The same into a list the caller keeps (cleared first), for casts made every frame.
+    void SphereCastAll(std::vector<RaycastHit>& into, Vector3 origin, float radius, Vector3 direction,
+                       float maxDistance, int layerMask, bool queryTriggers = false);
     // Colliders within `radius` of `center`, touching ones included: a collider is found when its
     // nearest point is at most `radius` away, so a sphere whose surface lies exactly on the radius
     // is found, and so is a zero-size collider exactly at that distance.
@@ -141,6 +144,7 @@ private:
     void SyncAll();
     void SyncForRead(Collider& c);  // a bounds read: tells the listener when it changes anything
     int GroupOf(Collider& c) const;
+    static bool CarriedByDebris(const Collider& c);
     int MaskOf(int group) const;
     void WakeBodiesNear(const Vector3& mn, const Vector3& mx);
     bool Accepts(const Collider& c, int layerMask, bool queryTriggers) const {
@@ -161,8 +165,8 @@ private:
     void WriteBackBodies();
     bool CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                      int layerMask, bool queryTriggers);
-    std::vector<RaycastHit> CastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                    int layerMask, bool queryTriggers);
+    void CastAll(std::vector<RaycastHit>& out, Vector3 origin, float radius, Vector3 direction,
+                 float maxDistance, int layerMask, bool queryTriggers);
     void UpdateTriggers();
     void Deliver(Collider& self, Collider& other, int kind);
     void DropPairsOf(uint64_t serial);

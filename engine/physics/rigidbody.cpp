@@ -28,6 +28,10 @@ std::vector<std::string_view> EnumNames(ForceMode) {
 
 namespace {
 constexpr int kBodyMask = bt::kStaticGroup | bt::kBodyGroup | bt::kCharacterGroup;
+// Debris at rest: slower than this for this many steps in a row.
+constexpr float kDebrisRestSpeed = 0.3f;  // metres per second
+constexpr float kDebrisRestSpin = 1.0f;   // radians per second
+constexpr int kDebrisRestSteps = 10;
 
 void CheckNonNegative(float value, const char* what) {
     if (std::isfinite(value) && value >= 0) return;
@@ -156,6 +160,13 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     AddForce(dir * (explosionForce * falloff), mode);
 }
 
+void Rigidbody::SetDebris(bool value) {
+    if (debris_ == value) return;
+    debris_ = value;
+    shapeDirty_ = true;  // joins Bullet's world again in its new group
+    if (physics_) physics_->RefreshCarried(*this);
+}
+
 bool Rigidbody::IsSleeping() const {
     return !body_->isActive();
 }
@@ -202,7 +213,13 @@ void Rigidbody::Rebuild() {
         compound->addChildShape(bt::ToBt(c->carriedPosition_, c->carriedRotation_), shape.get());
         parts.push_back(std::move(shape));
     }
-    body_->setCollisionShape(compound.get());
+    // Debris of one shape at its origin collides through that shape: Bullet's compound layer costs
+    // more than the piece's own contact. (Other bodies keep the compound their games were played with.)
+    const bool single = debris_ && parts.size() == 1 &&
+                        compound->getChildTransform(0).getOrigin().length2() < 1e-8f &&
+                        Quaternion::Angle(bt::FromBt(compound->getChildTransform(0).getRotation()),
+                                          Quaternion::identity()) < 0.01f;
+    body_->setCollisionShape(single ? parts.front().get() : compound.get());
     compound_ = std::move(compound);
     parts_ = std::move(parts);
     builtScale_ = t.lossyScale();
@@ -214,7 +231,10 @@ void Rigidbody::Rebuild() {
     writtenStamp_ = t.changeStamp();
     ApplySettings();
     if (dw) {
-        dw->addRigidBody(body_.get(), bt::kBodyGroup, kBodyMask);
+        if (debris_)
+            dw->addRigidBody(body_.get(), bt::kDebrisGroup, bt::kStaticGroup);
+        else
+            dw->addRigidBody(body_.get(), bt::kBodyGroup, kBodyMask);
         inWorld_ = true;
         ApplySettings();  // adding sets the world's gravity on every body
     }
@@ -296,6 +316,21 @@ void Rigidbody::WriteBack() {
     }
     transform().SetPositionAndRotation(bt::FromBt(w.getOrigin()), bt::FromBt(w.getRotation()));
     writtenStamp_ = transform().changeStamp();
+    if (debris_) {
+        // Debris that has come to rest sleeps at once rather than after Bullet's two seconds: the
+        // pieces of a kill live three, and only the eye sees them lie still.
+        const btScalar lin = body_->getLinearVelocity().length2(),
+                       spin = body_->getAngularVelocity().length2();
+        restingSteps_ = lin < kDebrisRestSpeed * kDebrisRestSpeed && spin < kDebrisRestSpin * kDebrisRestSpin
+                            ? restingSteps_ + 1
+                            : 0;
+        if (restingSteps_ >= kDebrisRestSteps) {
+            body_->setLinearVelocity(btVector3(0, 0, 0));
+            body_->setAngularVelocity(btVector3(0, 0, 0));
+            body_->setActivationState(ISLAND_SLEEPING);
+            restingSteps_ = 0;
+        }
+    }
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
@@ -304,6 +339,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
         .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag)
         .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
         .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+        .Property("debris", &Rigidbody::debris, &Rigidbody::SetDebris)
         .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
         .Method("WakeUp", &Rigidbody::WakeUp);
 }

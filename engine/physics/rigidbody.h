@@ -59,6 +59,13 @@ public:
     void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
                            float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
+    // Debris is scenery in motion (the pieces of a shattered mesh): it bounces off static colliders
+    // and nothing else. No other body or character meets it, and its colliders are out of every
+    // cast, overlap test, character sweep and trigger, so it cannot change the game. It sleeps as
+    // soon as it comes to rest.
+    bool debris() const { return debris_; }
+    void SetDebris(bool value);
+
     bool IsSleeping() const;
     void WakeUp();
     // In the physics world now (its object is active).
@@ -85,6 +92,8 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    bool debris_ = false;
+    int restingSteps_ = 0;
 
     Physics* physics_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;

@@ -7,19 +7,16 @@
 namespace ss {
 
 Camera* Camera::Main(World& world) {
-    // Asked every frame: a walk that stops at the tagged camera and keeps no list.
+    // Asked every frame: read from the world's list of cameras, stopping at the tagged one.
     Camera* first = nullptr;
     Camera* tagged = nullptr;
-    world.Visit([&](GameObject& o) {
-        for (Component* c : o.components()) {
-            auto* camera = c->As<Camera>();
-            if (!camera || !camera->enabled()) continue;
-            if (o.CompareTag("MainCamera")) {
-                tagged = camera;
-                return false;
-            }
-            if (!first) first = camera;
+    world.ForEachOfType<Camera>([&](Camera& camera) {
+        if (!camera.enabled()) return true;
+        if (camera.gameObject().CompareTag("MainCamera")) {
+            tagged = &camera;
+            return false;
         }
+        if (!first) first = &camera;
         return true;
     });
     return tagged ? tagged : first;

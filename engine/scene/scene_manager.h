@@ -52,6 +52,8 @@ public:
     bool LoadSceneNow(std::string_view name, const Json& doc);
 
     std::string activeSceneName() const;
+    // A load is waiting for the end of a frame or being built in the background.
+    bool loading() const { return hasPendingImmediate_ || !async_.empty(); }
 
     // End of frame: a pending immediate load, or the next step of a background one.
     void EndOfFrame();

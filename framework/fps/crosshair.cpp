@@ -70,12 +70,13 @@ void Crosshair::Update() {
         if (IsLivingTarget(wall.collider->gameObject(), own)) found = &wall.collider->gameObject();
     }
     if (!found) {
-        auto hits = physics.SphereCastAll(origin, trackingRadius, dir, reach, enemyLayers);
-        if (!hits.empty()) found = hits.front().gameObject();
+        physics.SphereCastAll(hits_, origin, trackingRadius, dir, reach, enemyLayers);
+        if (!hits_.empty()) found = hits_.front().gameObject();
     }
     if (!found) {
         // The sphere also finds such a body beside the view line, as long as no wall is nearer.
-        for (const RaycastHit& hit : physics.SphereCastAll(origin, trackingRadius, dir, reach, walls))
+        physics.SphereCastAll(hits_, origin, trackingRadius, dir, reach, walls);
+        for (const RaycastHit& hit : hits_)
             if (IsLivingTarget(hit.collider->gameObject(), own)) {
                 found = &hit.collider->gameObject();
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 
 namespace ss {
 
@@ -36,6 +37,7 @@ private:
     bool tracking_ = false;
     Ref<GameObject> target_;
     Ref<FpsCamera> camera_;
+    std::vector<RaycastHit> hits_;  // the casts' list, kept for its memory; read only within Update
 };
 
 }  // namespace ss

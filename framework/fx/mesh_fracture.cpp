@@ -141,6 +141,9 @@ GameObject* MeshFracture::Break(GameObject& target, FractureProgress progress) {
         if (canFly) {
             world.AddComponent<BoxCollider>(*piece);
             auto* body = world.AddComponent<Rigidbody>(*piece);
+            // Only for the eye: pieces that blocked a mover or touched a trigger would let the
+            // look of a kill change the game.
+            body->SetDebris(true);
             body->SetMass(0.2f);
             Vector3 out = (at - centre).normalized();
             if (out.sqrMagnitude() < 0.5f) out = Vector3::up();

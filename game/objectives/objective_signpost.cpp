@@ -31,6 +31,22 @@ void Consider(Spot& best, const GameObject& o, const char* caption, Vector3 from
     if (d < best.distance) best = {&o, caption, d};
 }
 
+bool Below(const GameObject& o, const GameObject& root) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+// The active T below `root`, from the world's lists by type: asked every frame, so no walk of the
+// level and no list of its own.
+template <class T, class F>
+void ForEachBelow(World& world, const GameObject& root, F&& fn) {
+    world.ForEachOfType<T>([&](T& t) {
+        if (Below(t.gameObject(), root)) fn(t);
+        return true;
+    });
+}
+
 }  // namespace
 
 void ObjectiveSignpost::Reflect(TypeBuilder<ObjectiveSignpost>& t) {
@@ -57,14 +73,16 @@ void ObjectiveSignpost::Update() {
     const Vector3 from = player->transform().position();
     Spot best;
     const GameObject& root = level->gameObject();
-    for (BombAdjuster* site : root.GetComponentsInChildren<BombAdjuster>())
-        Consider(best, site->gameObject(), kPlantBomb, from);
-    for (KeyCollectionScript* key : root.GetComponentsInChildren<KeyCollectionScript>())
-        Consider(best, key->gameObject(), kTakeKey, from);
-    for (LevelEnemySpawningDetector* zone : root.GetComponentsInChildren<LevelEnemySpawningDetector>())
-        Consider(best, zone->gameObject(), kReachZone, from);
-    for (DoorOpeningScript* door : root.GetComponentsInChildren<DoorOpeningScript>())
-        if (door->allEnemyDie && !door->progressionDone) Consider(best, door->gameObject(), kOpenDoor, from);
+    ForEachBelow<BombAdjuster>(
+        world(), root, [&](BombAdjuster& site) { Consider(best, site.gameObject(), kPlantBomb, from); });
+    ForEachBelow<KeyCollectionScript>(
+        world(), root, [&](KeyCollectionScript& key) { Consider(best, key.gameObject(), kTakeKey, from); });
+    ForEachBelow<LevelEnemySpawningDetector>(world(), root, [&](LevelEnemySpawningDetector& zone) {
+        Consider(best, zone.gameObject(), kReachZone, from);
+    });
+    ForEachBelow<DoorOpeningScript>(world(), root, [&](DoorOpeningScript& door) {
+        if (door.allEnemyDie && !door.progressionDone) Consider(best, door.gameObject(), kOpenDoor, from);
+    });
     if (!best.object) {
         Show(false);
         return;

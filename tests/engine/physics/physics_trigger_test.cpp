@@ -220,5 +220,22 @@ TEST_F(PhysicsTriggerTest, CapsulesBesideABoxTouchWhereTheirSurfacesMeet) {
     }
 }
 
+TEST_F(PhysicsTriggerTest, DebrisFallingThroughAZoneIsNotReported) {
+    LoadScene(R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerProbe"}]},
+        {"name": "Piece", "transform": {"position": [0, 3, 0]},
+         "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}, {"type": "Rigidbody", "debris": true}, {"type": "TriggerProbe"}]},
+        {"name": "Ball", "transform": {"position": [0.5, 3, 0]},
+         "components": [{"type": "SphereCollider", "radius": 0.1}, {"type": "Rigidbody"}, {"type": "TriggerProbe"}]}
+    ]})");
+    Seconds(2);
+    EXPECT_LT(Obj("/Piece").transform().position().y, -5);
+    // The ball beside it falls through the zone as well, and is heard.
+    const Counts heard = Take();
+    EXPECT_EQ(heard.count("Zone.Enter(Ball)"), 1u);
+    EXPECT_EQ(heard.count("Zone.Exit(Ball)"), 1u);
+    for (const auto& [event, n] : heard) EXPECT_EQ(event.find("Piece"), std::string::npos) << event;
+}
+
 }  // namespace
 }  // namespace ss

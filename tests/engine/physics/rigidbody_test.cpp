@@ -126,5 +126,38 @@ TEST_F(PhysicsBodyTest, KinematicBodiesFollowTheirObjectsAndPushOthers) {
     EXPECT_GT(Comp<Rigidbody>("/Puck").velocity().x, 1.0f);
 }
 
+TEST_F(PhysicsBodyTest, DebrisRestsOnStaticGroundAndNothingElseMeetsIt) {
+    LoadScene(R"({"objects": [
+        {"name": "Floor", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Piece", "transform": {"position": [0, 2, 0]},
+         "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "debris": true}]},
+        {"name": "Ball", "transform": {"position": [0, 5, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]},
+        {"name": "Mover", "transform": {"position": [-3, 1.5, 0]}, "components": [{"type": "CharacterController"}]}
+    ]})");
+    Seconds(1);  // the piece landed at about 0.3 s; the ball, from higher up, is still falling
+    EXPECT_TRUE(Comp<Rigidbody>("/Piece").IsSleeping());
+    EXPECT_FALSE(Comp<Rigidbody>("/Ball").IsSleeping());
+    Seconds(2);
+    EXPECT_NEAR(Obj("/Piece").transform().position().y, 1.0f, 0.02f);  // on the floor's top at 0.5
+    EXPECT_NEAR(Obj("/Ball").transform().position().y, 1.0f, 0.02f);   // through the piece, not on it
+
+    Obj("/Ball").transform().SetPosition({10, 1, 10});
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject(), &Obj("/Floor"));
+    EXPECT_TRUE(physics().OverlapSphere({0, 1, 0}, 0.3f).empty());
+    auto& mover = Comp<CharacterController>("/Mover");
+    for (int i = 0; i < 12; ++i) mover.Move({0.5f, 0, 0});
+    EXPECT_NEAR(Obj("/Mover").transform().position().x, 3.0f, 1e-3f);  // walked through the piece
+
+    // No longer debris: the piece is in the queries again, where it lies.
+    Comp<Rigidbody>("/Piece").SetDebris(false);
+    ASSERT_TRUE(physics().Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject(), &Obj("/Piece"));
+    EXPECT_NEAR(hit.point.y, 1.5f, 0.02f);
+}
+
 }  // namespace
 }  // namespace ss

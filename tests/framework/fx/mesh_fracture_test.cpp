@@ -47,6 +47,8 @@ TEST_F(MeshFractureTest, BreakingTakesTheObjectOutOfPlayAndThrowsPiecesOutwards)
     EXPECT_FALSE(crate().GetComponent<MeshRenderer>()->enabled());
     EXPECT_FALSE(crate().GetComponent<Collider>()->enabled());
     EXPECT_FALSE(CrateHit());
+    // The pieces are for the eye only: a cast on every layer goes through them.
+    EXPECT_FALSE(Physics::Of(world()).Raycast({0, 1, -5}, {0, 0, 1}, 20.0f));
 
     ASSERT_EQ(pieces->children().size(), 8u);
     for (GameObject* p : pieces->children()) {
