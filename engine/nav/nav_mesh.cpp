@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -221,7 +222,8 @@ void NavMesh::StraightPath(Vector3 start, Vector3 end, const dtPolyRef* path, in
                            std::vector<Vector3>& corners) const {
     corners.clear();
     if (pathCount <= 0) return;
-    std::vector<float> points(kMaxCorners * 3);
+    // On the stack: agents ask for their remaining distance every frame.
+    std::array<float, static_cast<size_t>(kMaxCorners) * 3> points;
     int n = 0;
     dtStatus s = query_->findStraightPath(Ptr(start), Ptr(end), path, pathCount, points.data(), nullptr,
                                           nullptr, &n, kMaxCorners);

@@ -320,11 +320,10 @@ float Navigation::RemainingDistance(const NavMeshAgent& a) const {
     if (a.remainingExact_) return a.remaining_;
     // The end lies beyond the corners the crowd looks at: walk the whole corridor.
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
-    std::vector<Vector3> corners;
     Vector3 from = FromPtr(ag->npos);
     crowdMesh_->StraightPath(from, FromPtr(ag->corridor.getTarget()), ag->corridor.getPath(),
-                             ag->corridor.getPathCount(), corners);
-    return PathLength(from, corners);
+                             ag->corridor.getPathCount(), scratchCorners_);
+    return PathLength(from, scratchCorners_);
 }
 
 void Navigation::PrepareStep(NavMeshAgent& a) {

@@ -96,6 +96,8 @@ private:
     std::unique_ptr<dtCrowd, DetourCrowdDeleter> crowd_;
     const NavMesh* crowdMesh_ = nullptr;
     int capacity_ = 128;
+    // Kept between calls: agents ask for their remaining distance every frame.
+    mutable std::vector<Vector3> scratchCorners_;
 };
 
 }  // namespace ss
