@@ -28,6 +28,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_app.h"
+#include "bench/bench_game_options.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 
@@ -141,13 +142,6 @@ bool IsLevelScene(const std::string& name) {
     return !name.empty() && name[0] >= '0' && name[0] <= '9';
 }
 
-std::filesystem::path FreshProfile() {
-    auto dir = std::filesystem::temp_directory_path() / "ss-bench-autoplay-run";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir / "profile.db";
-}
-
 void BM_AutoplayRun(benchmark::State& state) {
     const int missions = static_cast<int>(state.range(0));
     double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, allocsPerFrame = 0, quietShare = 0;
@@ -160,12 +154,7 @@ void BM_AutoplayRun(benchmark::State& state) {
     const bool slow = std::getenv("SS_SLOW_FRAMES") != nullptr;  // names level frames over 1 ms
     if (sites) traces = static_cast<Trace*>(std::calloc(kTraceCap, sizeof(Trace)));
     for (auto _ : state) {
-        ss::AppOptions o;
-        o.contentDir = SS_CONTENT_DIR;
-        o.profilePath = FreshProfile();
-        o.autoplay = true;
-        o.headless = true;
-        o.missions = missions;
+        ss::AppOptions o = ss::bench::AutoplayOptions("ss-bench-autoplay-run", missions);
         using Clock = std::chrono::steady_clock;
         const double cpu0 = CpuSeconds();
         const auto wall0 = Clock::now();

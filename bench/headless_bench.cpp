@@ -8,25 +8,14 @@
 
 #include "app/autoplay.h"
 #include "app/game_app.h"
+#include "bench/bench_game_options.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 
 namespace {
 
-std::filesystem::path FreshProfile() {
-    auto dir = std::filesystem::temp_directory_path() / "ss-bench-headless";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir / "profile.db";
-}
-
 ss::AppOptions Options() {
-    ss::AppOptions o;
-    o.contentDir = SS_CONTENT_DIR;
-    o.profilePath = FreshProfile();
-    o.autoplay = true;
-    o.missions = 1;
-    return o;
+    return ss::bench::AutoplayOptions("ss-bench-headless", 1);
 }
 
 // Everything the executable does before its first frame, then consent and the splash's six game

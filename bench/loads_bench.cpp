@@ -15,6 +15,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_app.h"
+#include "bench/bench_game_options.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_surface.h"
@@ -26,21 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path FreshProfile() {
-    auto dir = std::filesystem::temp_directory_path() / "ss-bench-loads";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir / "profile.db";
-}
-
 ss::AppOptions Options() {
-    ss::AppOptions o;
-    o.contentDir = SS_CONTENT_DIR;
-    o.profilePath = FreshProfile();
-    o.autoplay = true;
-    o.headless = true;
-    o.missions = 1;
-    return o;
+    return ss::bench::AutoplayOptions("ss-bench-loads", 1);
 }
 
 // A booted game standing in the main menu, with the built-in player that got it there.
