@@ -69,19 +69,20 @@ float WeaponWorth(const Weapon& weapon, float range) {
 const Weapon* AutoplayPickup::Offered(const GameObject& player, Vector3* at) const {
     auto* hands = player.GetComponent<WeaponHandler>();
     if (!hands) return nullptr;
-    for (InGameWeaponPickupScript* pickup : world_.FindObjectsOfType<InGameWeaponPickupScript>()) {
-        SwtichingWeaponsScript* selector = pickup->wSelector.Get();
-        if (!selector || !pickup->gameObject().activeInHierarchy() || pickup->weaponID < 0 ||
-            pickup->weaponID >= static_cast<int>(pickup->weaponOrgGameID.size()))
-            continue;
-        const int id = pickup->weaponOrgGameID[static_cast<size_t>(pickup->weaponID)];
-        if (id < 0 || id >= static_cast<int>(selector->weaponNameArray.size())) continue;
-        if (Weapon* w = hands->FindWeapon(selector->weaponNameArray[static_cast<size_t>(id)])) {
-            if (at) *at = pickup->transform().position();
-            return w;
-        }
-    }
-    return nullptr;
+    // Asked every frame: the search by type allocates nothing.
+    const Weapon* found = nullptr;
+    world_.ForEachOfType<InGameWeaponPickupScript>([&](InGameWeaponPickupScript& pickup) {
+        SwtichingWeaponsScript* selector = pickup.wSelector.Get();
+        if (!selector || pickup.weaponID < 0 ||
+            pickup.weaponID >= static_cast<int>(pickup.weaponOrgGameID.size()))
+            return true;
+        const int id = pickup.weaponOrgGameID[static_cast<size_t>(pickup.weaponID)];
+        if (id < 0 || id >= static_cast<int>(selector->weaponNameArray.size())) return true;
+        found = hands->FindWeapon(selector->weaponNameArray[static_cast<size_t>(id)]);
+        if (found && at) *at = pickup.transform().position();
+        return found == nullptr;
+    });
+    return found;
 }
 
 std::optional<Vector3> AutoplayPickup::Spot(const GameObject& player, const Weapon* held, float nearestEnemy,
