@@ -82,7 +82,6 @@ constexpr double kFuseSeconds = 2.5;      // the grenade's fuse
 // A throw whose grenade would come down further than this from the target, or nearer the thrower
 // than the blast reaches, is not made (a crate or a wall in the way stops a grenade where it hits).
 constexpr float kLandingSlack = 3;
-constexpr float kBlastReach = 6;
 // The pointer id of the finger that holds a HUD control.
 constexpr int kHoldPointer = 7;
 
@@ -423,15 +422,12 @@ Vector3 AutoplayPilot::ThrowLanding(const Vector3& eye, const Vector3& dir) cons
 // A grenade lying or flying within its blast of the player: walk straight away from it.
 bool AutoplayPilot::FleeGrenades(GameObject& player) {
     const Vector3 here = player.transform().position();
-    for (Projectile* p : world_.FindObjectsOfType<Projectile>()) {
-        if (p->fuse <= 0 || !p->gameObject().activeInHierarchy()) continue;
-        Vector3 away = Flat(here - p->transform().position());
-        if (away.magnitude() > kBlastReach) continue;
-        if (away.magnitude() < 1e-3f) away = Flat(player.transform().forward()) * -1.0f;
-        world_.Service<FpsInputState>().move = StickFor(away.normalized(), player);
-        return true;
-    }
-    return false;
+    const Projectile* grenade = LiveGrenadeNear(world_, here);
+    if (!grenade) return false;
+    Vector3 away = Flat(here - grenade->transform().position());
+    if (away.magnitude() < 1e-3f) away = Flat(player.transform().forward()) * -1.0f;
+    world_.Service<FpsInputState>().move = StickFor(away.normalized(), player);
+    return true;
 }
 
 void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
@@ -461,7 +457,7 @@ void AutoplayPilot::ConsiderGrenade(const Vector3& eye) {
         return;
     Vector3 landing = ThrowLanding(eye, (LobPoint(eye, at) - eye).normalized());
     if (Vector3::Distance(Flat(landing), Flat(at)) > kLandingSlack ||
-        Vector3::Distance(Flat(landing), Flat(eye)) < kBlastReach)
+        Vector3::Distance(Flat(landing), Flat(eye)) < kGrenadeBlastReach)
         return;
     throwAt_ = at;
     throwUntil_ = now + kThrowAimSeconds;

@@ -24,7 +24,6 @@ constexpr float kLookAhead = 1.5f;
 constexpr float kLeash = 2.5f;
 constexpr float kBodyRadius = 0.4f;
 constexpr float kFeetBelowBody = 0.9f;  // the player's position is its body's centre
-constexpr float kBlastReach = 6;        // a grenade's blast, as the pilot fears it
 
 Vector3 Flat(Vector3 v) {
     return {v.x, 0, v.z};
@@ -36,6 +35,16 @@ double StepSeconds(int turn) {
 }
 
 }  // namespace
+
+const Projectile* LiveGrenadeNear(World& world, Vector3 at) {
+    const Projectile* found = nullptr;
+    world.ForEachOfType<Projectile>([&](Projectile& p) {
+        if (p.fuse > 0 && Vector3::Distance(Flat(p.transform().position()), Flat(at)) <= kGrenadeBlastReach)
+            found = &p;
+        return found == nullptr;
+    });
+    return found;
+}
 
 Vector2 StickFor(Vector3 dir, const GameObject& body) {
     float yaw = body.transform().eulerAngles().y * Mathf::Deg2Rad;
@@ -77,11 +86,7 @@ bool AutoplayStrafe::Clear(const GameObject& player, const Vector3& dir) const {
     RaycastHit hit;
     if (Physics::Of(world_).SphereCast(centre, kBodyRadius * 0.9f, dir, hit, kLookAhead, mask)) return false;
     // Out of every live grenade's blast.
-    for (Projectile* p : world_.FindObjectsOfType<Projectile>())
-        if (p->fuse > 0 && p->gameObject().activeInHierarchy() &&
-            Vector3::Distance(Flat(p->transform().position()), Flat(spot)) <= kBlastReach)
-            return false;
-    return true;
+    return LiveGrenadeNear(world_, spot) == nullptr;
 }
 
 // Clear, and seen there by no more enemies than now.

@@ -6,7 +6,13 @@
 namespace ss {
 
 class GameObject;
+class Projectile;
 class World;
+
+// How far the built-in player fears a grenade's blast.
+constexpr float kGrenadeBlastReach = 6;
+// A live grenade (lying or flying, its fuse burning) whose blast reaches `at` (flat distance), or null.
+const Projectile* LiveGrenadeNear(World& world, Vector3 at);
 
 // The stick's reading that walks `body` along `dir` (flat, unit length): the stick moves relative
 // to where the body faces.
