@@ -138,8 +138,14 @@ struct ShadowItem {
     uint32_t boneOffset;
     uint16_t boneCount;
     const Renderer* renderer;
+    Box reach;            // holds all it can draw into the map (a posed skin: any pose)
     bool settled;         // unskinned and in the same place for kSettledFrames frames
     bool cached = false;  // its depth is in the kept layer of still casters
+};
+
+// Texels of the shadow map: x, y, width, height.
+struct TexelRect {
+    GLint x = 0, y = 0, w = 0, h = 0;
 };
 
 // The shadow map's side in texels: under llvmpipe its depth pass costs about as much per texel as
@@ -224,6 +230,7 @@ struct SceneRenderer::Impl {
     void Collect(World& world);
     void BuildItems(World& world, const Frustum& frustum);
     bool PlaceShadow(Vector3 toSun, float nearPlane, float farPlane, float fov, float aspect);
+    TexelRect ShadowRect(const Box& box) const;
     void DrawShadowMap();
     void DrawSky(const RenderSettings& s, float fov, float aspect);
     uint32_t Palette(const MeshCandidate& c, const Mat4& model, uint16_t& count);
@@ -285,6 +292,11 @@ struct SceneRenderer::Impl {
     // there, unmoved; the map's placement moves in steps so that it does.
     GLuint keptFbo = 0, keptTexture = 0;
     bool keptValid = false;
+    // The moving casters are drawn over a copy of the kept layer; next frame only the texels they
+    // covered are copied back, not the whole map (a full copy costs a software rasteriser about
+    // what shading a fifth of the view does). Synced: the map is the kept layer outside `dirty`.
+    bool shadowSynced = false;
+    std::vector<TexelRect> dirty;
     Mat4 keptPlacement = Mat4::Identity();
     std::unordered_map<const Renderer*, std::pair<Mat4, const GpuMesh*>> keptCasters;
     std::unordered_map<const Renderer*, CasterPlace> casterPlaces, lastCasterPlaces;
@@ -635,7 +647,15 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 casterPlaces[c.renderer] = {model, gpu, still};
                 settled = still >= kSettledFrames;
             }
-            shadowItems.push_back({model, gpu, boneOffset, boneCount, c.renderer, settled});
+            Box reach = box;
+            if (boneCount > 0) {
+                // A pose can lay the body out in any direction round the skeleton's root (a fall),
+                // as far as the rest mesh reaches from it.
+                const Vector3 scale{model.m[0], model.m[1], model.m[2]};
+                const float r = (b.center.magnitude() + b.size.magnitude() * 0.5f) * scale.magnitude() * 1.2f;
+                reach = {model.Translation(), Vector3::one() * r};
+            }
+            shadowItems.push_back({model, gpu, boneOffset, boneCount, c.renderer, reach, settled});
         }
     }
     for (ParticleSystem* ps : particleCandidates) AddParticles(*ps, frustum);
@@ -691,6 +711,28 @@ bool SceneRenderer::Impl::PlaceShadow(Vector3 toSun, float nearPlane, float farP
     shadowParams[0] = 1.0f / kShadowMapSize;
     shadowParams[1] = texel * 1.5f;  // lift the lookup off its own surface: no self-shadow acne
     return true;
+}
+
+TexelRect SceneRenderer::Impl::ShadowRect(const Box& box) const {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner = box.center + Vector3{(i & 1) ? box.extents.x : -box.extents.x,
+                                                    (i & 2) ? box.extents.y : -box.extents.y,
+                                                    (i & 4) ? box.extents.z : -box.extents.z};
+        const Vector3 p = lightViewProjection.MultiplyPoint(corner);  // orthographic: no divide
+        for (int k = 0; k < 2; ++k) {
+            const float t = ((k == 0 ? p.x : p.y) * 0.5f + 0.5f) * kShadowMapSize;
+            lo[k] = std::min(lo[k], t);
+            hi[k] = std::max(hi[k], t);
+        }
+    }
+    // A texel of margin all round for the rasteriser's rounding.
+    auto clampTexel = [](float t) {
+        return static_cast<GLint>(Mathf::Clamp(t, 0.0f, static_cast<float>(kShadowMapSize)));
+    };
+    const GLint x0 = clampTexel(std::floor(lo[0]) - 1), y0 = clampTexel(std::floor(lo[1]) - 1);
+    const GLint x1 = clampTexel(std::ceil(hi[0]) + 1), y1 = clampTexel(std::ceil(hi[1]) + 1);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 namespace {
@@ -760,6 +802,13 @@ void SceneRenderer::Impl::DrawShadowMap() {
             bool used = false;
             for (const ShadowItem& item : shadowItems) {
                 if (item.cached != cached || (item.boneCount > 0) != (p == &depthSkinned)) continue;
+                if (!cached) {
+                    // What moves stays inside its rectangle, so the next frame can undo it there.
+                    const TexelRect r = ShadowRect(item.reach);
+                    if (r.w == 0 || r.h == 0) continue;
+                    glScissor(r.x, r.y, r.w, r.h);
+                    dirty.push_back(r);
+                }
                 if (!used) {
                     p->program.Use();
                     glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, lightViewProjection.m);
@@ -785,6 +834,7 @@ void SceneRenderer::Impl::DrawShadowMap() {
         drawCasters(true);
         keptPlacement = lightViewProjection;
         keptValid = true;
+        shadowSynced = false;
     }
     stats.shadowKept = static_cast<int>(keptCasters.size());
     // Nothing moving casts: the kept layer is the map.
@@ -792,10 +842,16 @@ void SceneRenderer::Impl::DrawShadowMap() {
     if (std::any_of(shadowItems.begin(), shadowItems.end(), [](const ShadowItem& i) { return !i.cached; })) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (!shadowSynced) dirty.assign(1, {0, 0, kShadowMapSize, kShadowMapSize});
+        for (const TexelRect& r : dirty)
+            glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        dirty.clear();
+        shadowSynced = true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glEnable(GL_SCISSOR_TEST);
         drawCasters(false);
+        glDisable(GL_SCISSOR_TEST);
         sampledShadow = shadowTexture;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

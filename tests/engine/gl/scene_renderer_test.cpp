@@ -375,6 +375,14 @@ TEST_F(SceneRendererTest, KeptShadowCastersGiveTheSamePictureAsDrawingThemAfresh
     EXPECT_EQ(renderer->lastFrame().shadowKept, 1);
     EXPECT_EQ(renderer->lastFrame().shadowDraws, 1) << "only the moving cube is drawn again";
 
+    // A frame with nothing moving (the kept layer is the map), then the cube turns up elsewhere:
+    // its shadow from before is gone from the map too, not only the last frame's.
+    Obj("Cube").SetActive(false);
+    EXPECT_EQ(differing(Render()), 0);
+    Obj("Cube").transform().SetPosition({-0.4f, -0.6f, 0});
+    Obj("Cube").SetActive(true);
+    EXPECT_EQ(differing(Render()), 0);
+
     // A kept caster that is gone throws no shadow any more.
     for (int i = 0; i < 12; ++i) Render();
     Obj("Post").SetActive(false);
