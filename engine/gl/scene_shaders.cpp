@@ -131,11 +131,14 @@ void main() {
     vec3 V = normalize(uCameraPos - vWorld);
     vec3 diffuse = uAmbient;
     vec3 spec = vec3(0.0);
+    // Looked up once, outside the loop: a software rasteriser runs both sides of a branch for a
+    // block of pixels, so a lookup inside the loop would be paid once per directional light.
+    float sun = uShadowLight >= 0 ? SunVisible(N) : 1.0;
     for (int i = 0; i < uDirCount; ++i) {
         vec3 L = uDirDirection[i];
         float ndl = max(dot(N, L), 0.0);
         vec3 c = uDirColor[i];
-        if (i == uShadowLight && ndl > 0.0) c *= SunVisible(N);
+        if (i == uShadowLight) c *= sun;
         diffuse += c * ndl;
         if (ndl > 0.0) spec += c * Highlight(max(dot(N, normalize(L + V)), 0.0));
     }
