@@ -187,12 +187,6 @@ const Material& DefaultMaterial() {
 struct SceneRenderer::Impl {
     explicit Impl(GlTextureCache& t)
         : textures(t),
-          lit(MakeSurfaceProgram(SurfaceVariant::Lit)),
-          dissolve(MakeSurfaceProgram(SurfaceVariant::Dissolve)),
-          unlit(MakeSurfaceProgram(SurfaceVariant::Unlit)),
-          litSkinned(MakeSurfaceProgram(SurfaceVariant::Lit, true)),
-          dissolveSkinned(MakeSurfaceProgram(SurfaceVariant::Dissolve, true)),
-          unlitSkinned(MakeSurfaceProgram(SurfaceVariant::Unlit, true)),
           depth(MakeDepthProgram(false)),
           depthSkinned(MakeDepthProgram(true)),
           sky(MakeSkyProgram()),
@@ -238,6 +232,7 @@ struct SceneRenderer::Impl {
     void AddLine(const LineCandidate& c, const Frustum& frustum);
     void AddSpriteBatch(const Material& m, size_t firstVertex, Vector3 center);
     void PickLights(MeshItem& item) const;
+    const SurfaceProgram& ProgramFor(const MeshItem& item);
     void SetFrameUniforms(const SurfaceProgram& p, bool lit);
     void DrawMesh(const MeshItem& item);
     void DrawSprites(const SpriteItem& item);
@@ -245,7 +240,14 @@ struct SceneRenderer::Impl {
     void Warn(World& world, const Material& m, const Renderer& r);
 
     GlTextureCache& textures;
-    SurfaceProgram lit, dissolve, unlit, litSkinned, dissolveSkinned, unlitSkinned;
+    // Surface programs by look and lights (see ProgramKey), built when first drawn; each gets the
+    // frame's uniforms before its first draw of a frame.
+    struct ProgramSlot {
+        SurfaceProgram program;
+        uint64_t frame = 0;
+    };
+    std::unordered_map<uint32_t, std::unique_ptr<ProgramSlot>> programs;
+    uint64_t frameNumber = 0;
     DepthProgram depth, depthSkinned;
     SkyProgram sky;
     GLuint skyVao = 0;
@@ -278,8 +280,8 @@ struct SceneRenderer::Impl {
     float dirColor[kMaxDirectionalLights * 3];
     std::vector<PointLightData> pointLights;
 
-    // The sun's shadow this frame: the directional light it darkens (-1: none), its view and
-    // projection, and what the lit shaders need to look it up.
+    // The sun's shadow this frame: the directional light it darkens (0: the sun is put first; -1:
+    // none), its view and projection, and what the lit shaders need to look it up.
     bool shadowsAllowed = true;
     int shadowLight = -1;
     Mat4 lightViewProjection = Mat4::Identity();
@@ -881,6 +883,25 @@ void SceneRenderer::Impl::DrawSky(const RenderSettings& s, float fov, float aspe
     glDepthMask(GL_TRUE);
 }
 
+const SurfaceProgram& SceneRenderer::Impl::ProgramFor(const MeshItem& item) {
+    const bool skinned = item.boneCount > 0;
+    const bool lit = item.look.variant != SurfaceVariant::Unlit;
+    LightCounts lights;
+    if (lit) lights = {dirCount, item.lightCount, shadowLight >= 0};
+    const uint32_t key = static_cast<uint32_t>(item.look.variant) | (skinned ? 1u : 0u) << 2 |
+                         static_cast<uint32_t>(lights.directional) << 3 |
+                         static_cast<uint32_t>(lights.point) << 6 | (lights.sunShadow ? 1u : 0u) << 9;
+    std::unique_ptr<ProgramSlot>& slot = programs[key];
+    if (!slot)
+        slot = std::make_unique<ProgramSlot>(
+            ProgramSlot{MakeSurfaceProgram(item.look.variant, skinned, lights)});
+    if (slot->frame != frameNumber) {
+        slot->frame = frameNumber;
+        SetFrameUniforms(slot->program, lit);
+    }
+    return slot->program;
+}
+
 void SceneRenderer::Impl::SetFrameUniforms(const SurfaceProgram& p, bool withLights) {
     p.program.Use();
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
@@ -888,13 +909,10 @@ void SceneRenderer::Impl::SetFrameUniforms(const SurfaceProgram& p, bool withLig
     glUniform4fv(p.fog, 1, fog);
     if (!withLights) return;
     glUniform3f(p.ambient, ambient.x, ambient.y, ambient.z);
-    glUniform1i(p.dirCount, dirCount);
     if (dirCount > 0) {
         glUniform3fv(p.dirDirection, dirCount, dirDirection);
         glUniform3fv(p.dirColor, dirCount, dirColor);
     }
-    glUniform1i(p.pointCount, 0);
-    glUniform1i(p.shadowLight, shadowLight);
     if (shadowLight >= 0) {
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
         glUniform2fv(p.shadowParams, 1, shadowParams);
@@ -919,10 +937,7 @@ void SceneRenderer::Impl::SetBlend(Blend b) {
 
 void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
     const bool skinned = item.boneCount > 0;
-    const SurfaceProgram& p = item.look.variant == SurfaceVariant::Lit ? (skinned ? litSkinned : lit)
-                              : item.look.variant == SurfaceVariant::Dissolve
-                                  ? (skinned ? dissolveSkinned : dissolve)
-                                  : (skinned ? unlitSkinned : unlit);
+    const SurfaceProgram& p = ProgramFor(item);
     if (spriteMode) {
         glEnable(GL_CULL_FACE);
         spriteMode = false;
@@ -965,7 +980,6 @@ void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
                 spot[i * 4 + 2] = l.spotDirection.z;
                 spot[i * 4 + 3] = l.spotCos;
             }
-            glUniform1i(p.pointCount, item.lightCount);
             if (item.lightCount > 0) {
                 glUniform4fv(p.pointPosition, item.lightCount, pos);
                 glUniform3fv(p.pointColor, item.lightCount, col);
@@ -1086,8 +1100,14 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
             std::min(farPlane, settings ? settings->shadowDistance : RenderSettings().shadowDistance);
         if (reach > nearPlane &&
             PlaceShadow({dirDirection[sun * 3], dirDirection[sun * 3 + 1], dirDirection[sun * 3 + 2]},
-                        nearPlane, reach, fov, static_cast<float>(width) / static_cast<float>(height)))
-            shadowLight = sun;
+                        nearPlane, reach, fov, static_cast<float>(width) / static_cast<float>(height))) {
+            // The shadowed programs take the sun as directional light 0.
+            for (int k = 0; k < 3; ++k) {
+                std::swap(dirDirection[k], dirDirection[sun * 3 + k]);
+                std::swap(dirColor[k], dirColor[sun * 3 + k]);
+            }
+            shadowLight = 0;
+        }
     }
 
     BuildItems(world, frustum);
@@ -1112,12 +1132,7 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     }
     glActiveTexture(GL_TEXTURE0);
     boundTexture = 0;
-    SetFrameUniforms(lit, true);
-    SetFrameUniforms(dissolve, true);
-    SetFrameUniforms(unlit, false);
-    SetFrameUniforms(litSkinned, true);
-    SetFrameUniforms(dissolveSkinned, true);
-    SetFrameUniforms(unlitSkinned, false);
+    ++frameNumber;  // each program gets this frame's uniforms before its first draw
     current = nullptr;
     spriteMode = false;
     lightSetCount = -1;
