@@ -220,7 +220,9 @@ def controllers(out):
     out.put("controllers/clips/first_person_path.json",
             clip("path", 1.2, False, events=[(1.2, "DisableCanvs", None)]))
     out.put("controllers/clips/intro_camera.json",
-            clip("intro_camera", 4.0, False, curves=[curve("", "position", [(0, [ex + 6, 4, ez - 4]),
+            # It starts inside the room, under the wall's top and its light strip (a camera in the
+            # south wall showed the strip across a corner of the view).
+            clip("intro_camera", 4.0, False, curves=[curve("", "position", [(0, [ex + 6, 3.2, ez - 2.5]),
                                                                          (4.0, [ex + 2, 2.2, ez - 1])])]))
     # Each reloading weapon's clip lasts its reload, so the steps sound as the reload runs and
     # "Ready" comes just before the weapon is ready again.

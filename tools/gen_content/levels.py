@@ -300,7 +300,7 @@ def episode_objects(layout):
           pos=(sx, 0, sz + 6)),
         O("IntroCamera", [C("Camera", fieldOfView=55, depth=1),
                           C("Animation", clip="controllers/clips/intro_camera.json", playAutomatically=True)],
-          pos=(sx + 6, 4, sz - 4), rot=(15, -40, 0)),
+          pos=(sx + 6, 3.2, sz - 2.5), rot=(15, -40, 0)),
         # Play begins: the path hands over to the first-person camera and brings back what the
         # episode hid (player, heads-up display, grenade button, targets).
         O("PathAnimator", [C("Animation", clip="controllers/clips/first_person_path.json", playAutomatically=True),
