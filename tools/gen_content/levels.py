@@ -294,10 +294,11 @@ def episode_objects(layout):
                    C("LevelOneManager", jack=".", PathAnimator="../PathAnimator", UI="/MainCanvas/HUD",
                      player="/Player", source=".", breathigSound=snd("player_hurt"),
                      jumpSoundEffect=snd("footstep_2"), targets="../Route", grenade="/MainCanvas/HUD/BtnGrenade"),
-           # His own animator moves him; the model below stands by in its own clip.
+           # His own animator moves him (from the crate where he starts); the model below plays
+           # his stand, run and stand-by.
            name_tag("/MainCanvas/NameTags/Jack")],
           [O("Model", [C("Animator", controller="controllers/friend.json")], body("friend", "characters/friend"))],
-          pos=(sx, 0, sz + 6)),
+          pos=(sx - 7.1, 1.4, sz + 12), rot=(0, 139, 0)),
         O("IntroCamera", [C("Camera", fieldOfView=55, depth=1),
                           C("Animation", clip="controllers/clips/intro_camera.json", playAutomatically=True)],
           pos=(sx + 6, 3.2, sz - 2.5), rot=(15, -40, 0)),
