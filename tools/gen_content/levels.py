@@ -123,10 +123,12 @@ def level_hud(features, env, n):
             label("Count", "0/1", "mr", (-10, 0), (120, 64), 38, align="middleRight")], active=False))
     if "route" in features:
         # The guide turns the arrow by (0, 180, angle + 180): seen from behind and half turned, so its
-        # picture points down within it and the two turns bring it round to the target.
-        kids.append(UI("RouteArrow", "tc", (0, -170), (90, 90), [], [
+        # picture points down within it and the two turns bring it round to the target. It turns
+        # below the HUD's level box, whose lower edge is 140 units down: half turned, its corners
+        # reach 64 units out.
+        kids.append(UI("RouteArrow", "tc", (0, -215), (90, 90), [], [
             O("Picture", [RT("full", (0, 0), (0, 0)), IMG("arrow", [1, 0.85, 0.2, 1], raycast=False)], rot=(0, 0, 180))]))
-        kids.append(label("RouteDistance", "", "tc", (0, -260), (240, 50), 32))
+        kids.append(label("RouteDistance", "", "tc", (0, -305), (240, 50), 32))
     if not kids:
         return None
     # Under the main canvas, so its pause and end-of-mission panels cover the level's own HUD.
