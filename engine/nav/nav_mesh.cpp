@@ -554,19 +554,23 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s,
             rec->ty = i / tilesX;
         }
         if (needKeys) keys[at] = TileKey(in, inputs[at]);
-        NavDigest digest{};
-        if (digests) {
-            digest = DigestOf(keys[at]);
-            if (rec) rec->input = digest;
-        }
         if (tileCache) {
             if (const NavTileCache::Tile* kept = tileCache->Find(keys[at])) {
                 if (!copyIn(tiles[at], kept->data, kept->polys))
                     return Fail("out of memory copying a baked tile");
                 if (rec) rec->from = NavTileRecord::From::Memory;
-                if (rec && options.keepTiles) rec->data = kept->data;
+                if (rec && options.keepTiles) {
+                    rec->input = DigestOf(keys[at]);
+                    rec->data = kept->data;
+                }
                 continue;
             }
+        }
+        // A tile found in memory needs no digest: it is asked for only to look in the shipped file.
+        NavDigest digest{};
+        if (digests) {
+            digest = DigestOf(keys[at]);
+            if (rec) rec->input = digest;
         }
         if (options.shipped) {
             int polys = 0;
@@ -615,11 +619,8 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s,
         const auto at = static_cast<size_t>(i);
         const TileResult& t = tiles[at];
         if (!t.error.empty() || inputs[at].tris.empty()) continue;
-        if (record && options.keepTiles) {
-            NavTileRecord& rec = (*record)[static_cast<size_t>(recordAt[at])];
-            rec.polys = t.polys;
-            if (t.data) rec.data.assign(t.data.get(), t.data.get() + t.size);
-        }
+        if (record && options.keepTiles && t.data)
+            (*record)[static_cast<size_t>(recordAt[at])].data.assign(t.data.get(), t.data.get() + t.size);
         if (tileCache) tileCache->Keep(std::move(keys[at]), t.data.get(), t.size, t.polys);
     }
     if (record)
