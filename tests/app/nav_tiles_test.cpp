@@ -28,7 +28,7 @@ TEST_F(NavTilesTest, EveryShippedTileIsWhatAFreshBakeGives) {
     // The menu's stage and the three environments, each of whose 60 levels has its tiles.
     EXPECT_EQ(fresh().files.size(), 4u);
     EXPECT_EQ(NavTileDrift(fresh(), SS_CONTENT_DIR), std::vector<std::string>{})
-        << "run sector-strike nav-tiles (or tools: see README, Content)";
+        << "content/nav/ is out of date: run sector-strike nav-tiles (content/README.md)";
 }
 
 TEST_F(NavTilesTest, DriftNamesTheFileAndWhereItDiffers) {
