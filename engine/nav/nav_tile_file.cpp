@@ -193,6 +193,12 @@ NavTileFile::NavTileFile(const std::filesystem::path& file, std::string label) :
                                        ", outside the file's data (" + std::to_string(indexSize) + " to " +
                                        std::to_string(fileSize_) + ")");
         }
+        // Every surface takes at least its path's length and its tile count: a count the index
+        // cannot hold is a broken file, not something to allocate for.
+        if (surfaceCount > (index.size() - r.at()) / 8)
+            throw NavTileFileError(label_ + ": the header lists " + std::to_string(surfaceCount) +
+                                   " surfaces, more than the index's " +
+                                   std::to_string(index.size() - r.at()) + " bytes of surfaces can hold");
         surfaces_.resize(surfaceCount);
         for (uint32_t i = 0; i < surfaceCount; ++i) {
             Surface& s = surfaces_[i];
@@ -202,9 +208,9 @@ NavTileFile::NavTileFile(const std::filesystem::path& file, std::string label) :
                                        std::to_string(length) + " bytes");
             s.path.assign(reinterpret_cast<const char*>(r.Take(length, "a surface's path")), length);
             const uint32_t tiles = r.U32("a surface's tiles");
-            if (tiles > kMaxTiles)
+            if (tiles > kMaxTiles || uint64_t{tiles} * 12 > index.size() - r.at())
                 throw NavTileFileError(label_ + ": surface " + s.path + " lists " + std::to_string(tiles) +
-                                       " tiles");
+                                       " tiles, more than the index holds");
             s.tiles.resize(tiles);
             for (Tile& t : s.tiles) {
                 t.tx = static_cast<int>(r.U32("a surface's tiles"));

@@ -152,6 +152,8 @@ TEST_F(ShippedTilesTest, ABrokenFileIsRefusedWithItsNameAndPlace) {
         {"another Detour version", patched(8, std::string("\x63\0\0\0", 4)), "Detour's version 99"},
         {"cut in its index", bytes.substr(0, 60), "the header gives an index"},
         {"a tile outside the file", patched(28 + 72, farOffset), "outside the file's data"},
+        // Not to be allocated for: four thousand million surfaces in a few bytes.
+        {"more surfaces than it holds", patched(12, std::string(4, '\xff')), "more than the index's"},
     };
     for (const Case& c : cases) {
         try {
