@@ -73,6 +73,7 @@ bool NavMeshSurface::Bake() {
         std::string file;
         std::unique_ptr<NavShippedTiles> shipped = nav->ShippedTilesFor(*this, &file);
         result = nav->bakeCache().Bake(geometry, settings_, shipped.get(), &tiles);
+        nav->CountTiles(tiles);
         for (const NavTileRecord& t : tiles) {
             const std::string tile = std::to_string(t.tx) + "," + std::to_string(t.ty);
             if (!t.unusable.empty())

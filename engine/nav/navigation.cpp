@@ -102,6 +102,13 @@ std::unique_ptr<NavShippedTiles> Navigation::ShippedTilesFor(const NavMeshSurfac
     return it->second->ForSurface(surface.gameObject().path());
 }
 
+void Navigation::CountTiles(const std::vector<NavTileRecord>& tiles) {
+    for (const NavTileRecord& t : tiles) {
+        shippedTiles_ += t.from == NavTileRecord::From::Shipped;
+        bakedTiles_ += t.from == NavTileRecord::From::Baked;
+    }
+}
+
 // ---------------------------------------------------------------- surfaces
 
 Navigation::SurfaceEntry* Navigation::EntryOf(const NavMeshSurface& surface) {

@@ -64,6 +64,11 @@ public:
     // The content path of the tile file a scene file's surfaces read ("scenes/a.json": "nav/a.nav").
     static std::string TileFileFor(const std::string& sceneFile);
 
+    // Tiles surfaces took from the shipped files, and tiles they baked (stale or not shipped).
+    size_t shippedTileCount() const { return shippedTiles_; }
+    size_t bakedTileCount() const { return bakedTiles_; }
+    void CountTiles(const std::vector<NavTileRecord>& tiles);
+
     void SetBakeRecorder(NavBakeRecorder* recorder) { recorder_ = recorder; }
     NavBakeRecorder* bakeRecorder() const { return recorder_; }
 
@@ -110,6 +115,7 @@ private:
     NavBakeCache bakeCache_;
     std::map<std::string, std::unique_ptr<NavTileFile>> tileFiles_;  // null: none, or unusable
     NavBakeRecorder* recorder_ = nullptr;
+    size_t shippedTiles_ = 0, bakedTiles_ = 0;
     std::vector<SurfaceEntry> surfaces_;  // in the order they were enabled
     std::vector<Ref<NavMeshAgent>> agents_;
     // Declared after the meshes so that it goes first: it points into the active one.

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/nav/navigation.h"
 #include "support/world_fixture.h"
+#include "tests/app/game_world.h"
 
 namespace ss {
 namespace {
@@ -49,6 +51,21 @@ TEST_F(NavTilesTest, DriftNamesTheFileAndWhereItDiffers) {
         << drift[0];
     EXPECT_EQ(drift[1], "content/nav/MainMenu.nav: missing");
     EXPECT_EQ(drift[2], "content/nav/Old.nav: no scene of the build bakes it");
+}
+
+// The game's own level starts take their tiles from the files: the first level of a layout bakes none.
+class ShippedLevelStartTest : public test::GameWorldFixture {};
+
+TEST_F(ShippedLevelStartTest, TheFirstLevelOfALayoutBakesNoTile) {
+    for (int level : {2, 3}) {  // two layouts, each new to the world
+        EnterLevel(level);
+        Frames(1);
+        Navigation& nav = *world().GetService<Navigation>();
+        ASSERT_NE(nav.activeMesh(), nullptr) << "level " << level;
+        EXPECT_EQ(nav.bakedTileCount(), 0u) << "level " << level;
+    }
+    EXPECT_GE(world().GetService<Navigation>()->shippedTileCount(), 7u);  // level 2's four, level 3's three
+    EXPECT_FALSE(logs().Contains("shipped tile"));
 }
 
 }  // namespace
