@@ -240,8 +240,8 @@ struct SceneRenderer::Impl {
     void Warn(World& world, const Material& m, const Renderer& r);
 
     GlTextureCache& textures;
-    // Surface programs by look and lights (see ProgramKey), built when first drawn; each gets the
-    // frame's uniforms before its first draw of a frame.
+    // Surface programs by look and lights (ProgramFor packs them into the key), built when first
+    // drawn; each gets the frame's uniforms before its first draw of a frame.
     struct ProgramSlot {
         SurfaceProgram program;
         uint64_t frame = 0;
