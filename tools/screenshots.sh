@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the level pictures of docs/ with the game's own screenshots, under Xvfb when there is no
-# display: a level of each environment a few seconds in with its enemies about, and environment 1's
+# Takes the pictures of docs/ with the game's own screenshots, under Xvfb when there is no display:
+# the main menu (in English and German) and the armoury, level 1 under its how-to-play card and in
+# play, a level of each environment a few seconds in with its enemies about, and environment 1's
 # boss level with its boss and with a guard in the crosshair. Usage:
 #   tools/screenshots.sh [path/to/sector-strike]
 set -euo pipefail
@@ -48,6 +49,39 @@ IN
   fi
 }
 
+# menu_shot FILE [OPS] [LANGUAGE]: the main menu of such a player (in LANGUAGE, 0 English), after the
+# driver lines OPS.
+menu_shot() {
+  local file=$1 ops=${2:-} language=${3:-0} profile=$work/menu_$1.db
+  "$game" --headless --drive --profile "$profile" >/dev/null <<IN
+{"op": "frames", "n": 1}
+{"op": "setpref", "key": "IsFirstTime", "int": 1}
+{"op": "setpref", "key": "LanguageSelectionT", "int": 1}
+{"op": "setpref", "key": "languageID", "int": $language}
+IN
+  "$game" --window 1280x720 --dt 0.0166667 --seed 3 --drive --profile "$profile" >"$work/replies" <<IN
+{"op": "until", "scene": "MainMenu", "timeout": 15}
+{"op": "frames", "n": 60}
+$ops
+{"op": "screenshot", "file": "$docs/$file"}
+{"op": "quit"}
+IN
+  if grep -q '"ok":false' "$work/replies"; then
+    echo "screenshots: a step failed for $file:" >&2
+    grep '"ok":false' "$work/replies" >&2
+    exit 1
+  fi
+}
+
+menu_shot menu.png
+menu_shot menu_de.png "" 1
+# The armoury once its stat bars have filled.
+menu_shot armoury.png '{"op": "click", "path": "/MenuCanvas/MMPanel/BtnArmoury"}
+{"op": "wait", "seconds": 1.5}'
+# Level 1 under its how-to-play card, and in play once the card is closed and the opening is over.
+shot 1 1 0.5 level_tutorial.png
+shot 1 1 0.5 level.png '{"op": "click", "path": "/MainCanvas/Tutorial/BtnOk"}
+{"op": "wait", "seconds": 5}'
 shot 1 2 6 level_with_enemies.png
 shot 2 3 6 environment2.png
 shot 3 3 6 environment3.png
@@ -63,4 +97,5 @@ sight='{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards", "field": 
 {"op": "set", "path": "/LevelPlacementManager/Level_10/Guards/Boss", "field": "position", "value": [9, 0, 4]}
 {"op": "wait", "seconds": 0.6}'
 shot 1 10 3 level_enemy_in_sight.png "$sight"
-echo "screenshots: docs/level_with_enemies.png, environment2.png, environment3.png, boss.png, level_enemy_in_sight.png written"
+echo "screenshots: docs/menu.png, menu_de.png, armoury.png, level_tutorial.png, level.png, level_with_enemies.png," \
+  "environment2.png, environment3.png, boss.png, level_enemy_in_sight.png written"
