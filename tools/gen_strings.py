@@ -108,6 +108,9 @@ ROWS = [
     ("9MP5", "MP5", "MP5", "MP5", "MP5"),
     ("10AK47", "AK47", "AK47", "AK47", "AK47"),
     ("12CombatShotgun", "Combat Shotgun", "Kampfschrotflinte", "Escopeta de combate", "Fusil de combat"),
+    # and the two a level's weapon panel offers beyond the loadout, as the weapon bar names them
+    ("8AssaultSniper", "Sniper", "Scharfschützengewehr", "Francotirador", "Sniper"),
+    ("11GrenadeLauncherGun123", "Grenade Launcher", "Granatwerfer", "Lanzagranadas", "Lance-grenades"),
     # level HUD
     ("LEVEL", "LEVEL", "LEVEL", "NIVEL", "NIVEAU"),
     ("ENEMIES", "ENEMIES", "GEGNER", "ENEMIGOS", "ENNEMIS"),

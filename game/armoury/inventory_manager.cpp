@@ -32,6 +32,7 @@ void InventoryManager::Reflect(TypeBuilder<InventoryManager>& t) {
         .Field("selectedSlotID", &InventoryManager::selectedSlotID)
         .Field("weaponButtons", &InventoryManager::weaponButtons)
         .Field("freeWeaponButtons", &InventoryManager::freeWeaponButtons)
+        .Field("lockIcons", &InventoryManager::lockIcons)
         .Method("SelectedWeaponSlot", &InventoryManager::SelectedWeaponSlot)
         .Method("BtnEquipWeapon", &InventoryManager::BtnEquipWeapon)
         .Method("RefreshLocks", &InventoryManager::RefreshLocks);
@@ -55,8 +56,10 @@ void InventoryManager::RefreshLocks() {
     for (size_t id = 0; id < weaponButtons.size(); ++id) {
         GameObject* btn = weaponButtons[id].Get();
         if (!btn) continue;
-        if (auto* control = btn->GetComponent<Button>())
-            control->interactable = weapons::OwnedInArmoury(world().prefs(), static_cast<int>(id));
+        const bool owned = weapons::OwnedInArmoury(world().prefs(), static_cast<int>(id));
+        if (auto* control = btn->GetComponent<Button>()) control->interactable = owned;
+        if (id < lockIcons.size())
+            if (GameObject* lock = lockIcons[id].Get()) lock->SetActive(!owned);
     }
 }
 

@@ -25,6 +25,9 @@ public:
     std::vector<Ref<GameObject>> weaponButtons;
     // Buttons of weapons every player owns that have no weapon id (the free starting shotgun).
     std::vector<Ref<GameObject>> freeWeaponButtons;
+    // A lock over each weapon button (by weapon id) shown while its weapon is not owned: a locked
+    // button's own tint alone leaves its picture looking as ready as the others.
+    std::vector<Ref<GameObject>> lockIcons;
 
     // Locks the buttons of the weapons not owned, each time the screen is shown.
     void OnEnable() override;

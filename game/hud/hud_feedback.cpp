@@ -14,6 +14,7 @@
 #include "framework/fps/weapon_handler.h"
 #include "game/hud/floating_text_spread.h"
 #include "game/hud/name_tag.h"
+#include "game/hud/weapon_bar_icons.h"
 #include "game/hud/weapon_feel.h"
 
 namespace ss {
@@ -23,6 +24,7 @@ void InstallHudFeedback(World& world) {
     world.registry().Register<FloatingTextSpread>("FloatingTextSpread");
     world.registry().Register<WeaponFeel>("WeaponFeel");
     world.registry().Register<NameTag>("NameTag");
+    world.registry().Register<WeaponBarIcons>("WeaponBarIcons");
     auto* feedback = &world.AddService(std::make_unique<HitFeedback>());
     if (auto* fps = world.GetService<FpsHooks>()) {
         fps->shotHit = [feedback, previous = std::move(fps->shotHit)](ShotHit& hit) {

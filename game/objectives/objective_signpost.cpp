@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/render/camera.h"
@@ -45,6 +46,28 @@ void ForEachBelow(World& world, const GameObject& root, F&& fn) {
         if (Below(t.gameObject(), root)) fn(t);
         return true;
     });
+}
+
+// How far the marker and its labels reach from the marker's centre to each side, in its parent's
+// units. Their layout does not depend on where the marker is, only on the screen's size.
+struct Reach {
+    float left = 0, right = 0, down = 0, up = 0;
+};
+
+Reach ReachOf(const LayoutFrame& parent, const GameObject& marker,
+              std::initializer_list<const Text*> labels) {
+    const LayoutFrame own = ChildFrame(parent, marker);
+    Rect all = own.ScreenRect();
+    for (const Text* label : labels) {
+        if (!label) continue;
+        Rect r = ChildFrame(own, label->gameObject()).ScreenRect();
+        all = Rect::MinMax(std::min(all.xMin(), r.xMin()), std::min(all.yMin(), r.yMin()),
+                           std::max(all.xMax(), r.xMax()), std::max(all.yMax(), r.yMax()));
+    }
+    const float sx = std::max(std::abs(parent.scale.x), 1e-6f),
+                sy = std::max(std::abs(parent.scale.y), 1e-6f);
+    return {(own.origin.x - all.xMin()) / sx, (all.xMax() - own.origin.x) / sx,
+            (own.origin.y - all.yMin()) / sy, (all.yMax() - own.origin.y) / sy};
 }
 
 }  // namespace
@@ -106,11 +129,18 @@ void ObjectiveSignpost::Update() {
         // Behind the player: at the edge on the side to turn to.
         at = {p.x >= 0 ? half.x : -half.x, 0};
     }
-    const Vector2 box{std::max(0.0f, half.x - edgeMargin), std::max(0.0f, half.y - edgeMargin)};
-    const float over =
-        std::max(std::abs(at.x) / std::max(box.x, 1e-3f), std::abs(at.y) / std::max(box.y, 1e-3f));
-    if (over > 1) at = {at.x / over, at.y / over};
+    // Held inside the screen's edges far enough for the caption and the distance to show whole.
     m->anchorMin = m->anchorMax = {0.5f, 0.5f};
+    const Reach reach = ReachOf(*frame, m->gameObject(), {caption.Get(), distance.Get()});
+    auto room = [&](float extent, float reaches) {
+        return std::max(1e-3f, extent - std::max(edgeMargin, reaches));
+    };
+    auto share = [](float v, float positive, float negative) {
+        return v >= 0 ? v / positive : -v / negative;
+    };
+    const float over = std::max(share(at.x, room(half.x, reach.right), room(half.x, reach.left)),
+                                share(at.y, room(half.y, reach.up), room(half.y, reach.down)));
+    if (over > 1) at = {at.x / over, at.y / over};
     m->anchoredPosition = at;
 }
 

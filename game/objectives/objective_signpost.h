@@ -18,7 +18,8 @@ public:
     Ref<RectTransform> marker;  // moved over the spot; shown only while there is one
     Ref<Text> caption;
     Ref<Text> distance;
-    float edgeMargin = 90;  // canvas units kept clear of the screen's edge
+    float edgeMargin =
+        90;  // canvas units kept clear of the screen's edge, more where the labels reach further
 
     void Update() override;
     static void Reflect(TypeBuilder<ObjectiveSignpost>& t);

@@ -8,6 +8,7 @@
 #include "framework/fps/fps_input.h"
 #include "framework/fps/weapon_handler.h"
 #include "framework/fps/weapon_scroller.h"
+#include "game/hud/weapon_bar_icons.h"
 #include "game/objectives/episode_one_manager_script.h"
 #include "game/player/granade_controller.h"
 #include "game/player/level_manager_script.h"
@@ -64,18 +65,20 @@ const char* WeaponLabel(const std::string& name) {
     return nullptr;
 }
 
-void WeaponSwitched(WeaponScroller&, const std::string& name) {
+void WeaponSwitched(WeaponScroller& scroller, const std::string& name) {
     EpisodeOneManagerScript* episode = EpisodeOneManagerScript::instance.Get();
     if (!episode) return;
     if (name == weapon_names::Knife)
         episode->DisbleCrossHair();
     else
         episode->EnableCrossHair();
+    // The bar names and pictures the weapon in hand, whatever switched to it. A weapon without a
+    // label of its own shows its in-level name, which the string tables read as the weapon's name.
     const char* label = WeaponLabel(name);
-    if (!label) return;
     LevelManagerScript* manager = LevelManagerScript::instance.Get();
     if (Text* text = manager ? Required(*manager, manager->equipName, "equipName") : nullptr)
-        text->text = label;
+        text->text = label ? label : name;
+    if (auto* icons = scroller.GetComponent<WeaponBarIcons>()) icons->Show(name);
 }
 
 }  // namespace

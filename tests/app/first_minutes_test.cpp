@@ -371,10 +371,20 @@ TEST_F(FirstMinutesTest, BombSiteIsSignpostedUntilTheBombIsPlanted) {
         Vector2 p = marker.GetComponent<RectTransform>()->anchoredPosition;
         EXPECT_LE(std::abs(p.x), half.x);
         EXPECT_LE(std::abs(p.y), half.y);
+        // The caption and the distance are read whole, at the edge too.
+        const Vector2 screen = UiScreenSize(world());
+        for (const char* label : {"Caption", "Distance"}) {
+            Rect r = Obj(std::string("/MainCanvas/HUD/Objective/Marker/") + label)
+                         .GetComponent<RectTransform>()
+                         ->ScreenRect();
+            EXPECT_GE(r.xMin(), -0.5f) << label;
+            EXPECT_LE(r.xMax(), screen.x + 0.5f) << label;
+            EXPECT_GE(r.yMin(), -0.5f) << label;
+        }
         if (facing)
             EXPECT_LT(std::abs(p.x), 200) << "over the site ahead";
         else
-            EXPECT_GT(std::abs(p.x), half.x - 200) << "at the edge";
+            EXPECT_GT(std::abs(p.x), half.x - 400) << "towards the edge";
     }
     player.transform().SetPosition({at.x, player.transform().position().y, at.z});
     Frames(6);

@@ -21,6 +21,28 @@ def bob(path, amount, length):
     return curve(path, "position.y", [(0, 0.0 + amount[0]), (length / 2, amount[1]), (length, amount[0])])
 
 
+# The opening episode's Jack: when he lands from his crate and when he stops running (s into his
+# arrival), and the lengths of the model's clips his body plays meanwhile (tools/make_models.py).
+JACK_LANDS, JACK_STOPS = 0.8, 2.8
+FRIEND_IDLE_LENGTH, FRIEND_RUN_LENGTH = 2.0333, 0.6333
+
+
+def jump_keys(start, end, leave, land, gravity=9.81):
+    """Position keys about every 0.1 s of a jump from `start` (left at `leave`) that lands on `end` at
+    `land`: a straight line across, and up and down under gravity."""
+    flight = land - leave
+    drop = start[1] - end[1]
+    up = (0.5 * gravity * flight * flight - drop) / flight  # the upward speed that lands on time
+    keys, steps = [(0, list(start))], max(2, round(flight / 0.1))
+    for i in range(steps + 1):
+        t = flight * i / steps
+        f = t / flight
+        keys.append((round(leave + t, 4), [round(start[0] + (end[0] - start[0]) * f, 3),
+                                           round(start[1] + up * t - 0.5 * gravity * t * t, 3),
+                                           round(start[2] + (end[2] - start[2]) * f, 3)]))
+    return keys
+
+
 def state(name, clp, speed=None):
     s = {"name": name, "clip": clp}
     if speed is not None:
@@ -126,9 +148,13 @@ def controllers(out):
         [model_state("Alive", "robot", "Hover", True),
          model_state("Dying", "robot", "Fall", False, events=[(0.9, "StartDissolving", None)])],
         [tr("Any", "Dying", [("Die", "if", None)], to_self=False)], "Alive"))
-    # A squad mate standing by (the opening episode's Jack, below the animator that moves him).
+    # The opening episode's Jack, below the animator that moves him (jack.json): he stands on a
+    # crate, lands from it at JACK_LANDS, runs until JACK_STOPS and then stands by.
     out.put("controllers/friend.json", controller(
-        [], [model_state("Idle", "friend", "Idle", True)], [], "Idle"))
+        [], [model_state("Idle", "friend", "Idle", True), model_state("Run", "friend", "Run", True),
+             model_state("StandBy", "friend", "Idle", True)],
+        [tr("Idle", "Run", exit_time=JACK_LANDS / FRIEND_IDLE_LENGTH),
+         tr("Run", "StandBy", exit_time=(JACK_STOPS - JACK_LANDS) / FRIEND_RUN_LENGTH)], "Idle"))
     # A mission character standing at ease.
     out.put("controllers/standing.json", controller(
         [], [model_state("Idle", "soldier", "Idle", True)], [], "Idle"))
@@ -147,15 +173,21 @@ def controllers(out):
                             curves=[curve("Panel", "position.y", [(0, 1.75), (1.5, 5.0)])]))],
         [tr("Closed", "Open", [("isOpen", "if", None)])], "Closed"))
     # The opening episode's character: a short arrival, then idle; the idle clip hands over to the
-    # first-person camera path.
+    # first-person camera path. He jumps down from the crate left of the player's start, lands with
+    # the jump's sound and runs over to stand by in front of the player, facing him.
     ex, _, ez = LAYOUTS[1][0].start  # the arena of environment 1's first level
+    run_yaw, stand_yaw = 139, 162
+    crate_top, landing, stop = [ex - 7.1, 1.4, ez + 12], [ex - 5.7, 0, ez + 10.6], [ex - 2.0, 0, ez + 6.3]
     out.put("controllers/jack.json", controller(
         [("Idle1", "trigger")],
         [state("Arrive", clip("arrive", 3.0, False,
-                              events=[(0.2, "PlayBreathingSoundEffect", None), (1.5, "JumpOnFloorSoundEffect", None),
+                              events=[(0.2, "PlayBreathingSoundEffect", None),
+                                      (JACK_LANDS, "JumpOnFloorSoundEffect", None),
                                       (2.8, "TriggerIdleAnimation", None)],
-                              curves=[curve("", "position", [(0, [ex, 3, ez + 6]), (1.5, [ex, 0, ez + 6]),
-                                                             (3.0, [ex, 0, ez + 4])])])),
+                              curves=[curve("", "position", jump_keys(crate_top, landing, 0.1, JACK_LANDS) +
+                                            [(JACK_STOPS, stop)]),
+                                      curve("", "rotation.y", [(0, run_yaw), (JACK_STOPS, run_yaw),
+                                                               (3.0, stand_yaw)])])),
          state("Idle", clip("idle", 2.0, True, events=[(0.5, "SwitchToFirstPerson", None)],
                             curves=[bob("Model", (0.0, 0.04), 2.0)]))],
         [tr("Any", "Idle", [("Idle1", "if", None)], to_self=False)], "Arrive"))
@@ -220,7 +252,9 @@ def controllers(out):
     out.put("controllers/clips/first_person_path.json",
             clip("path", 1.2, False, events=[(1.2, "DisableCanvs", None)]))
     out.put("controllers/clips/intro_camera.json",
-            clip("intro_camera", 4.0, False, curves=[curve("", "position", [(0, [ex + 6, 4, ez - 4]),
+            # It starts inside the room, under the wall's top and its light strip (a camera in the
+            # south wall showed the strip across a corner of the view).
+            clip("intro_camera", 4.0, False, curves=[curve("", "position", [(0, [ex + 6, 3.2, ez - 2.5]),
                                                                          (4.0, [ex + 2, 2.2, ez - 1])])]))
     # Each reloading weapon's clip lasts its reload, so the steps sound as the reload runs and
     # "Ready" comes just before the weapon is ready again.

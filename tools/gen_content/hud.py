@@ -165,7 +165,10 @@ def hud(bomb_table):
                    clicks=[bind(LM, "TriggerAds", 2), bind(LM, "RevertTime")] + opens("/MainCanvas/PausePanel")),
         UI("WeaponBar", "bc", (0, 30), (620, 170), [IMG("btn_panel", [0, 0, 0, 0.35]),
                                                    C("WeaponScroller", weapons=[w[0] for w in WEAPONS
-                                                                                if w[0] != "5GrenadeThrow"])], [
+                                                                                if w[0] != "5GrenadeThrow"]),
+                                                   C("WeaponBarIcons", weapons=[w[0] for w in WEAPONS],
+                                                     pictures=[tex(w[3]) for w in WEAPONS],
+                                                     icon="./WeaponIcon")], [
             BTN("WeaponIcon", None, [bind(SW, "BtnOnWeaponSwitchClick")], "mc", (0, 20), (240, 110), "weapon_rifle"),
             label("EquipName", "assault-Rifle", "bc", (0, 6), (300, 40), 28),
             hud_button("BtnPrev", "<", "ml", (10, 0), (90, 90), clicks=[bind(SW, "PWeapon")]),

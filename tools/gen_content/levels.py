@@ -123,10 +123,12 @@ def level_hud(features, env, n):
             label("Count", "0/1", "mr", (-10, 0), (120, 64), 38, align="middleRight")], active=False))
     if "route" in features:
         # The guide turns the arrow by (0, 180, angle + 180): seen from behind and half turned, so its
-        # picture points down within it and the two turns bring it round to the target.
-        kids.append(UI("RouteArrow", "tc", (0, -170), (90, 90), [], [
+        # picture points down within it and the two turns bring it round to the target. It turns
+        # below the HUD's level box, whose lower edge is 140 units down: half turned, its corners
+        # reach 64 units out.
+        kids.append(UI("RouteArrow", "tc", (0, -215), (90, 90), [], [
             O("Picture", [RT("full", (0, 0), (0, 0)), IMG("arrow", [1, 0.85, 0.2, 1], raycast=False)], rot=(0, 0, 180))]))
-        kids.append(label("RouteDistance", "", "tc", (0, -260), (240, 50), 32))
+        kids.append(label("RouteDistance", "", "tc", (0, -305), (240, 50), 32))
     if not kids:
         return None
     # Under the main canvas, so its pause and end-of-mission panels cover the level's own HUD.
@@ -294,13 +296,14 @@ def episode_objects(layout):
                    C("LevelOneManager", jack=".", PathAnimator="../PathAnimator", UI="/MainCanvas/HUD",
                      player="/Player", source=".", breathigSound=snd("player_hurt"),
                      jumpSoundEffect=snd("footstep_2"), targets="../Route", grenade="/MainCanvas/HUD/BtnGrenade"),
-           # His own animator moves him; the model below stands by in its own clip.
+           # His own animator moves him (from the crate where he starts); the model below plays
+           # his stand, run and stand-by.
            name_tag("/MainCanvas/NameTags/Jack")],
           [O("Model", [C("Animator", controller="controllers/friend.json")], body("friend", "characters/friend"))],
-          pos=(sx, 0, sz + 6)),
+          pos=(sx - 7.1, 1.4, sz + 12), rot=(0, 139, 0)),
         O("IntroCamera", [C("Camera", fieldOfView=55, depth=1),
                           C("Animation", clip="controllers/clips/intro_camera.json", playAutomatically=True)],
-          pos=(sx + 6, 4, sz - 4), rot=(15, -40, 0)),
+          pos=(sx + 6, 3.2, sz - 2.5), rot=(15, -40, 0)),
         # Play begins: the path hands over to the first-person camera and brings back what the
         # episode hid (player, heads-up display, grenade button, targets).
         O("PathAnimator", [C("Animation", clip="controllers/clips/first_person_path.json", playAutomatically=True),

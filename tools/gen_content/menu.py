@@ -147,15 +147,18 @@ def armoury_panel():
     loadout_weapons = [(("Weapon%d" % i), name, WEAPON_BY_ID[i][3]) for i, name in enumerate(WEAPONS_ID)]
     loadout_weapons += [("Free%d" % k, w[0], w[3]) for k, w in enumerate(FREE_WEAPONS)]
     for i, (obj, name, picture) in enumerate(loadout_weapons):
+        kids = [label("Name", name, "bc", (0, 2), (120, 30), 17),
+                UI("Picture", "mc", (0, 14), (100, 60), [IMG(picture, raycast=False)])]
+        if obj.startswith("Weapon"):  # may be locked; the free ones never are
+            kids.append(UI("Lock", "tr", (-4, -4), (34, 34), [IMG("lock", raycast=False)], active=False))
         buttons.append(BTN(obj, None, [click(), bind("../..", "BtnEquipWeapon", ".")], "tl",
-                           (25 + (i % 5) * 125, -240 - (i // 5) * 130), (120, 120), "btn_panel",
-                           children=[label("Name", name, "bc", (0, 2), (120, 30), 17),
-                                     UI("Picture", "mc", (0, 14), (100, 60), [IMG(picture, raycast=False)])]))
+                           (25 + (i % 5) * 125, -240 - (i // 5) * 130), (120, 120), "btn_panel", children=kids))
     # Below the shop's last row of entries.
     loadout = UI("Loadout", "bl", (0, 0), (660, 495), [IMG("btn_panel", [0, 0, 0, 0.35]), C("InventoryManager",
         eqiupWeaponOneText="./Slots/Slot1/Name", eqiupWeaponTwoText="./Slots/Slot2/Name",
         weapon1Slot="./Slots/Slot1", weapon2Slot="./Slots/Slot2",
         weaponButtons=["./Weapons/Weapon%d" % i for i in range(8)],
+        lockIcons=["./Weapons/Weapon%d/Lock" % i for i in range(8)],
         freeWeaponButtons=["./Weapons/Free%d" % k for k in range(len(FREE_WEAPONS))])], [
         label("Title", "LOADOUT", "tl", (30, -20), (400, 60), 44, align="middleLeft"),
         UI("Slots", "full", (0, 0), (0, 0), [], slots), UI("Weapons", "full", (0, 0), (0, 0), [], buttons)])

@@ -56,7 +56,9 @@ ARMOURY = [
     ("Assault Rifle", "weapon_rifle", 0, [0.40, 0.55, 0.60, 0.65, 0.45, 0.60]),
     ("MP5", "weapon_mp5", 20000, [0.45, 0.60, 0.55, 0.80, 0.45, 0.75]),
     ("AK47", "weapon_ak47", 45000, [0.60, 0.55, 0.70, 0.70, 0.45, 0.55]),
-    ("Shotgun", "weapon_shotgun", 55000, [0.80, 0.35, 0.25, 0.30, 0.15, 0.50]),
+    # The armoury's own shotgun (12CombatShotgun), by the name the loadout gives it: every player
+    # already owns the plain "Shotgun".
+    ("Combat Shotgun", "weapon_shotgun", 55000, [0.80, 0.35, 0.25, 0.30, 0.15, 0.50]),
     ("Heavy Machine Gun", "weapon_hmg", 100000, [0.75, 0.50, 0.75, 0.80, 0.80, 0.35]),
     ("Gatling Gun", "weapon_gatling", 150000, [0.85, 0.45, 0.65, 1.00, 1.00, 0.20]),
     ("Grenades x6", "weapon_grenade", 2500, [0.90, 0.00, 0.00, 0.00, 0.00, 0.00]),

@@ -46,7 +46,7 @@ inline std::string ArmouryContent() {
         weaponButtons +=
             (i ? ", " : "") + std::string(R"({"name": "W)") + std::to_string(i) +
             R"(", "components": [{"type": "Image"}, {"type": "Button"}], "children": [{"name": "Name", "components": [{"type": "Text", "text": ")" +
-            kWeaponNames[i] + R"("}]}]})";
+            kWeaponNames[i] + R"("}]}, {"name": "Lock"}]})";
     return R"("components": [{"type": "InventoryHandler",
         "weaponModels": [)" +
            list("./Models/W", 9) + R"(],
@@ -76,7 +76,7 @@ inline std::string ArmouryContent() {
             "eqiupWeaponOneText": "./One#Text", "eqiupWeaponTwoText": "./Two#Text",
             "weapon1Slot": "./Slot1#Button", "weapon2Slot": "./Slot2#Button",
             "weaponButtons": [)" +
-           list("./Weapons/W", 8) + R"(]}],
+           list("./Weapons/W", 8) + R"(], "lockIcons": [)" + list("./Weapons/W", 8, "/Lock") + R"(]}],
          "children": [
             {"name": "One", "components": [{"type": "Text"}]}, {"name": "Two", "components": [{"type": "Text"}]},
             {"name": "Slot1", "components": [{"type": "Image"}, {"type": "Button"}]},

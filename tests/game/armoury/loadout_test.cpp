@@ -86,9 +86,12 @@ TEST_F(LoadoutTest, OnlyOwnedWeaponsGoIntoASlotAndTheOthersAreLocked) {
     prefs().SetString(keys::weaponTwo, "3Shotgun");
     prefs().SetInt(keys::isHMG, 1);
     OpenArmoury();
-    for (int id = 0; id < 8; ++id)
-        EXPECT_EQ(Interactable(std::string(kLoadout) + "/Weapons/W" + std::to_string(id)), id <= 2 || id == 6)
-            << id;
+    for (int id = 0; id < 8; ++id) {
+        const std::string button = std::string(kLoadout) + "/Weapons/W" + std::to_string(id);
+        const bool owned = id <= 2 || id == 6;
+        EXPECT_EQ(Interactable(button), owned) << id;
+        EXPECT_EQ(Shown(button + "/Lock"), !owned) << id << ": a locked weapon shows its lock";
+    }
 
     Loadout().SelectedWeaponSlot(1);
     Loadout().BtnEquipWeapon(Weapon(3));  // the MP5, not bought
@@ -101,6 +104,7 @@ TEST_F(LoadoutTest, OnlyOwnedWeaponsGoIntoASlotAndTheOthersAreLocked) {
     Obj(kLoadout).SetActive(false);
     Obj(kLoadout).SetActive(true);
     EXPECT_TRUE(Interactable(std::string(kLoadout) + "/Weapons/W3"));
+    EXPECT_FALSE(Shown(std::string(kLoadout) + "/Weapons/W3/Lock"));
     Loadout().BtnEquipWeapon(Weapon(3));
     EXPECT_EQ(One(), "4Mp5");
     ExpectStored("4Mp5", "3Shotgun");

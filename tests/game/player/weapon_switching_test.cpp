@@ -3,7 +3,9 @@
 #include <set>
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/hud/weapon_bar_icons.h"
 #include "game/objectives/episode_one_manager_script.h"
 #include "game/player/cross_hair_handler.h"
 #include "game/player/in_game_weapon_pickup_script.h"
@@ -268,30 +270,43 @@ TEST_F(WeaponSwitchingTest, ThePickUpDrawsEveryEntryOverManyPlacements) {
     EXPECT_EQ(seen, (std::set<int>{0, 1}));
 }
 
-TEST_F(WeaponSwitchingTest, CompletedSwitchesDriveTheEpisodesCrosshairAndTheWeaponLabel) {
+// The weapon bar names and pictures the weapon in hand after every completed switch, a pick-up's
+// (a plain SelectWeapon, as here) included; the grenade throw is not a weapon to hold.
+TEST_F(WeaponSwitchingTest, CompletedSwitchesDriveTheEpisodesCrosshairAndTheWeaponBar) {
     world().registry().Register<EpisodeOneManagerScript>("EpisodeOneManagerScript");
+    world().registry().Register<WeaponBarIcons>("WeaponBarIcons");
     LevelOptions o;
-    o.extraRoots = R"(, {"name": "Scroller", "components": [{"type": "WeaponScroller"}]},
+    o.extraRoots = R"(, {"name": "Scroller", "components": [{"type": "WeaponScroller"},
+                        {"type": "WeaponBarIcons", "icon": "/Icon",
+                         "weapons": ["1Knife", "2Pistol", "3Shotgun", "4AssaultRifle", "6HeavyMachineGun"],
+                         "pictures": ["textures/icon0.png", "textures/icon1.png", "textures/icon2.png",
+                                      "textures/icon3.png", "textures/icon4.png"]}]},
+                       {"name": "Icon", "components": [{"type": "Image", "sprite": "textures/icon3.png"}]},
                        {"name": "Mark", "components": [{"type": "MeshRenderer"}]},
                        {"name": "Episode", "components": [{"type": "EpisodeOneManagerScript", "crossHair": "/Mark"}]})";
     LoadLevel(o);
     Frames(1);
     auto& mark = Comp<MeshRenderer>("/Mark");
     auto& label = Comp<Text>("/Hud/EquipName");
+    auto& icon = Comp<Image>("/Icon");
     struct Case {
         const char* weapon;
         bool markDrawn;
         const char* label;
+        const char* picture;
     };
     label.text = "unchanged";
-    for (Case c : {Case{"1Knife", false, "Knif"}, Case{"2Pistol", true, "cz-75"},
-                   Case{"4AssaultRifle", true, "assault-Rifle"}, Case{"1Knife", false, "Knif"},
-                   Case{"3Shotgun", true, "shot-gun"}, Case{"6HeavyMachineGun", true, "shot-gun"},
-                   Case{"1Knife", false, "Knif"}, Case{"5GrenadeThrow", false, "Knif"}}) {
+    for (Case c :
+         {Case{"1Knife", false, "Knif", "0"}, Case{"2Pistol", true, "cz-75", "1"},
+          Case{"4AssaultRifle", true, "assault-Rifle", "3"}, Case{"1Knife", false, "Knif", "0"},
+          Case{"3Shotgun", true, "shot-gun", "2"}, Case{"6HeavyMachineGun", true, "6HeavyMachineGun", "4"},
+          Case{"1Knife", false, "Knif", "0"}, Case{"5GrenadeThrow", false, "Knif", "0"}}) {
         Handler().SelectWeapon(c.weapon);
         Seconds(0.5);
         EXPECT_EQ(mark.enabled(), c.markDrawn) << c.weapon;
         EXPECT_EQ(label.text, c.label) << c.weapon;
+        ASSERT_TRUE(icon.sprite) << c.weapon;
+        EXPECT_EQ(icon.sprite->path, std::string("textures/icon") + c.picture + ".png") << c.weapon;
     }
 }
 
