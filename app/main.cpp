@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/nav_tiles.h"
 #include "app/sweep.h"
 
 namespace {
@@ -96,11 +97,16 @@ int main(int argc, char** argv) {
     missionCmd->add_option("--level", mission.level, "level (1 to 60)")->required()->check(CLI::Range(1, 60));
     missionCmd->add_option("--seed", mission.seed, "seed of the random generator");
     missionCmd->add_flag("--fresh-loadout", mission.fresh, "a fresh profile's loadout");
+    bool navCheck = false;
+    auto* navCmd = cli.add_subcommand(
+        "nav-tiles", "bakes the navmesh tile files content/nav/ that level starts copy instead of baking");
+    navCmd->add_flag("--check", navCheck, "only compare them with a fresh bake; exit 1 if they differ");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
+    if (*navCmd) return ss::RunNavTiles(std::filesystem::absolute(options.contentDir), navCheck);
     if (*sweepCmd || *missionCmd) {
         const std::filesystem::path content = std::filesystem::absolute(options.contentDir);
         if (*missionCmd) {

@@ -9,9 +9,11 @@
 // Each environment load picks the next level (2, 3, ...).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/game_app.h"
@@ -80,14 +82,23 @@ void BM_EnvironmentLoad(benchmark::State& state) {
     }
     b.world->Step(b.options.frameTime);  // the first load and level start of the process: not timed
     int level = 1;
+    std::vector<double> startMs;
     for (auto _ : state) {
         level = level % 60 + 1;
         if (levelStart) state.PauseTiming();
         if (!LoadLevel(*b.world, level)) state.SkipWithError("the record went missing");
         if (levelStart) state.ResumeTiming();
         if (!levelStart) state.PauseTiming();
+        const Clock::time_point t0 = Clock::now();
         b.world->Step(b.options.frameTime);
+        startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (!levelStart) state.ResumeTiming();
+    }
+    // The slowest level start is what a player waits for once; the mean hides it.
+    if (levelStart && !startMs.empty()) {
+        std::sort(startMs.begin(), startMs.end());
+        state.counters["median_ms"] = startMs[startMs.size() / 2];
+        state.counters["max_ms"] = startMs.back();
     }
 }
 BENCHMARK(BM_EnvironmentLoad)->ArgName("level_start")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -133,6 +133,15 @@ void BM_WindowFrame(benchmark::State& state, Case which, bool shadows = true) {
     FrameRenderer renderer(gl::DefaultFontPath(SS_CONTENT_DIR));
     renderer.scene().SetShadows(shadows);
 
+    // Programs and the driver's shader variants are built at their first draws: leave those out.
+    for (int i = 0; i < 10; ++i) {
+        world->Step(kDt);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer.Draw(*world, w, h);
+        window->Swap();
+    }
+    glFinish();
+
     using clock = std::chrono::steady_clock;
     double step = 0, scene = 0, ui = 0, swap = 0;
     auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };

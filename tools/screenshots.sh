@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the level pictures of docs/ with the game's own screenshots, under Xvfb when there is no
 # display: a level of each environment a few seconds in with its enemies about, and environment 1's
-# boss level. Usage:
+# boss level with its boss and with a guard in the crosshair. Usage:
 #   tools/screenshots.sh [path/to/sector-strike]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,4 +57,10 @@ boss='{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards", "field": "
 {"op": "set", "path": "/LevelPlacementManager/Level_10/Guards/Boss", "field": "position", "value": [-2, 0, -10]}
 {"op": "wait", "seconds": 0.6}'
 shot 1 10 3 boss.png "$boss"
-echo "screenshots: docs/level_with_enemies.png, environment2.png, environment3.png, boss.png written"
+# One of the boss's guards in the crosshair, 10 m ahead, the boss sent off to the side.
+sight='{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards", "field": "active", "value": true}
+{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards/Guard1", "field": "position", "value": [0.2, 0, -8]}
+{"op": "set", "path": "/LevelPlacementManager/Level_10/Guards/Boss", "field": "position", "value": [9, 0, 4]}
+{"op": "wait", "seconds": 0.6}'
+shot 1 10 3 level_enemy_in_sight.png "$sight"
+echo "screenshots: docs/level_with_enemies.png, environment2.png, environment3.png, boss.png, level_enemy_in_sight.png written"

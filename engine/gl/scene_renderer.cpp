@@ -138,8 +138,14 @@ struct ShadowItem {
     uint32_t boneOffset;
     uint16_t boneCount;
     const Renderer* renderer;
+    Box reach;            // holds all it can draw into the map (a posed skin: any pose)
     bool settled;         // unskinned and in the same place for kSettledFrames frames
     bool cached = false;  // its depth is in the kept layer of still casters
+};
+
+// Texels of the shadow map: x, y, width, height.
+struct TexelRect {
+    GLint x = 0, y = 0, w = 0, h = 0;
 };
 
 // The shadow map's side in texels: under llvmpipe its depth pass costs about as much per texel as
@@ -181,12 +187,6 @@ const Material& DefaultMaterial() {
 struct SceneRenderer::Impl {
     explicit Impl(GlTextureCache& t)
         : textures(t),
-          lit(MakeSurfaceProgram(SurfaceVariant::Lit)),
-          dissolve(MakeSurfaceProgram(SurfaceVariant::Dissolve)),
-          unlit(MakeSurfaceProgram(SurfaceVariant::Unlit)),
-          litSkinned(MakeSurfaceProgram(SurfaceVariant::Lit, true)),
-          dissolveSkinned(MakeSurfaceProgram(SurfaceVariant::Dissolve, true)),
-          unlitSkinned(MakeSurfaceProgram(SurfaceVariant::Unlit, true)),
           depth(MakeDepthProgram(false)),
           depthSkinned(MakeDepthProgram(true)),
           sky(MakeSkyProgram()),
@@ -224,6 +224,7 @@ struct SceneRenderer::Impl {
     void Collect(World& world);
     void BuildItems(World& world, const Frustum& frustum);
     bool PlaceShadow(Vector3 toSun, float nearPlane, float farPlane, float fov, float aspect);
+    TexelRect ShadowRect(const Box& box) const;
     void DrawShadowMap();
     void DrawSky(const RenderSettings& s, float fov, float aspect);
     uint32_t Palette(const MeshCandidate& c, const Mat4& model, uint16_t& count);
@@ -231,6 +232,7 @@ struct SceneRenderer::Impl {
     void AddLine(const LineCandidate& c, const Frustum& frustum);
     void AddSpriteBatch(const Material& m, size_t firstVertex, Vector3 center);
     void PickLights(MeshItem& item) const;
+    const SurfaceProgram& ProgramFor(const MeshItem& item);
     void SetFrameUniforms(const SurfaceProgram& p, bool lit);
     void DrawMesh(const MeshItem& item);
     void DrawSprites(const SpriteItem& item);
@@ -238,7 +240,14 @@ struct SceneRenderer::Impl {
     void Warn(World& world, const Material& m, const Renderer& r);
 
     GlTextureCache& textures;
-    SurfaceProgram lit, dissolve, unlit, litSkinned, dissolveSkinned, unlitSkinned;
+    // Surface programs by look and lights (ProgramFor packs them into the key), built when first
+    // drawn; each gets the frame's uniforms before its first draw of a frame.
+    struct ProgramSlot {
+        SurfaceProgram program;
+        uint64_t frame = 0;
+    };
+    std::unordered_map<uint32_t, std::unique_ptr<ProgramSlot>> programs;
+    uint64_t frameNumber = 0;
     DepthProgram depth, depthSkinned;
     SkyProgram sky;
     GLuint skyVao = 0;
@@ -271,8 +280,8 @@ struct SceneRenderer::Impl {
     float dirColor[kMaxDirectionalLights * 3];
     std::vector<PointLightData> pointLights;
 
-    // The sun's shadow this frame: the directional light it darkens (-1: none), its view and
-    // projection, and what the lit shaders need to look it up.
+    // The sun's shadow this frame: the directional light it darkens (0: the sun is put first; -1:
+    // none), its view and projection, and what the lit shaders need to look it up.
     bool shadowsAllowed = true;
     int shadowLight = -1;
     Mat4 lightViewProjection = Mat4::Identity();
@@ -285,6 +294,11 @@ struct SceneRenderer::Impl {
     // there, unmoved; the map's placement moves in steps so that it does.
     GLuint keptFbo = 0, keptTexture = 0;
     bool keptValid = false;
+    // The moving casters are drawn over a copy of the kept layer; next frame only the texels they
+    // covered are copied back, not the whole map (a full copy costs a software rasteriser about
+    // what shading a fifth of the view does). Synced: the map is the kept layer outside `dirty`.
+    bool shadowSynced = false;
+    std::vector<TexelRect> dirty;
     Mat4 keptPlacement = Mat4::Identity();
     std::unordered_map<const Renderer*, std::pair<Mat4, const GpuMesh*>> keptCasters;
     std::unordered_map<const Renderer*, CasterPlace> casterPlaces, lastCasterPlaces;
@@ -635,7 +649,15 @@ void SceneRenderer::Impl::BuildItems(World& world, const Frustum& frustum) {
                 casterPlaces[c.renderer] = {model, gpu, still};
                 settled = still >= kSettledFrames;
             }
-            shadowItems.push_back({model, gpu, boneOffset, boneCount, c.renderer, settled});
+            Box reach = box;
+            if (boneCount > 0) {
+                // A pose can lay the body out in any direction round the skeleton's root (a fall),
+                // as far as the rest mesh reaches from it.
+                const Vector3 scale{model.m[0], model.m[1], model.m[2]};
+                const float r = (b.center.magnitude() + b.size.magnitude() * 0.5f) * scale.magnitude() * 1.2f;
+                reach = {model.Translation(), Vector3::one() * r};
+            }
+            shadowItems.push_back({model, gpu, boneOffset, boneCount, c.renderer, reach, settled});
         }
     }
     for (ParticleSystem* ps : particleCandidates) AddParticles(*ps, frustum);
@@ -691,6 +713,28 @@ bool SceneRenderer::Impl::PlaceShadow(Vector3 toSun, float nearPlane, float farP
     shadowParams[0] = 1.0f / kShadowMapSize;
     shadowParams[1] = texel * 1.5f;  // lift the lookup off its own surface: no self-shadow acne
     return true;
+}
+
+TexelRect SceneRenderer::Impl::ShadowRect(const Box& box) const {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner = box.center + Vector3{(i & 1) ? box.extents.x : -box.extents.x,
+                                                    (i & 2) ? box.extents.y : -box.extents.y,
+                                                    (i & 4) ? box.extents.z : -box.extents.z};
+        const Vector3 p = lightViewProjection.MultiplyPoint(corner);  // orthographic: no divide
+        for (int k = 0; k < 2; ++k) {
+            const float t = ((k == 0 ? p.x : p.y) * 0.5f + 0.5f) * kShadowMapSize;
+            lo[k] = std::min(lo[k], t);
+            hi[k] = std::max(hi[k], t);
+        }
+    }
+    // A texel of margin all round for the rasteriser's rounding.
+    auto clampTexel = [](float t) {
+        return static_cast<GLint>(Mathf::Clamp(t, 0.0f, static_cast<float>(kShadowMapSize)));
+    };
+    const GLint x0 = clampTexel(std::floor(lo[0]) - 1), y0 = clampTexel(std::floor(lo[1]) - 1);
+    const GLint x1 = clampTexel(std::ceil(hi[0]) + 1), y1 = clampTexel(std::ceil(hi[1]) + 1);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 namespace {
@@ -760,6 +804,13 @@ void SceneRenderer::Impl::DrawShadowMap() {
             bool used = false;
             for (const ShadowItem& item : shadowItems) {
                 if (item.cached != cached || (item.boneCount > 0) != (p == &depthSkinned)) continue;
+                if (!cached) {
+                    // What moves stays inside its rectangle, so the next frame can undo it there.
+                    const TexelRect r = ShadowRect(item.reach);
+                    if (r.w == 0 || r.h == 0) continue;
+                    glScissor(r.x, r.y, r.w, r.h);
+                    dirty.push_back(r);
+                }
                 if (!used) {
                     p->program.Use();
                     glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, lightViewProjection.m);
@@ -785,6 +836,7 @@ void SceneRenderer::Impl::DrawShadowMap() {
         drawCasters(true);
         keptPlacement = lightViewProjection;
         keptValid = true;
+        shadowSynced = false;
     }
     stats.shadowKept = static_cast<int>(keptCasters.size());
     // Nothing moving casts: the kept layer is the map.
@@ -792,10 +844,16 @@ void SceneRenderer::Impl::DrawShadowMap() {
     if (std::any_of(shadowItems.begin(), shadowItems.end(), [](const ShadowItem& i) { return !i.cached; })) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (!shadowSynced) dirty.assign(1, {0, 0, kShadowMapSize, kShadowMapSize});
+        for (const TexelRect& r : dirty)
+            glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        dirty.clear();
+        shadowSynced = true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glEnable(GL_SCISSOR_TEST);
         drawCasters(false);
+        glDisable(GL_SCISSOR_TEST);
         sampledShadow = shadowTexture;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -825,6 +883,25 @@ void SceneRenderer::Impl::DrawSky(const RenderSettings& s, float fov, float aspe
     glDepthMask(GL_TRUE);
 }
 
+const SurfaceProgram& SceneRenderer::Impl::ProgramFor(const MeshItem& item) {
+    const bool skinned = item.boneCount > 0;
+    const bool lit = item.look.variant != SurfaceVariant::Unlit;
+    LightCounts lights;
+    if (lit) lights = {dirCount, item.lightCount, shadowLight >= 0};
+    const uint32_t key = static_cast<uint32_t>(item.look.variant) | (skinned ? 1u : 0u) << 2 |
+                         static_cast<uint32_t>(lights.directional) << 3 |
+                         static_cast<uint32_t>(lights.point) << 6 | (lights.sunShadow ? 1u : 0u) << 9;
+    std::unique_ptr<ProgramSlot>& slot = programs[key];
+    if (!slot)
+        slot = std::make_unique<ProgramSlot>(
+            ProgramSlot{MakeSurfaceProgram(item.look.variant, skinned, lights)});
+    if (slot->frame != frameNumber) {
+        slot->frame = frameNumber;
+        SetFrameUniforms(slot->program, lit);
+    }
+    return slot->program;
+}
+
 void SceneRenderer::Impl::SetFrameUniforms(const SurfaceProgram& p, bool withLights) {
     p.program.Use();
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
@@ -832,13 +909,10 @@ void SceneRenderer::Impl::SetFrameUniforms(const SurfaceProgram& p, bool withLig
     glUniform4fv(p.fog, 1, fog);
     if (!withLights) return;
     glUniform3f(p.ambient, ambient.x, ambient.y, ambient.z);
-    glUniform1i(p.dirCount, dirCount);
     if (dirCount > 0) {
         glUniform3fv(p.dirDirection, dirCount, dirDirection);
         glUniform3fv(p.dirColor, dirCount, dirColor);
     }
-    glUniform1i(p.pointCount, 0);
-    glUniform1i(p.shadowLight, shadowLight);
     if (shadowLight >= 0) {
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
         glUniform2fv(p.shadowParams, 1, shadowParams);
@@ -863,10 +937,7 @@ void SceneRenderer::Impl::SetBlend(Blend b) {
 
 void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
     const bool skinned = item.boneCount > 0;
-    const SurfaceProgram& p = item.look.variant == SurfaceVariant::Lit ? (skinned ? litSkinned : lit)
-                              : item.look.variant == SurfaceVariant::Dissolve
-                                  ? (skinned ? dissolveSkinned : dissolve)
-                                  : (skinned ? unlitSkinned : unlit);
+    const SurfaceProgram& p = ProgramFor(item);
     if (spriteMode) {
         glEnable(GL_CULL_FACE);
         spriteMode = false;
@@ -909,7 +980,6 @@ void SceneRenderer::Impl::DrawMesh(const MeshItem& item) {
                 spot[i * 4 + 2] = l.spotDirection.z;
                 spot[i * 4 + 3] = l.spotCos;
             }
-            glUniform1i(p.pointCount, item.lightCount);
             if (item.lightCount > 0) {
                 glUniform4fv(p.pointPosition, item.lightCount, pos);
                 glUniform3fv(p.pointColor, item.lightCount, col);
@@ -1030,8 +1100,14 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
             std::min(farPlane, settings ? settings->shadowDistance : RenderSettings().shadowDistance);
         if (reach > nearPlane &&
             PlaceShadow({dirDirection[sun * 3], dirDirection[sun * 3 + 1], dirDirection[sun * 3 + 2]},
-                        nearPlane, reach, fov, static_cast<float>(width) / static_cast<float>(height)))
-            shadowLight = sun;
+                        nearPlane, reach, fov, static_cast<float>(width) / static_cast<float>(height))) {
+            // The shadowed programs take the sun as directional light 0.
+            for (int k = 0; k < 3; ++k) {
+                std::swap(dirDirection[k], dirDirection[sun * 3 + k]);
+                std::swap(dirColor[k], dirColor[sun * 3 + k]);
+            }
+            shadowLight = 0;
+        }
     }
 
     BuildItems(world, frustum);
@@ -1056,12 +1132,7 @@ void SceneRenderer::Impl::Draw(World& world, int width, int height) {
     }
     glActiveTexture(GL_TEXTURE0);
     boundTexture = 0;
-    SetFrameUniforms(lit, true);
-    SetFrameUniforms(dissolve, true);
-    SetFrameUniforms(unlit, false);
-    SetFrameUniforms(litSkinned, true);
-    SetFrameUniforms(dissolveSkinned, true);
-    SetFrameUniforms(unlitSkinned, false);
+    ++frameNumber;  // each program gets this frame's uniforms before its first draw
     current = nullptr;
     spriteMode = false;
     lightSetCount = -1;

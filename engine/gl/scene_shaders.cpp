@@ -1,5 +1,6 @@
 #include "engine/gl/scene_shaders.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ss::gl {
@@ -62,21 +63,23 @@ uniform sampler2D uTexture;
 uniform float uTileSize;  // metres a repeat of the texture spans over the world; 0: the mesh's uv
 out vec4 fragColor;
 #ifdef LIT
+// DIR_COUNT and POINT_COUNT are fixed per program, so the loops over the lights unroll and read
+// each light's uniforms directly; looping to a uniform count, a software rasteriser fetches them
+// pixel by pixel at about the cost of the lighting itself.
 uniform vec3 uAmbient;
-uniform int uDirCount;
 uniform vec3 uDirDirection[MAX_DIR];  // towards the light
 uniform vec3 uDirColor[MAX_DIR];
-uniform int uPointCount;
 uniform vec4 uPointPosition[MAX_POINT];  // position, 1 / range^2
 uniform vec3 uPointColor[MAX_POINT];
 uniform vec4 uPointSpot[MAX_POINT];  // spot direction, cos of the half angle (-2 for point lights)
 uniform vec3 uSpecular;  // strength, power, metalness
-// The sun's shadow map: which directional light it belongs to (-1: none), world to map space
-// (xy 0..1, depth 0..1), and the map's texel size and the normal offset in metres.
-uniform int uShadowLight;
+#ifdef SUN_SHADOW
+// The sun (directional light 0) casts the shadow map: world to map space (xy 0..1, depth 0..1),
+// and the map's texel size and the normal offset in metres.
 uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowParams;
+#endif
 // The highlight's power is 32 or 48 (the renderer's looks have no other): squaring gives the same
 // as pow, which a software rasteriser builds from a logarithm and an exponential at several times
 // the cost.
@@ -84,6 +87,7 @@ float Highlight(float x) {
     float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
     return uSpecular.y > 40.0 ? x32 * x16 : x32;
 }
+#ifdef SUN_SHADOW
 float SunVisible(vec3 N) {
     vec3 p = (uShadowMatrix * vec4(vWorld + N * uShadowParams.y, 1.0)).xyz;
     vec2 edge = abs(p.xy - 0.5) * 2.0;
@@ -95,6 +99,7 @@ float SunVisible(vec3 N) {
     // Fade out toward the map's border so its end is not a line on the ground.
     return mix(lit, 1.0, smoothstep(0.85, 1.0, reach));
 }
+#endif
 #endif
 #ifdef DISSOLVE
 uniform float uProgress;
@@ -131,15 +136,17 @@ void main() {
     vec3 V = normalize(uCameraPos - vWorld);
     vec3 diffuse = uAmbient;
     vec3 spec = vec3(0.0);
-    for (int i = 0; i < uDirCount; ++i) {
+    for (int i = 0; i < DIR_COUNT; ++i) {
         vec3 L = uDirDirection[i];
         float ndl = max(dot(N, L), 0.0);
         vec3 c = uDirColor[i];
-        if (i == uShadowLight && ndl > 0.0) c *= SunVisible(N);
+#ifdef SUN_SHADOW
+        if (i == 0) c *= SunVisible(N);
+#endif
         diffuse += c * ndl;
         if (ndl > 0.0) spec += c * Highlight(max(dot(N, normalize(L + V)), 0.0));
     }
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int i = 0; i < POINT_COUNT; ++i) {
         vec3 toLight = uPointPosition[i].xyz - vWorld;
         float d2 = dot(toLight, toLight);
         float fade = clamp(1.0 - d2 * uPointPosition[i].w, 0.0, 1.0);
@@ -237,7 +244,7 @@ std::string Header(const char* defines) {
 
 }  // namespace
 
-SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned) {
+SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned, LightCounts lights) {
     std::string defines = variant == SurfaceVariant::Lit        ? "#define LIT\n"
                           : variant == SurfaceVariant::Dissolve ? "#define LIT\n#define DISSOLVE\n"
                                                                 : "";
@@ -246,6 +253,15 @@ SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned) {
                        : variant == SurfaceVariant::Dissolve ? "scene dissolve surface"
                                                              : "scene unlit surface";
     if (skinned) name += " (skinned)";
+    if (variant != SurfaceVariant::Unlit) {
+        const int dir = std::clamp(lights.directional, 0, kMaxDirectionalLights);
+        const int point = std::clamp(lights.point, 0, kMaxPointLights);
+        const bool shadow = lights.sunShadow && dir > 0;
+        defines += "#define DIR_COUNT " + std::to_string(dir) + "\n#define POINT_COUNT " +
+                   std::to_string(point) + "\n" + (shadow ? "#define SUN_SHADOW\n" : "");
+        name += " (" + std::to_string(dir) + " directional, " + std::to_string(point) + " point" +
+                (shadow ? ", sun's shadow)" : ")");
+    }
     std::string vs = Header(defines.c_str()) + kSurfaceVertex;
     std::string fs = Header(defines.c_str()) + kCommonFragment + kSurfaceFragment;
     SurfaceProgram p;
@@ -261,24 +277,20 @@ SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned) {
     p.ambient = g.Uniform("uAmbient");
     p.fog = g.Uniform("uFog");
     p.fogToBlack = g.Uniform("uFogToBlack");
-    p.dirCount = g.Uniform("uDirCount");
     p.dirDirection = g.Uniform("uDirDirection");
     p.dirColor = g.Uniform("uDirColor");
-    p.pointCount = g.Uniform("uPointCount");
     p.pointPosition = g.Uniform("uPointPosition");
     p.pointColor = g.Uniform("uPointColor");
     p.pointSpot = g.Uniform("uPointSpot");
     p.specular = g.Uniform("uSpecular");
     p.progress = g.Uniform("uProgress");
     p.tileSize = g.Uniform("uTileSize");
-    p.shadowLight = g.Uniform("uShadowLight");
     p.shadowMatrix = g.Uniform("uShadowMatrix");
     p.shadowMap = g.Uniform("uShadowMap");
     p.shadowParams = g.Uniform("uShadowParams");
     g.Use();
     glUniform1i(p.texture, 0);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowTextureUnit);
-    if (p.shadowLight >= 0) glUniform1i(p.shadowLight, -1);
     return p;
 }
 

@@ -20,15 +20,26 @@ struct SurfaceProgram {
     GlProgram program;
     GLint model = -1, normalMatrix = -1, viewProjection = -1, color = -1, texture = -1, cameraPos = -1;
     GLint ambient = -1, fog = -1, fogToBlack = -1;
-    GLint dirCount = -1, dirDirection = -1, dirColor = -1;
-    GLint pointCount = -1, pointPosition = -1, pointColor = -1, pointSpot = -1;
+    GLint dirDirection = -1, dirColor = -1;
+    GLint pointPosition = -1, pointColor = -1, pointSpot = -1;
     GLint specular = -1, progress = -1, tileSize = -1;
     GLint bones = -1;  // skinned programs: bone matrices, each bone's world placement × inverse bind
-    GLint shadowLight = -1, shadowMatrix = -1, shadowMap = -1, shadowParams = -1;  // lit programs
+    GLint shadowMatrix = -1, shadowMap = -1, shadowParams = -1;  // programs with the sun's shadow
 };
+
+// The lights a lit or dissolve program is built for. The counts are fixed in the program: its
+// loops over the lights unroll, which a software rasteriser runs several times faster than loops
+// to a count it is given. Only a program with `sunShadow` looks up the shadow map, for directional
+// light 0 (a branch would not spare the lookup: the rasteriser runs both sides of one).
+struct LightCounts {
+    int directional = 0;  // up to kMaxDirectionalLights
+    int point = 0;        // up to kMaxPointLights
+    bool sunShadow = false;
+};
+
 // A skinned program reads bone indices (attribute 3) and weights (4) and places vertices by the
-// palette instead of the model matrix.
-SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned = false);
+// palette instead of the model matrix. Unlit programs ignore `lights`.
+SurfaceProgram MakeSurfaceProgram(SurfaceVariant variant, bool skinned = false, LightCounts lights = {});
 
 // Depth only, from the sun, for the shadow map.
 struct DepthProgram {

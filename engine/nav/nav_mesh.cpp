@@ -440,8 +440,10 @@ TileResult BuildTile(const BakeInput& in, const TileInput& t) {
 
 }  // namespace
 
-NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, int maxThreads,
-                          NavTileCache* tileCache) {
+NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s,
+                          const NavBakeOptions& options) {
+    const int maxThreads = options.threads;
+    NavTileCache* tileCache = options.tileCache;
     if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return Fail("cell sizes must be greater than zero");
     if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentClimb >= 0) ||
         !(s.agentSlope >= 0 && s.agentSlope < 90))
@@ -519,24 +521,76 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s,
     const int tileCount = tilesX * tilesY;
     std::vector<TileResult> tiles(static_cast<size_t>(tileCount));
     std::vector<TileInput> inputs(static_cast<size_t>(tileCount));
-    std::vector<std::string> keys(tileCache ? static_cast<size_t>(tileCount) : 0);
+    const bool digests = options.shipped || options.keepTiles;
+    const bool needKeys = tileCache || digests;
+    std::vector<std::string> keys(needKeys ? static_cast<size_t>(tileCount) : 0);
+    // Tile index -> its entry in the record.
+    std::vector<int> recordAt(static_cast<size_t>(tileCount), -1);
+    std::vector<NavTileRecord>* record = options.record;
+    if (record) record->clear();
+    auto copyIn = [](TileResult& t, const std::vector<unsigned char>& data, int polys) {
+        t.polys = polys;
+        t.size = static_cast<int>(data.size());
+        if (t.size == 0) return true;
+        t.data.reset(static_cast<unsigned char*>(dtAlloc(data.size(), DT_ALLOC_PERM)));
+        if (!t.data) return false;
+        std::memcpy(t.data.get(), data.data(), data.size());
+        return true;
+    };
     std::vector<int> toBake;
+    std::vector<unsigned char> shippedData;
     for (int i = 0; i < tileCount; ++i) {
         const auto at = static_cast<size_t>(i);
         inputs[at] = PrepareTile(in, i % tilesX, i / tilesX);
-        if (tileCache && !inputs[at].tris.empty()) {
-            keys[at] = TileKey(in, inputs[at]);
+        if (inputs[at].tris.empty()) {
+            toBake.push_back(i);  // bakes to nothing at once
+            continue;
+        }
+        NavTileRecord* rec = nullptr;
+        if (record) {
+            recordAt[at] = static_cast<int>(record->size());
+            rec = &record->emplace_back();
+            rec->tx = i % tilesX;
+            rec->ty = i / tilesX;
+        }
+        if (needKeys) keys[at] = TileKey(in, inputs[at]);
+        if (tileCache) {
             if (const NavTileCache::Tile* kept = tileCache->Find(keys[at])) {
-                TileResult& t = tiles[at];
-                t.polys = kept->polys;
-                t.size = static_cast<int>(kept->data.size());
-                if (t.size > 0) {
-                    t.data.reset(static_cast<unsigned char*>(dtAlloc(kept->data.size(), DT_ALLOC_PERM)));
-                    if (!t.data) return Fail("out of memory copying a baked tile");
-                    std::memcpy(t.data.get(), kept->data.data(), kept->data.size());
+                if (!copyIn(tiles[at], kept->data, kept->polys))
+                    return Fail("out of memory copying a baked tile");
+                if (rec) rec->from = NavTileRecord::From::Memory;
+                if (rec && options.keepTiles) {
+                    rec->input = DigestOf(keys[at]);
+                    rec->data = kept->data;
                 }
                 continue;
             }
+        }
+        // A tile found in memory needs no digest: it is asked for only to look in the shipped file.
+        NavDigest digest{};
+        if (digests) {
+            digest = DigestOf(keys[at]);
+            if (rec) rec->input = digest;
+        }
+        if (options.shipped) {
+            int polys = 0;
+            NavShippedTiles::Answer answer = NavShippedTiles::Answer::None;
+            try {
+                answer = options.shipped->Find(i % tilesX, i / tilesX, digest, shippedData, polys);
+            } catch (const std::exception& e) {
+                if (rec) rec->unusable = e.what();
+            }
+            if (answer == NavShippedTiles::Answer::Match) {
+                if (!copyIn(tiles[at], shippedData, polys))
+                    return Fail("out of memory copying a shipped tile");
+                if (rec) rec->from = NavTileRecord::From::Shipped;
+                if (rec && options.keepTiles) rec->data = shippedData;
+                if (tileCache)
+                    tileCache->Keep(std::move(keys[at]), shippedData.data(),
+                                    static_cast<int>(shippedData.size()), polys);
+                continue;
+            }
+            if (rec) rec->stale = answer == NavShippedTiles::Answer::Stale;
         }
         toBake.push_back(i);
     }
@@ -561,12 +615,19 @@ NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s,
         for (int i = 1; i < threads; ++i) pool.emplace_back(work);
         work();
     }
-    if (tileCache)
-        for (int i : toBake) {
-            const TileResult& t = tiles[static_cast<size_t>(i)];
-            if (t.error.empty() && !inputs[static_cast<size_t>(i)].tris.empty())
-                tileCache->Keep(std::move(keys[static_cast<size_t>(i)]), t.data.get(), t.size, t.polys);
-        }
+    for (int i : toBake) {
+        const auto at = static_cast<size_t>(i);
+        const TileResult& t = tiles[at];
+        if (!t.error.empty() || inputs[at].tris.empty()) continue;
+        if (record && options.keepTiles && t.data)
+            (*record)[static_cast<size_t>(recordAt[at])].data.assign(t.data.get(), t.data.get() + t.size);
+        if (tileCache) tileCache->Keep(std::move(keys[at]), t.data.get(), t.size, t.polys);
+    }
+    if (record)
+        for (int i = 0; i < tileCount; ++i)
+            if (recordAt[static_cast<size_t>(i)] >= 0)
+                (*record)[static_cast<size_t>(recordAt[static_cast<size_t>(i)])].polys =
+                    tiles[static_cast<size_t>(i)].polys;
 
     int polys = 0, maxTilePolys = 0;
     for (const TileResult& t : tiles) {
@@ -654,7 +715,9 @@ void NavTileCache::Keep(std::string key, const unsigned char* data, int size, in
     tiles_.push_back({hash, std::move(key), std::move(bytes), polys});
 }
 
-NavBakeResult NavBakeCache::Bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+NavBakeResult NavBakeCache::Bake(const NavGeometry& geometry, const NavBakeSettings& settings,
+                                 NavShippedTiles* shipped, std::vector<NavTileRecord>* record) {
+    if (record) record->clear();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (!SameSettings(it->settings, settings) || it->geometry.triangles != geometry.triangles ||
             it->geometry.vertices != geometry.vertices)
@@ -665,7 +728,8 @@ NavBakeResult NavBakeCache::Bake(const NavGeometry& geometry, const NavBakeSetti
         std::rotate(it, it + 1, entries_.end());
         return {std::move(copy), {}};
     }
-    NavBakeResult result = BakeNavMesh(geometry, settings, 0, &tiles_);
+    NavBakeResult result = BakeNavMesh(
+        geometry, settings, NavBakeOptions{.tileCache = &tiles_, .shipped = shipped, .record = record});
     if (!result.mesh) return result;
     std::unique_ptr<NavMesh> keep = result.mesh->Clone();
     if (!keep) return result;

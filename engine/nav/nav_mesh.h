@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/nav/nav_digest.h"
 #include "engine/nav/nav_geometry.h"
 
 namespace ss {
@@ -92,18 +93,56 @@ private:
     size_t hits_ = 0;
 };
 
+// What a bake did with one tile that took in triangles.
+struct NavTileRecord {
+    enum class From { Baked, Memory, Shipped };
+    int tx = 0, ty = 0;
+    NavDigest input{};  // digest of the tile's bake input; set when shipped tiles were offered or kept
+    From from = From::Baked;
+    bool stale = false;    // a shipped tile lay here, baked from other input
+    std::string unusable;  // why the shipped tile here could not be used
+    int polys = 0;
+    std::vector<unsigned char> data;  // Detour's tile data, when the bake was asked to keep it
+};
+
+// Tiles baked ahead for one surface (content/nav/).
+class NavShippedTiles {
+public:
+    enum class Answer { None, Match, Stale };
+    virtual ~NavShippedTiles() = default;
+    // The tile shipped at tx,ty: Match (data and polys filled) when it was baked from input with this
+    // digest, Stale when from other input, None when no tile is shipped there. Throws
+    // NavTileFileError when the shipped tile cannot be read.
+    virtual Answer Find(int tx, int ty, const NavDigest& input, std::vector<unsigned char>& data,
+                        int& polys) = 0;
+};
+
+struct NavBakeOptions {
+    int threads = 0;  // 0: one per processor this process may run on, at most 8
+    NavTileCache* tileCache = nullptr;
+    NavShippedTiles* shipped = nullptr;
+    std::vector<NavTileRecord>* record = nullptr;  // one entry per tile that took in triangles
+    bool keepTiles = false;                        // fill the record's digests and data
+};
+
 // Voxelises the geometry with Recast into tiles of Detour's mesh. The tiles bake on up to `threads`
-// threads (0: one per processor this process may run on, at most 8); with a tile cache, tiles baked
-// before from the same input are copied from it and new ones are kept in it.
-NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings, int threads = 0,
-                          NavTileCache* tileCache = nullptr);
+// threads; with a tile cache, tiles baked before from the same input are copied from it and new
+// ones are kept in it; shipped tiles baked from the same input are copied (and kept in the cache).
+NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings,
+                          const NavBakeOptions& options);
+inline NavBakeResult BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& settings,
+                                 int threads = 0, NavTileCache* tileCache = nullptr) {
+    return BakeNavMesh(geometry, settings, NavBakeOptions{.threads = threads, .tileCache = tileCache});
+}
 
 // Bakes, or copies the mesh an earlier bake made from exactly the same geometry and settings (a
 // level played again bakes to the same mesh). Keeps the last few bakes.
 class NavBakeCache {
 public:
     static constexpr size_t kCapacity = 8;
-    NavBakeResult Bake(const NavGeometry& geometry, const NavBakeSettings& settings);
+    // `shipped` and `record` as for BakeNavMesh; a copy of an earlier mesh records no tiles.
+    NavBakeResult Bake(const NavGeometry& geometry, const NavBakeSettings& settings,
+                       NavShippedTiles* shipped = nullptr, std::vector<NavTileRecord>* record = nullptr);
     size_t hits() const { return hits_; }
     // The tiles of earlier bakes, which a bake that misses the whole-mesh entries still reuses.
     const NavTileCache& tiles() const { return tiles_; }

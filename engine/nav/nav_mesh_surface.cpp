@@ -1,10 +1,12 @@
 #include "engine/nav/nav_mesh_surface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
+#include "engine/scene/scene.h"
 
 namespace ss {
 
@@ -57,7 +59,31 @@ bool NavMeshSurface::Bake() {
     }
     NavGeometry geometry;
     CollectGeometry(geometry);
-    NavBakeResult result = nav->bakeCache().Bake(geometry, settings_);
+    std::vector<NavTileRecord> tiles;
+    NavBakeResult result;
+    if (NavBakeRecorder* recorder = nav->bakeRecorder()) {
+        result = BakeNavMesh(geometry, settings_, NavBakeOptions{.record = &tiles, .keepTiles = true});
+        const Scene* scene = gameObject().scene();
+        auto& surfaces = recorder->scenes[scene ? scene->file : std::string()];
+        const std::string at = gameObject().path();
+        if (result.mesh && std::none_of(surfaces.begin(), surfaces.end(),
+                                        [&](const NavSurfaceTiles& s) { return s.surface == at; }))
+            surfaces.push_back({at, std::move(tiles)});
+    } else {
+        std::string file;
+        std::unique_ptr<NavShippedTiles> shipped = nav->ShippedTilesFor(*this, &file);
+        result = nav->bakeCache().Bake(geometry, settings_, shipped.get(), &tiles);
+        nav->CountTiles(tiles);
+        for (const NavTileRecord& t : tiles) {
+            const std::string tile = std::to_string(t.tx) + "," + std::to_string(t.ty);
+            if (!t.unusable.empty())
+                log().Error("NavMeshSurface at " + path() + ": the shipped tile " + tile +
+                            " cannot be used (" + t.unusable + "); baked it instead");
+            else if (t.stale)
+                log().Warning("NavMeshSurface at " + path() + ": the shipped tile " + tile + " in " + file +
+                              " is stale (baked from other geometry); baked it instead");
+        }
+    }
     if (!result.mesh)
         log().Error("NavMeshSurface at " + path() + ": bake produced no navmesh: " + result.error);
     bool baked = result.mesh != nullptr;

@@ -8,6 +8,8 @@
 
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/scene.h"
 
 namespace ss {
 
@@ -68,6 +70,43 @@ NavMeshSurface* Navigation::activeSurface() const {
     for (auto it = surfaces_.rbegin(); it != surfaces_.rend(); ++it)
         if (it->mesh && it->surface) return it->surface.Get();
     return nullptr;
+}
+
+// ---------------------------------------------------------------- shipped tiles
+
+std::string Navigation::TileFileFor(const std::string& sceneFile) {
+    std::filesystem::path p(sceneFile);
+    if (p.extension() != ".json" || p.parent_path() != "scenes") return {};
+    return "nav/" + p.stem().string() + ".nav";
+}
+
+std::unique_ptr<NavShippedTiles> Navigation::ShippedTilesFor(const NavMeshSurface& surface,
+                                                             std::string* label) {
+    const Scene* scene = surface.gameObject().scene();
+    if (!scene || world_.assets().contentRoot().empty()) return nullptr;
+    const std::string contentPath = TileFileFor(scene->file);
+    if (contentPath.empty()) return nullptr;
+    auto it = tileFiles_.find(contentPath);
+    if (it == tileFiles_.end()) {
+        std::unique_ptr<NavTileFile> file;
+        try {
+            if (world_.assets().Exists(contentPath))
+                file = std::make_unique<NavTileFile>(world_.assets().Resolve(contentPath), contentPath);
+        } catch (const std::exception& e) {
+            world_.log().Error(std::string(e.what()) + "; its scene's navmeshes bake at level start instead");
+        }
+        it = tileFiles_.emplace(contentPath, std::move(file)).first;
+    }
+    if (!it->second) return nullptr;
+    if (label) *label = contentPath;
+    return it->second->ForSurface(surface.gameObject().path());
+}
+
+void Navigation::CountTiles(const std::vector<NavTileRecord>& tiles) {
+    for (const NavTileRecord& t : tiles) {
+        shippedTiles_ += t.from == NavTileRecord::From::Shipped;
+        bakedTiles_ += t.from == NavTileRecord::From::Baked;
+    }
 }
 
 // ---------------------------------------------------------------- surfaces

@@ -1,17 +1,26 @@
 #pragma once
 #include <DetourCrowd.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_tile_file.h"
 
 namespace ss {
 
 class NavMeshAgent;
 class NavMeshSurface;
+
+// Set by the tool that writes shipped tiles: every surface then bakes afresh (no copies, no shipped
+// tiles) and its tiles are kept here, by the content path of its scene's file, first bake only.
+struct NavBakeRecorder {
+    std::map<std::string, std::vector<NavSurfaceTiles>> scenes;
+};
 
 struct DetourCrowdDeleter {
     void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
@@ -48,6 +57,20 @@ public:
 
     // Surfaces bake through this: a level enabled again gets a copy of its earlier mesh.
     NavBakeCache& bakeCache() { return bakeCache_; }
+
+    // The tiles shipped for a surface: content/nav/<scene>.nav beside its scene's file, opened the
+    // first time a surface of that scene bakes. Null without one; a broken file is logged once.
+    std::unique_ptr<NavShippedTiles> ShippedTilesFor(const NavMeshSurface& surface, std::string* label);
+    // The content path of the tile file a scene file's surfaces read ("scenes/a.json": "nav/a.nav").
+    static std::string TileFileFor(const std::string& sceneFile);
+
+    // Tiles surfaces took from the shipped files, and tiles they baked (stale or not shipped).
+    size_t shippedTileCount() const { return shippedTiles_; }
+    size_t bakedTileCount() const { return bakedTiles_; }
+    void CountTiles(const std::vector<NavTileRecord>& tiles);
+
+    void SetBakeRecorder(NavBakeRecorder* recorder) { recorder_ = recorder; }
+    NavBakeRecorder* bakeRecorder() const { return recorder_; }
 
 private:
     friend class NavMeshSurface;
@@ -90,6 +113,9 @@ private:
     World& world_;
     NavGeometrySource source_;
     NavBakeCache bakeCache_;
+    std::map<std::string, std::unique_ptr<NavTileFile>> tileFiles_;  // null: none, or unusable
+    NavBakeRecorder* recorder_ = nullptr;
+    size_t shippedTiles_ = 0, bakedTiles_ = 0;
     std::vector<SurfaceEntry> surfaces_;  // in the order they were enabled
     std::vector<Ref<NavMeshAgent>> agents_;
     // Declared after the meshes so that it goes first: it points into the active one.

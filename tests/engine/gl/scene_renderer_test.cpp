@@ -240,6 +240,33 @@ TEST_F(SceneRendererTest, PointLightIntensityBrightensTheSurface) {
     EXPECT_LT(Brightness(At(Render(), kSize / 2, kSize / 2)), 0.02f) << "no light, no ambient: black";
 }
 
+// Programs are built for a number of lights: each light switched on must add its share, up to the
+// most a draw takes of either kind.
+TEST_F(SceneRendererTest, EveryLightSwitchedOnAddsItsShare) {
+    std::string lights;
+    const char* points[] = {"[-0.6, -0.6, -1.5]", "[0.6, -0.6, -1.5]", "[-0.6, 0.6, -1.5]",
+                            "[0.6, 0.6, -1.5]"};
+    for (int i = 0; i < 4; ++i)
+        lights +=
+            R"(, {"name": "P)" + std::to_string(i) + R"(", "active": false, "transform": {"position": )" +
+            points[i] +
+            R"(}, "components": [{"type": "Light", "lightType": "point", "intensity": 0.15, "range": 6}]})";
+    const char* turns[] = {"[10, 20, 0]", "[-10, -20, 0]", "[20, -10, 0]"};
+    for (int i = 0; i < 3; ++i)
+        lights += R"(, {"name": "D)" + std::to_string(i) +
+                  R"(", "active": false, "transform": {"rotation": )" + turns[i] +
+                  R"(}, "components": [{"type": "Light", "lightType": "directional", "intensity": 0.1}]})";
+    LoadScene(Scene(Cube(R"({"shader": "Standard", "color": [0.5, 0.5, 0.5, 1]})") + lights));
+    float last = Brightness(At(Render(), kSize / 2, kSize / 2));
+    EXPECT_LT(last, 0.02f) << "no light, no ambient: black";
+    for (const char* name : {"/P0", "/P1", "/P2", "/P3", "/D0", "/D1", "/D2"}) {
+        Obj(name).SetActive(true);
+        const float now = Brightness(At(Render(), kSize / 2, kSize / 2));
+        EXPECT_GT(now, last + 0.03f) << name << " switched on";
+        last = now;
+    }
+}
+
 TEST_F(SceneRendererTest, MissingMainCameraOnlyClears) {
     LoadScene(R"({"objects": [{"name": "Settings", "components": [{"type": "RenderSettings",
                   "skyColor": [0.1, 0.2, 0.6, 1]}]}, )" +
@@ -331,6 +358,32 @@ const ShadowCase kShadowCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SceneRendererShadowTest, ::testing::ValuesIn(kShadowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The sun is the strongest directional light wherever the scene lists it; its shadow takes its
+// light away and leaves the other lights'.
+TEST_F(SceneRendererTest, OnlyTheSunsLightIsShadowed) {
+    LoadScene(Scene(R"({"name": "Wall", "transform": {"position": [0, 0, 2], "scale": [10, 10, 0.1]},
+          "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.8, 0.8, 0.8, 1]}]}]},
+        {"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"},
+          {"type": "MeshRenderer", "materials": [{"shader": "Standard", "color": [0.8, 0.2, 0.2, 1]}]}]},
+        {"name": "Fill", "transform": {"rotation": [0, -20, 0]},
+          "components": [{"type": "Light", "lightType": "directional", "color": [0.4, 0.4, 1, 1], "intensity": 0.4}]},
+        {"name": "Sun", "transform": {"rotation": [0, 35, 0]},
+          "components": [{"type": "Light", "lightType": "directional", "intensity": 1}]})",
+                    R"(, "ambientLight": [0.1, 0.1, 0.1, 1])"));
+    auto behind = [&] { return At(Render(), kSize / 2 + 16, kSize / 2); };
+    if (!renderer) renderer = std::make_unique<gl::SceneRenderer>(textures);
+    const Color shadowed = behind();
+    renderer->SetShadows(false);
+    const Color lit = behind();
+    Obj("/Sun").SetActive(false);
+    const Color withoutSun = behind();
+    EXPECT_GT(Brightness(lit), Brightness(shadowed) + 0.5f) << "the cube's shadow";
+    EXPECT_TRUE(Near(shadowed, withoutSun, 0.03f))
+        << "in the shadow: " << shadowed.r << " " << shadowed.g << " " << shadowed.b
+        << "; without the sun: " << withoutSun.r << " " << withoutSun.g << " " << withoutSun.b;
+}
+
 // Still casters are drawn into the shadow map once and kept; the picture must stay what a renderer
 // drawing every caster afresh makes, also after a kept caster moves or goes.
 TEST_F(SceneRendererTest, KeptShadowCastersGiveTheSamePictureAsDrawingThemAfresh) {
@@ -374,6 +427,14 @@ TEST_F(SceneRendererTest, KeptShadowCastersGiveTheSamePictureAsDrawingThemAfresh
     }
     EXPECT_EQ(renderer->lastFrame().shadowKept, 1);
     EXPECT_EQ(renderer->lastFrame().shadowDraws, 1) << "only the moving cube is drawn again";
+
+    // A frame with nothing moving (the kept layer is the map), then the cube turns up elsewhere:
+    // its shadow from before is gone from the map too, not only the last frame's.
+    Obj("Cube").SetActive(false);
+    EXPECT_EQ(differing(Render()), 0);
+    Obj("Cube").transform().SetPosition({-0.4f, -0.6f, 0});
+    Obj("Cube").SetActive(true);
+    EXPECT_EQ(differing(Render()), 0);
 
     // A kept caster that is gone throws no shadow any more.
     for (int i = 0; i < 12; ++i) Render();
