@@ -6,8 +6,10 @@
 // builds the scene and the one that switches to it) and the level starts (the next frame, whose Start phase
 // activates the level). Other frames of a level scene that build the next scene in the background
 // (behind the loading screen) are loads, reported apart (loading_frames, loading_frame_max_us).
-// SS_ALLOC_SITES=1 lists where level-frame allocations come from; SS_SLOW_FRAMES=1 names each level
-// frame over 1 ms.
+// Level frames that create nothing (no object or component made or freed, no scene loaded) are
+// counted apart: they should not allocate at all (allocs_in_frames_creating_nothing).
+// SS_ALLOC_SITES=1 lists where level-frame allocations come from (SS_ALLOC_SITES=quiet: only those
+// of frames that create nothing); SS_SLOW_FRAMES=1 names each level frame over 1 ms.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -24,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -100,7 +103,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 namespace {
 
 // The most frequent call sites of the traced allocations, skipping the allocator's own frames.
-void ReportSites() {
+void ReportSites(const char* frames) {
     const int n = std::min(traceCount.load(), kTraceCap);
     std::map<std::string, int> sites;
     for (int i = 0; i < n; ++i) {
@@ -119,7 +122,7 @@ void ReportSites() {
     order.reserve(sites.size());
     for (auto& [k, c] : sites) order.emplace_back(c, k);
     std::sort(order.rbegin(), order.rend());
-    std::fprintf(stderr, "allocation sites in level frames (%d traced):\n", n);
+    std::fprintf(stderr, "allocation sites in %s (%d traced):\n", frames, n);
     for (size_t i = 0; i < order.size() && i < 25; ++i)
         std::fprintf(stderr, "%7d %s\n", order[i].first, order[i].second.c_str());
 }
@@ -146,11 +149,15 @@ void BM_AutoplayRun(benchmark::State& state) {
     const int missions = static_cast<int>(state.range(0));
     double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, allocsPerFrame = 0, quietShare = 0;
     long levelFrames = 0, loadFrames = 0;
+    // Level frames in which nothing was made or freed, and the allocations they made.
+    long idleFrames = 0, idleAllocs = 0, idleFramesAllocating = 0;
     double loadFrameMax = 0;
     // The frames that load an environment scene and those that start its level, in play order.
     std::vector<float> loadUs, startUs;
     double firstLoadUs = 0;
-    const bool sites = std::getenv("SS_ALLOC_SITES") != nullptr;
+    const char* sitesEnv = std::getenv("SS_ALLOC_SITES");
+    const bool sites = sitesEnv != nullptr;
+    const bool idleSitesOnly = sites && std::string_view(sitesEnv) == "quiet";
     const bool slow = std::getenv("SS_SLOW_FRAMES") != nullptr;  // names level frames over 1 ms
     if (sites) traces = static_cast<Trace*>(std::calloc(kTraceCap, sizeof(Trace)));
     for (auto _ : state) {
@@ -169,6 +176,7 @@ void BM_AutoplayRun(benchmark::State& state) {
         long allocs = 0, quiet = 0;
         levelFrames = 0;
         loadFrames = 0;
+        idleFrames = idleAllocs = idleFramesAllocating = 0;
         loadFrameMax = 0;
         std::string before = world->sceneManager().activeSceneName();
         const ss::Scene* sceneBefore = world->activeScene();
@@ -176,6 +184,7 @@ void BM_AutoplayRun(benchmark::State& state) {
         float previousUs = 0;
         while (bot.BeforeFrame()) {
             const long a0 = allocations.load(std::memory_order_relaxed);
+            const uint64_t changes0 = world->objectChanges();
             const int traced0 = traceCount.load();
             tracing = sites;
             // A frame that builds the next scene behind the loading screen is part of that load.
@@ -185,6 +194,7 @@ void BM_AutoplayRun(benchmark::State& state) {
             const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
             tracing = false;
             const long a = allocations.load(std::memory_order_relaxed) - a0;
+            const bool createsNothing = world->objectChanges() == changes0;
             std::string after = world->sceneManager().activeSceneName();
             // A mission played again loads the same scene anew: that frame is a load, too.
             const ss::Scene* sceneAfter = world->activeScene();
@@ -215,6 +225,13 @@ void BM_AutoplayRun(benchmark::State& state) {
                 allocs += a;
                 quiet += a == 0;
                 ++levelFrames;
+                if (createsNothing) {
+                    ++idleFrames;
+                    idleAllocs += a;
+                    idleFramesAllocating += a != 0;
+                } else if (idleSitesOnly) {
+                    traceCount = std::min(traced0, kTraceCap);
+                }
             }
             if (!IsLevelScene(after)) traceCount = std::min(traced0, kTraceCap);
             before = std::move(after);
@@ -233,7 +250,7 @@ void BM_AutoplayRun(benchmark::State& state) {
         if (bot.exitCode() != 0 && out.str().find("missions won") == std::string::npos)
             state.SkipWithError(("the run did not finish: " + out.str().substr(0, 400)).c_str());
     }
-    if (sites) ReportSites();
+    if (sites) ReportSites(idleSitesOnly ? "level frames that create nothing" : "level frames");
     state.counters["game_s_per_cpu_s"] = cpu > 0 ? game / cpu : 0;
     state.counters["game_s_per_wall_s"] = wall > 0 ? game / wall : 0;
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
@@ -250,6 +267,9 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["loading_frame_max_us"] = loadFrameMax;
     state.counters["allocs_per_level_frame"] = allocsPerFrame;
     state.counters["level_frames_without_alloc"] = quietShare;
+    state.counters["level_frames_creating_nothing"] = static_cast<double>(idleFrames);
+    state.counters["allocs_in_frames_creating_nothing"] = static_cast<double>(idleAllocs);
+    state.counters["frames_creating_nothing_that_allocate"] = static_cast<double>(idleFramesAllocating);
 }
 BENCHMARK(BM_AutoplayRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -53,7 +53,17 @@ private:
 }  // namespace
 
 std::string AudioClip::name() const {
-    return std::filesystem::path(path).stem().string();
+    return std::string(NameOf(path));
+}
+
+std::string_view AudioClip::NameOf(std::string_view path) {
+    // As std::filesystem's stem: the last name, less its last extension; a name that only starts
+    // with a dot (".wav"), "." and ".." are kept whole.
+    const size_t slash = path.find_last_of('/');
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (file == "." || file == "..") return file;
+    const size_t dot = file.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<int16_t> data, int channels, int frequency) {

@@ -24,6 +24,8 @@ public:
         return frequency > 0 ? static_cast<float>(samples()) / frequency : 0.0f;
     }                          // seconds
     std::string name() const;  // the file name without its extension
+    // The same for any content path, without building a path object (no allocation).
+    static std::string_view NameOf(std::string_view path);
 
     // A clip made in code (tests, generated sounds).
     static std::shared_ptr<AudioClip> FromSamples(std::vector<int16_t> data, int channels, int frequency);

@@ -7,10 +7,32 @@ namespace ss {
 VoiceId SilentAudioBackend::Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                                   double offset) {
     VoiceId id = next_++;
-    if (clip) ++startsByClip_[clip->name()];
-    voices_[id] = Voice{std::move(clip), volume, pitch, loop, false, false, offset};
+    if (clip) {
+        const std::string_view name = AudioClip::NameOf(clip->path);
+        auto it = startsByClip_.find(name);
+        if (it == startsByClip_.end()) it = startsByClip_.emplace(std::string(name), 0).first;
+        ++it->second;
+    }
+    Voice voice{std::move(clip), volume, pitch, loop, false, false, offset};
+    if (spareVoices_.empty()) {
+        voices_.emplace(id, std::move(voice));
+    } else {
+        auto node = std::move(spareVoices_.back());
+        spareVoices_.pop_back();
+        node.key() = id;
+        node.mapped() = std::move(voice);
+        voices_.insert(std::move(node));
+    }
     ++starts_;
     return id;
+}
+
+void SilentAudioBackend::Stop(VoiceId voice) {
+    auto node = voices_.extract(voice);
+    if (node.empty()) return;
+    ++stops_;
+    node.mapped().clip.reset();  // the clip is not held by a stopped voice
+    spareVoices_.push_back(std::move(node));
 }
 
 int SilentAudioBackend::StartsOf(std::string_view clipName) const {

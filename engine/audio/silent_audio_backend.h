@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -24,7 +25,7 @@ public:
     const char* name() const override { return "silent"; }
     VoiceId Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                   double offset = 0) override;
-    void Stop(VoiceId voice) override { stops_ += static_cast<int>(voices_.erase(voice)); }
+    void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
     void SetMute(VoiceId voice, bool mute) override;
     void SetPitch(VoiceId voice, float pitch) override;
@@ -42,6 +43,8 @@ public:
 private:
     Voice* Get(VoiceId voice);
     std::map<VoiceId, Voice> voices_;
+    // Nodes of stopped voices, reused by the next starts: a shot's sound allocates nothing.
+    std::vector<std::map<VoiceId, Voice>::node_type> spareVoices_;
     VoiceId next_ = 1;
     int starts_ = 0;
     std::map<std::string, int, std::less<>> startsByClip_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -7,6 +8,11 @@
 namespace ss {
 
 class Scheduler;
+
+namespace detail {
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 // Identifies a running routine so that it can be stopped; reads as finished once it has ended.
 struct RoutineHandle {
@@ -32,6 +38,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+        // Routine frames come from a pool of recently freed ones: routines start all the time
+        // (a muzzle flash, a progress bar), and a start should not cost an allocation.
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) { detail::FreeRoutineFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

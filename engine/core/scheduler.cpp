@@ -7,6 +7,69 @@
 
 namespace ss {
 
+namespace detail {
+namespace {
+// Frames are kept by size, rounded up to 64 bytes, up to a few of each size; larger frames and
+// the rest go back to the heap. The sanitizer builds skip the pool so they see every frame's life.
+constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32, kFramesKept = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+struct FramePool {
+    std::vector<void*> free[kFrameClasses];
+    ~FramePool() {
+        for (auto& list : free)
+            for (void* p : list) ::operator delete(p);
+    }
+};
+FramePool& Pool() {
+    thread_local FramePool pool;
+    return pool;
+}
+std::size_t ClassOf(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain;
+}
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+    auto& list = Pool().free[c];
+    if (list.empty()) return ::operator new(c* kFrameGrain);
+    void* p = list.back();
+    list.pop_back();
+    return p;
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    const std::size_t c = ClassOf(size);
+    if (!kPoolFrames || c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto& list = Pool().free[c];
+    if (list.capacity() == 0) {
+        try {
+            list.reserve(kFramesKept);
+        } catch (...) {
+        }
+    }
+    if (list.size() >= list.capacity()) {
+        ::operator delete(frame);
+        return;
+    }
+    list.push_back(frame);
+}
+}  // namespace detail
+
 namespace {
 // Clock sums of 1/60 steps drift below exact multiples; a wait is due within this margin.
 constexpr double kDueEpsilon = 1e-7;
@@ -67,8 +130,13 @@ void Scheduler::Stop(RoutineHandle handle) {
 void Scheduler::StopAll(const Component& owner) {
     auto it = routinesOf_.find(&owner);
     if (it == routinesOf_.end()) return;
-    std::vector<uint32_t> ids = it->second;  // Cancel edits the list
+    // Cancel edits the list: walk a copy, in memory kept from the last call.
+    std::vector<uint32_t> ids;
+    ids.swap(stopScratch_);
+    ids.assign(it->second.begin(), it->second.end());
     for (uint32_t id : ids) Cancel(id);
+    ids.clear();
+    stopScratch_.swap(ids);
 }
 
 void Scheduler::Cancel(uint32_t index) {
@@ -101,8 +169,9 @@ void Scheduler::Finish(uint32_t index) {
     auto it = routinesOf_.find(r.ownerKey);
     if (it != routinesOf_.end()) {
         auto& v = it->second;
+        // A living owner's list stays, empty, for its next routine (Forget drops it).
         v.erase(std::remove(v.begin(), v.end(), index), v.end());
-        if (v.empty()) routinesOf_.erase(it);
+        if (v.empty() && !r.owner.Get()) routinesOf_.erase(it);
     }
     r.owner = nullptr;
     r.ownerKey = nullptr;
@@ -203,7 +272,6 @@ void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
             ++i;
         }
     }
-    if (ids.empty()) invokesOf_.erase(it);
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
@@ -217,6 +285,10 @@ bool Scheduler::IsInvoking(const Component& owner, std::string_view method) cons
 void Scheduler::Forget(const Component& owner) {
     StopAll(owner);
     CancelInvoke(owner, {});
+    // A routine still running (it stopped its own owner) finds no list when it ends: nothing to edit.
+    if (auto it = routinesOf_.find(&owner); it != routinesOf_.end() && it->second.empty())
+        routinesOf_.erase(it);
+    if (auto it = invokesOf_.find(&owner); it != invokesOf_.end() && it->second.empty()) invokesOf_.erase(it);
 }
 
 void Scheduler::CallInvoke(uint32_t index) {

@@ -93,6 +93,7 @@ private:
     // Kept between frames so a frame's wakes reuse the memory of the last (a phase run within
     // another finds them empty and takes its own).
     std::vector<Wake> dueScratch_, heldScratch_, laterScratch_;
+    std::vector<uint32_t> stopScratch_;
     std::string calling_;  // the name of the delayed call being made
     uint64_t seq_ = 0;
 };

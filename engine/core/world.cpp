@@ -77,6 +77,7 @@ void World::SetProfile(std::unique_ptr<ProfileStore> profile) {
 template <class T>
 T* World::Own(std::unique_ptr<T> owned) {
     T* o = owned.get();
+    ++objectChanges_;
     const uint32_t slot = slots_.Acquire(o);
     o->world_ = this;
     o->table_ = &slots_;
@@ -516,6 +517,7 @@ void World::SortInHierarchyOrder(std::vector<Component*>& items) {
 
 void World::FreeObject(Object& o) {
     uint32_t slot = o.slot_;
+    ++objectChanges_;
     slots_.Release(slot);
     owned_[slot].reset();
 }
@@ -663,6 +665,7 @@ void World::RunStartPhase() {
             c->startQueued_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when enabled
             c->started_ = true;
+            ++objectChanges_;  // a component's first Start finishes its making
             Guard(*c, "Start", [&] { c->Start(); });
         }
     }

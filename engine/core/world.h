@@ -155,6 +155,9 @@ public:
     void Step(double unscaledDeltaTime);
     // Rises whenever any transform of the world moves; equal readings mean nothing moved between them.
     uint64_t transformStamp() const { return transformStamp_; }
+    // Rises whenever an object or component is made, started for the first time or freed (a scene
+    // load makes many): a frame that leaves it unchanged created and destroyed nothing.
+    uint64_t objectChanges() const { return objectChanges_; }
 
     // --- services
     template <class T>
@@ -341,6 +344,7 @@ private:
     std::shared_ptr<FrameLists> ordered_;
     bool orderDirty_ = true;
     uint64_t transformStamp_ = 0;
+    uint64_t objectChanges_ = 0;
     bool unloadingScenes_ = false;
     double fixedAccumulator_ = 0;
 

@@ -104,16 +104,52 @@ public:
     }
 };
 
+// Debris is for the eye only, and nothing but static colliders touches it, so an island of
+// debris holds debris alone: it is solved with fewer iterations than the bodies that play a part
+// in the game. Islands are solved one by one (no batching) so that a batch never mixes the two;
+// a batch only gathers independent islands, so the other bodies' results are the same.
+class DebrisAwareSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    static constexpr int kDebrisIterations = 4;
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* draw,
+                        btDispatcher* dispatcher) override {
+        if (numBodies > 0 && AllDebris(bodies, numBodies)) {
+            btContactSolverInfo cheap = info;
+            cheap.m_numIterations = std::min(info.m_numIterations, kDebrisIterations);
+            return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                                   constraints, numConstraints, cheap, draw,
+                                                                   dispatcher);
+        }
+        return btSequentialImpulseConstraintSolver::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw, dispatcher);
+    }
+
+private:
+    static bool AllDebris(btCollisionObject** bodies, int n) {
+        for (int i = 0; i < n; ++i) {
+            const btCollisionObject* o = bodies[i];
+            if (o->isStaticOrKinematicObject()) continue;
+            if (o->getUserIndex() != bt::kBodyObject ||
+                !static_cast<const Rigidbody*>(o->getUserPointer())->debris())
+                return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<MovingPairsDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<DebrisAwareSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(bt::ToBt(gravity_));
+    dynamics_->getSolverInfo().m_minimumSolverBatchSize = 1;  // see DebrisAwareSolver
     // Colliders keep their own bounds up to date; Bullet refreshes only bodies that move.
     dynamics_->setForceUpdateAllAabbs(false);
 }
@@ -453,7 +489,7 @@ void Physics::ForEachInBox(Vector3 mn, Vector3 mx, F&& visit) {
 
 // Casts along a line share one walk: a radius of 0 is a ray.
 bool Physics::CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
-                          int layerMask, bool queryTriggers) {
+                          int layerMask, bool queryTriggers, CastFilter filter) {
     float len = direction.magnitude();
     if (!(maxDistance > 0) || !(len > 1e-12f) || !Finite(origin) || !std::isfinite(len)) return false;
     Vector3 d = direction / len;
@@ -468,6 +504,7 @@ bool Physics::CastNearest(Vector3 origin, float radius, Vector3 direction, Rayca
             radius == 0 ? c.CastRay(origin, d, reach, h) : c.CastSphere(origin, d, radius, reach, h);
         if (!struck) return;
         if (best && h.distance == bestHit.distance && c.serial_ > best->serial_) return;
+        if (filter.accept && !filter.accept(filter.context, c)) return;
         best = &c;
         bestHit = h;
         reach = h.distance;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct RaycastHit {
 constexpr int LayerBit(int layer) {
     return static_cast<int>(1u << static_cast<unsigned>(layer));
 }
+
+// A filter on the colliders a nearest cast may return (none: every one the mask takes).
+struct CastFilter {
+    bool (*accept)(void* context, Collider& c) = nullptr;
+    void* context = nullptr;
+};
 
 // The physics world of a World (a Bullet world with a dynamic AABB tree broadphase).
 //
@@ -91,6 +98,17 @@ public:
     // The same into a list the caller keeps (cleared first), for casts made every frame.
     void SphereCastAll(std::vector<RaycastHit>& into, Vector3 origin, float radius, Vector3 direction,
                        float maxDistance, int layerMask, bool queryTriggers = false);
+    // The first hit of SphereCastAll whose collider `accept(Collider&)` takes, found without
+    // listing and sorting the others (it walks nearest first and stops past the best so far).
+    template <class F>
+    bool SphereCastFirst(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         int layerMask, F&& accept, bool queryTriggers = false) {
+        if (!(radius >= 0)) return false;
+        using Fn = std::remove_reference_t<F>;
+        return CastNearest(origin, radius, direction, hit, maxDistance, layerMask, queryTriggers,
+                           {[](void* f, Collider& c) { return static_cast<bool>((*static_cast<Fn*>(f))(c)); },
+                            const_cast<void*>(static_cast<const void*>(&accept))});
+    }
     // Colliders within `radius` of `center`, touching ones included: a collider is found when its
     // nearest point is at most `radius` away, so a sphere whose surface lies exactly on the radius
     // is found, and so is a zero-size collider exactly at that distance.
@@ -164,7 +182,7 @@ private:
     void PrepareBodies();
     void WriteBackBodies();
     bool CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
-                     int layerMask, bool queryTriggers);
+                     int layerMask, bool queryTriggers, CastFilter filter = CastFilter());
     void CastAll(std::vector<RaycastHit>& out, Vector3 origin, float radius, Vector3 direction,
                  float maxDistance, int layerMask, bool queryTriggers);
     void UpdateTriggers();

@@ -274,10 +274,16 @@ void Rigidbody::ApplySettings() {
     }
     // Bullet's damping is the share of speed lost per second.
     body_->setDamping(1 - std::exp(-drag_), 1 - std::exp(-angularDrag_));
+    // A tumbling piece of debris needs no gyroscopic correction; it only costs.
+    const int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body_->setFlags(debris_ ? body_->getFlags() & ~gyro : body_->getFlags() | gyro);
 }
 
 void Rigidbody::PrepareForStep() {
     const Transform& t = transform();
+    // A moving body nobody moved since it was written (resting debris, a dropped gun) is where
+    // Bullet left it, in the world and in shape: nothing to bring over.
+    if (!isKinematic_ && inWorld_ && !shapeDirty_ && !outside_ && t.changeStamp() == writtenStamp_) return;
     if (!WithinWorld(t.position())) {
         // Bullet's broadphase cannot hold boxes that far out (or not finite): leave its world.
         if (inWorld_ && physics_) physics_->dynamics_->removeRigidBody(body_.get());

@@ -105,8 +105,13 @@ UiSystem::PointerState* UiSystem::Find(int id) {
 
 std::vector<int> UiSystem::PointerIds() const {
     std::vector<int> ids;
-    for (const PointerState& p : pointers_) ids.push_back(p.info.id);
+    PointerIds(ids);
     return ids;
+}
+
+void UiSystem::PointerIds(std::vector<int>& into) const {
+    into.clear();
+    for (const PointerState& p : pointers_) into.push_back(p.info.id);
 }
 
 const UiPointer* UiSystem::Pointer(int id) const {

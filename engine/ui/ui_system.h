@@ -89,6 +89,7 @@ public:
     const UiPointer* Pointer(int id) const;
     // Every pointer that is down or came up this frame, in the order they went down.
     std::vector<int> PointerIds() const;
+    void PointerIds(std::vector<int>& into) const;  // the same into a kept list (cleared first)
 
     // Every visible graphic in drawing order, the last on top.
     std::vector<UiDrawItem> DrawList() const;

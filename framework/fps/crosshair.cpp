@@ -13,7 +13,7 @@ void Crosshair::Reflect(TypeBuilder<Crosshair>& t) {
     t.Field("trackingRadius", &Crosshair::trackingRadius).Field("enemyLayers", &Crosshair::enemyLayers);
 }
 
-float Crosshair::ReachFor(const std::string& weaponName) {
+float Crosshair::ReachFor(std::string_view weaponName) {
     if (weaponName == "1Knife") return 1.25f;
     if (weaponName == "5GrenadeThrow") return 0;
     return Mathf::Infinity;
@@ -40,11 +40,11 @@ bool Crosshair::autoFiring() const {
     return manager && hook && hook(*manager);
 }
 
-std::string Crosshair::heldWeaponName() {
+std::string_view Crosshair::heldWeaponName() {
     if (auto& hook = world().Service<FpsHooks>().heldWeaponName) return hook(*this);
     FpsCamera* cam = camera();
     auto* handler = cam ? cam->GetComponentInParent<WeaponHandler>() : nullptr;
-    return handler ? handler->currentWeaponName() : std::string();
+    return handler ? std::string_view(handler->currentWeaponName()) : std::string_view();
 }
 
 void Crosshair::Update() {
@@ -69,19 +69,13 @@ void Crosshair::Update() {
         // A hand-placed soldier or boss has no hit boxes: the body its shots strike is the target.
         if (IsLivingTarget(wall.collider->gameObject(), own)) found = &wall.collider->gameObject();
     }
-    if (!found) {
-        physics.SphereCastAll(hits_, origin, trackingRadius, dir, reach, enemyLayers);
-        if (!hits_.empty()) found = hits_.front().gameObject();
-    }
-    if (!found) {
-        // The sphere also finds such a body beside the view line, as long as no wall is nearer.
-        physics.SphereCastAll(hits_, origin, trackingRadius, dir, reach, walls);
-        for (const RaycastHit& hit : hits_)
-            if (IsLivingTarget(hit.collider->gameObject(), own)) {
-                found = &hit.collider->gameObject();
-                break;
-            }
-    }
+    RaycastHit hit;
+    if (!found && physics.SphereCast(origin, trackingRadius, dir, hit, reach, enemyLayers))
+        found = hit.gameObject();
+    // The sphere also finds such a body beside the view line, as long as no wall is nearer.
+    if (!found && physics.SphereCastFirst(origin, trackingRadius, dir, hit, reach, walls,
+                                          [&](Collider& c) { return IsLivingTarget(c.gameObject(), own); }))
+        found = hit.gameObject();
     if (!found) return;
     tracking_ = true;
     target_ = found;

@@ -22,7 +22,7 @@ public:
     // The collider object under the crosshair while tracking.
     GameObject* target() const { return target_.Get(); }
     // How far the crosshair reaches with the weapon of that name.
-    static float ReachFor(const std::string& weaponName);
+    static float ReachFor(std::string_view weaponName);
 
     void Update() override;
     void LateUpdate() override;
@@ -33,11 +33,10 @@ private:
     bool playerAlive();
     static bool IsLivingTarget(GameObject& object, const DamageHandler* own);
     bool autoFiring() const;
-    std::string heldWeaponName();
+    std::string_view heldWeaponName();
     bool tracking_ = false;
     Ref<GameObject> target_;
     Ref<FpsCamera> camera_;
-    std::vector<RaycastHit> hits_;  // the casts' list, kept for its memory; read only within Update
 };
 
 }  // namespace ss

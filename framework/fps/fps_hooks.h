@@ -3,6 +3,7 @@
 // when a world is created; an empty hook is skipped.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/world.h"
 
@@ -39,8 +40,9 @@ public:
     std::function<Component*(GameObject& levelManagerObject)> findLevelManager;
     // Read by the crosshair every frame: whether auto-fire is in force.
     std::function<bool(Component& levelManager)> autoFiring;
-    // The held weapon's name as the crosshair reads it (default: the weapon handler's).
-    std::function<std::string(Crosshair&)> heldWeaponName;
+    // The held weapon's name as the crosshair reads it (default: the weapon handler's); read every
+    // frame, so it is a view of a name kept elsewhere, good until that name changes.
+    std::function<std::string_view(Crosshair&)> heldWeaponName;
     // The re-equip step of the one-shot grenade throw, just before the remembered weapon is selected.
     std::function<void(FpsInput&, const std::string& rememberedWeapon)> grenadeReequip;
     // A completed switch to a weapon the scroller lists, "5GrenadeThrow" excepted.

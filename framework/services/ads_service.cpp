@@ -70,8 +70,10 @@ bool AdsService::RequireInit(const char* call) {
 }
 
 void AdsService::Schedule(double delay, Pending what, std::string placement, std::string reason) {
-    due_.push_back(
-        {world_.time().unscaledTime + std::max(0.0, delay), what, std::move(placement), std::move(reason)});
+    // Kept in order of due time (ties in order of scheduling), so a frame with nothing due costs a look.
+    const double at = world_.time().unscaledTime + std::max(0.0, delay);
+    auto it = std::upper_bound(due_.begin(), due_.end(), at, [](double t, const Due& d) { return t < d.at; });
+    due_.insert(it, {at, what, std::move(placement), std::move(reason)});
 }
 
 void AdsService::LoadInterstitial() {
@@ -174,10 +176,9 @@ const std::string& AdsService::BannerPlacement(const BannerView& banner) const {
 }
 
 void AdsService::OnAnimate(World& world, double /*dt*/) {
-    if (due_.empty()) return;
     double now = world.time().unscaledTime + kDueEpsilon;
+    if (due_.empty() || due_.front().at > now) return;
     // Taken out first: whatever the handlers schedule now waits for the next frame.
-    std::stable_sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
     auto split = std::find_if(due_.begin(), due_.end(), [&](const Due& d) { return d.at > now; });
     std::vector<Due> ready(std::make_move_iterator(due_.begin()), std::make_move_iterator(split));
     due_.erase(due_.begin(), split);

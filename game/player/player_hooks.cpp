@@ -30,13 +30,13 @@ bool AutoFiring(Component& levelManager) {
     return manager && manager->isAutoFiring;
 }
 
-std::string HeldWeaponName(Crosshair& crosshair) {
+std::string_view HeldWeaponName(Crosshair& crosshair) {
     if (ToGetActiveWeaponStatus* status = ToGetActiveWeaponStatus::instance.Get())
         return status->activeWeaponName;
     // Without the publisher the framework's own answer stands.
     auto* handler = crosshair.GetComponentInParent<WeaponHandler>();
     if (!handler) handler = crosshair.world().FindObjectOfType<WeaponHandler>();
-    return handler ? handler->currentWeaponName() : std::string();
+    return handler ? std::string_view(handler->currentWeaponName()) : std::string_view();
 }
 
 void PlayExplosionSound(Explosion& explosion) {

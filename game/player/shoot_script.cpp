@@ -22,7 +22,11 @@ void ShootScript::Reflect(TypeBuilder<ShootScript>& t) {
 
 bool ShootScript::PrimaryWentDown() {
     auto* ui = world().GetService<UiSystem>();
-    std::vector<int> now = ui ? ui->PointerIds() : std::vector<int>{};
+    std::vector<int>& now = pointers_;
+    if (ui)
+        ui->PointerIds(now);
+    else
+        now.clear();
     // A press is primary when no pointer was held before it; the platform's ids do not matter.
     bool pressed = held_.empty() && !now.empty();
     held_.clear();

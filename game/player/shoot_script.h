@@ -25,6 +25,7 @@ private:
     bool PrimaryWentDown();
     // The UI pointers held down at the end of the last frame.
     std::vector<int> held_;
+    std::vector<int> pointers_;  // this frame's, kept for its memory
 };
 
 }  // namespace ss

@@ -49,3 +49,18 @@ TEST(AudioClipTest, MessageNamesTheFile) {
 
 }  // namespace
 }  // namespace ss::test
+
+namespace ss {
+namespace {
+
+// A clip is named as std::filesystem names a file's stem, without building a path.
+TEST(AudioClipTest, NameIsTheFileStem) {
+    for (const char* path : {"audio/coin.wav", "coin.wav", "coin", "audio/a.b.wav", "audio/.wav",
+                             "audio/..wav", "audio/", "a.b/c", ".", "..", "x/..", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(std::string(AudioClip::NameOf(path)), std::filesystem::path(path).stem().string());
+    }
+}
+
+}  // namespace
+}  // namespace ss

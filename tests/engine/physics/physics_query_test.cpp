@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/geometry.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -106,6 +109,38 @@ TEST_F(PhysicsQueryTest, SphereCastReachIsLimitedByMaxDistance) {
         EXPECT_NEAR(hit.distance, c.face - 0.5f, 1e-5f);
         ExpectNear(hit.point, {0, 0, c.face});
         ExpectNear(hit.normal, {0, 0, -1});
+    }
+}
+
+TEST_F(PhysicsQueryTest, SphereCastFirstIsTheFirstTakenHitOfSphereCastAll) {
+    // Two boxes side by side at the same distance (a tie SphereCastAll breaks by joining order),
+    // one nearer and one beyond; the filter refuses by name.
+    LoadScene(R"({"objects": [
+        {"name": "Near", "transform": {"position": [0, 0, 3]}, "components": [{"type": "BoxCollider"}]},
+        {"name": "TieA", "transform": {"position": [-0.6, 0, 6]}, "components": [{"type": "BoxCollider"}]},
+        {"name": "TieB", "transform": {"position": [0.6, 0, 6]}, "components": [{"type": "BoxCollider"}]},
+        {"name": "Far", "transform": {"position": [0, 0, 9]}, "components": [{"type": "BoxCollider"}]}
+    ]})");
+    const std::vector<std::vector<std::string>> refusals = {
+        {}, {"Near"}, {"Near", "TieA"}, {"Near", "TieA", "TieB"}, {"Near", "TieA", "TieB", "Far"}};
+    for (const auto& refused : refusals) {
+        SCOPED_TRACE(::testing::Message() << refused.size() << " refused");
+        auto takes = [&](Collider& c) {
+            return std::find(refused.begin(), refused.end(), c.gameObject().name) == refused.end();
+        };
+        const RaycastHit* expected = nullptr;
+        auto all = physics().SphereCastAll({0, 0, 0}, 0.3f, {0, 0, 1}, 20);
+        for (const RaycastHit& h : all)
+            if (takes(*h.collider)) {
+                expected = &h;
+                break;
+            }
+        RaycastHit hit;
+        ASSERT_EQ(physics().SphereCastFirst({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 20, Physics::AllLayers, takes),
+                  expected != nullptr);
+        if (!expected) continue;
+        EXPECT_EQ(hit.collider, expected->collider);
+        EXPECT_EQ(hit.distance, expected->distance);
     }
 }
 

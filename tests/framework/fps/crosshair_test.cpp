@@ -24,7 +24,7 @@ protected:
             return o.GetComponent<FakeLevelManager>();
         };
         hooks().autoFiring = [](Component& c) { return static_cast<FakeLevelManager&>(c).isAutoFiring; };
-        hooks().heldWeaponName = [this](Crosshair&) { return held; };
+        hooks().heldWeaponName = [this](Crosshair&) -> std::string_view { return held; };
     }
     // An enemy hit box `distance` ahead on the view line, and a wall at `wall` (none when 0).
     void Load(float distance, float wall = 0) {
