@@ -1,5 +1,7 @@
 #include "engine/core/scheduler.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 
 #include "engine/core/game_object.h"
@@ -10,24 +12,18 @@ namespace ss {
 namespace detail {
 namespace {
 // Frames are kept by size, rounded up to 64 bytes, up to a few of each size; larger frames and
-// the rest go back to the heap. The sanitizer builds skip the pool so they see every frame's life.
+// the rest go back to the heap. A kept frame is poisoned for AddressSanitizer until it is handed
+// out again (and then only its asked size opens), so the sanitizer builds still catch a frame
+// used after its routine ended.
 constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32, kFramesKept = 64;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolFrames = false;
-#else
-constexpr bool kPoolFrames = true;
-#endif
-#else
-constexpr bool kPoolFrames = true;
-#endif
 struct FramePool {
     std::vector<void*> free[kFrameClasses];
     ~FramePool() {
-        for (auto& list : free)
-            for (void* p : list) ::operator delete(p);
+        for (size_t c = 0; c < kFrameClasses; ++c)
+            for (void* p : free[c]) {
+                ASAN_UNPOISON_MEMORY_REGION(p, c * kFrameGrain);
+                ::operator delete(p);
+            }
     }
 };
 FramePool& Pool() {
@@ -41,17 +37,18 @@ std::size_t ClassOf(std::size_t size) {
 
 void* AllocateRoutineFrame(std::size_t size) {
     const std::size_t c = ClassOf(size);
-    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+    if (c >= kFrameClasses) return ::operator new(size);
     auto& list = Pool().free[c];
     if (list.empty()) return ::operator new(c* kFrameGrain);
     void* p = list.back();
     list.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(p, size);
     return p;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
     const std::size_t c = ClassOf(size);
-    if (!kPoolFrames || c >= kFrameClasses) {
+    if (c >= kFrameClasses) {
         ::operator delete(frame);
         return;
     }
@@ -63,9 +60,11 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
         }
     }
     if (list.size() >= list.capacity()) {
+        ASAN_UNPOISON_MEMORY_REGION(frame, c * kFrameGrain);  // a reused frame's tail stayed closed
         ::operator delete(frame);
         return;
     }
+    ASAN_POISON_MEMORY_REGION(frame, c * kFrameGrain);
     list.push_back(frame);
 }
 }  // namespace detail
