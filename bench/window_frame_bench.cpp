@@ -1,5 +1,6 @@
 // Whole windowed frames at 1280×720: the world's step, the 3D view, the UI and the swap (with
-// glFinish, so the GPU's share is counted), for the main menu and for a level with enemies.
+// glFinish, so the GPU's share is counted), for the main menu and for a level with enemies;
+// `frame_ms` is a whole frame as the game draws it, the other times come from frames split in parts.
 // Needs a display; scripts/bench runs it under Xvfb with Mesa's software OpenGL without one.
 // The counters split the frame so each part's owner sees their share. SS_WINDOW_BENCH_PNG=DIR keeps
 // each case's last frame there as a picture.
@@ -7,7 +8,9 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,10 +146,26 @@ void BM_WindowFrame(benchmark::State& state, Case which, bool shadows = true) {
     glFinish();
 
     using clock = std::chrono::steady_clock;
-    double step = 0, scene = 0, ui = 0, swap = 0;
+    // Frames alternate: a whole one as the game draws it (step, scene and UI, swap, then glFinish so
+    // the rasteriser's share is counted), timed as one; and one split into its parts, a glFinish
+    // after each. The split frame's waits keep the UI's preparation from overlapping the scene's
+    // drawing, which a game frame lets happen, so `frame_ms` comes from the whole frames alone.
+    double whole = 0, step = 0, scene = 0, ui = 0, swap = 0;
+    int64_t wholes = 0, splits = 0;
     auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     bool saved = false;
     for (auto _ : state) {
+        if ((wholes + splits) % 2 == 0) {
+            auto t0 = clock::now();
+            world->Step(kDt);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            renderer.Draw(*world, w, h);
+            window->Swap();
+            glFinish();
+            whole += ms(clock::now() - t0);
+            ++wholes;
+            continue;
+        }
         auto t0 = clock::now();
         world->Step(kDt);
         auto t1 = clock::now();
@@ -168,13 +187,15 @@ void BM_WindowFrame(benchmark::State& state, Case which, bool shadows = true) {
         scene += ms(t2 - t1);
         ui += ms(t3 - t2);
         swap += ms(t4 - t3);
+        ++splits;
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(std::max<int64_t>(splits, 1));
     state.counters["step_ms"] = step / n;
     state.counters["scene_ms"] = scene / n;
     state.counters["ui_ms"] = ui / n;
     state.counters["swap_ms"] = swap / n;
-    state.counters["frame_ms"] = (step + scene + ui + swap) / n;
+    state.counters["split_frame_ms"] = (step + scene + ui + swap) / n;
+    state.counters["frame_ms"] = whole / static_cast<double>(std::max<int64_t>(wholes, 1));
     const auto& s = renderer.scene().lastFrame();
     state.counters["draws"] = s.meshDraws;
     state.counters["shadow_draws"] = s.shadowDraws;
