@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "game/enemies/floating_text.h"
 #include "game/enemies/floating_text_controller.h"
+#include "game/hud/weapon_bar_icons.h"
 #include "game/level/levels_rule.h"
 #include "game/objectives/bomb_icon_holder_script.h"
 #include "game/objectives/episode_one_manager_script.h"
@@ -87,6 +88,12 @@ void HudRule(World&, const Scene& scene, ValidationProblems& problems) {
     for (EpisodeOneManagerScript* e : episodes)
         if (!e->crossHair.Get() || !e->crossHair.Get()->GetComponent<MeshRenderer>())
             report(*e, "crossHair must be an object drawn by a MeshRenderer");
+    for (WeaponBarIcons* bar : ComponentsIn<WeaponBarIcons>(scene)) {
+        if (!bar->icon.Get()) report(*bar, "icon is not set (the weapon bar's picture)");
+        if (bar->pictures.size() != bar->weapons.size())
+            report(*bar, "pictures needs one picture for each of the " + std::to_string(bar->weapons.size()) +
+                             " weapons (it has " + std::to_string(bar->pictures.size()) + ")");
+    }
 }
 
 }  // namespace

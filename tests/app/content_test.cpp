@@ -223,6 +223,11 @@ const BrokenContent kBroken[] = {
                      "BombIconHolderScript")["bombPlantationInLevel"][0] = 2;
      },
      "scenes/1_scifi1.json", "bombPlantationInLevel[0] is 2 but LevelPlacementManager.bombInLevel[0] is 0"},
+    {"WeaponBarPictureMissing", "scenes/3_scifi3.json",
+     [](Json& d) {
+         ComponentOf(ObjectAt(d, "/MainCanvas/HUD/WeaponBar"), "WeaponBarIcons")["pictures"].erase(0);
+     },
+     "scenes/3_scifi3.json", "pictures needs one picture for each of the 12 weapons (it has 11)"},
     {"RewardMissingForALevel", "scenes/2_scifi2.json",
      [](Json& d) {
          ComponentOf(ObjectAt(d, "/MainCanvas/MissionComplete"), "MissionCompleteHandler")["RewardedAmount"]
