@@ -15,6 +15,15 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 export XDG_STATE_HOME=$work
 
+# check_replies FILE: stops the script if a driver step of the picture FILE failed.
+check_replies() {
+  if grep -q '"ok":false' "$work/replies"; then
+    echo "screenshots: a step failed for $1:" >&2
+    grep '"ok":false' "$work/replies" >&2
+    exit 1
+  fi
+}
+
 # shot ENV LEVEL SECONDS FILE [OPS]: plays the level from the menu for SECONDS, runs the driver
 # lines OPS (to stage the picture) and saves the frame.
 shot() {
@@ -42,11 +51,7 @@ $ops
 {"op": "screenshot", "file": "$docs/$file"}
 {"op": "quit"}
 IN
-  if grep -q '"ok":false' "$work/replies"; then
-    echo "screenshots: a step failed for $file:" >&2
-    grep '"ok":false' "$work/replies" >&2
-    exit 1
-  fi
+  check_replies "$file"
 }
 
 # menu_shot FILE [OPS] [LANGUAGE]: the main menu of such a player (in LANGUAGE, 0 English), after the
@@ -66,11 +71,7 @@ $ops
 {"op": "screenshot", "file": "$docs/$file"}
 {"op": "quit"}
 IN
-  if grep -q '"ok":false' "$work/replies"; then
-    echo "screenshots: a step failed for $file:" >&2
-    grep '"ok":false' "$work/replies" >&2
-    exit 1
-  fi
+  check_replies "$file"
 }
 
 menu_shot menu.png

@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/nav/nav_mesh.h"
+#include "tests/engine/nav/nav_test_tiles.h"
 
 namespace ss {
 namespace {
+
+using navtest::Baked;
+using navtest::TileBytes;
 
 // A 20 x 20 m floor, top at y = 0.
 NavGeometry Floor() {
     NavGeometry g;
     g.AddBox({0, -0.5f, 0}, {20, 1, 20});
     return g;
-}
-
-NavMesh& Baked(NavBakeResult& r) {
-    EXPECT_TRUE(r.mesh) << r.error;
-    if (!r.mesh) throw std::runtime_error("bake failed: " + r.error);
-    return *r.mesh;
 }
 
 TEST(NavBake, PathGoesAroundAnObstacle) {
@@ -164,17 +162,6 @@ TEST(NavBake, TheCacheHandsOutCopiesOfEarlierBakesOfTheSameInput) {
     NavBakeResult back = cache.Bake(g, {});  // the first input, still kept
     Baked(back);
     EXPECT_EQ(cache.hits(), 2u);
-}
-
-// The bytes of every tile, in the order the mesh holds them.
-std::vector<std::vector<unsigned char>> TileBytes(const NavMesh& mesh) {
-    std::vector<std::vector<unsigned char>> out;
-    const dtNavMesh& m = mesh.detour();
-    for (int i = 0; i < m.getMaxTiles(); ++i) {
-        const dtMeshTile* t = m.getTile(i);
-        if (t && t->header && t->data) out.emplace_back(t->data, t->data + t->dataSize);
-    }
-    return out;
 }
 
 TEST(NavBake, TilesBakedBeforeAreReusedAndTheMeshIsTheSameAsAFreshBake) {

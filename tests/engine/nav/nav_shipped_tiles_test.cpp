@@ -14,9 +14,13 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_module.h"
 #include "support/world_fixture.h"
+#include "tests/engine/nav/nav_test_tiles.h"
 
 namespace ss {
 namespace {
+
+using navtest::Baked;
+using navtest::TileBytes;
 
 TEST(Sha256, KnownDigests) {
     struct Case {
@@ -47,22 +51,6 @@ NavGeometry Level() {
     g.AddBox({0, -0.5f, 0}, {60, 1, 60});
     g.AddBox({-20, 1, -20}, {3, 2, 3});
     return g;
-}
-
-NavMesh& Baked(NavBakeResult& r) {
-    EXPECT_TRUE(r.mesh) << r.error;
-    if (!r.mesh) throw std::runtime_error("bake failed: " + r.error);
-    return *r.mesh;
-}
-
-std::vector<std::vector<unsigned char>> TileBytes(const NavMesh& mesh) {
-    std::vector<std::vector<unsigned char>> out;
-    const dtNavMesh& m = mesh.detour();
-    for (int i = 0; i < m.getMaxTiles(); ++i) {
-        const dtMeshTile* t = m.getTile(i);
-        if (t && t->header && t->data) out.emplace_back(t->data, t->data + t->dataSize);
-    }
-    return out;
 }
 
 int Count(const std::vector<NavTileRecord>& tiles, const std::function<bool(const NavTileRecord&)>& f) {
