@@ -51,11 +51,11 @@ Json LogOp(Driver& d, const Json& c) {
         since = c["since"].get<size_t>();
     }
     size_t first = log.historyStart();
-    size_t end = first + log.history().size();
+    size_t end = first + log.historySize();
     Json lines = Json::array();
     for (size_t i = std::max(since, first); i < end; ++i) {
-        const LogLine& l = log.history()[i - first];
-        lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+        LogLineView l = log.historyLine(i - first);
+        lines.push_back({{"level", LogLevelName(l.level)}, {"text", std::string(l.text)}});
     }
     return Json{{"lines", lines}, {"next", end}};
 }

@@ -175,9 +175,12 @@ int RunGame(const AppOptions& requested) {
     const bool everythingOnTerminal = options.verbose || !logFile;
     sinks.emplace_back(StreamSink(stderr), everythingOnTerminal ? LogLevel::Info : LogLevel::Warning);
     // Warnings from setting the world up (no audio device...) came before there was a sink.
-    for (const LogLine& line : world->log().history())
-        if (line.level >= LogLevel::Warning)
-            for (auto& [sink, level] : sinks) sink(line);
+    for (size_t i = 0; i < world->log().historySize(); ++i) {
+        LogLineView kept = world->log().historyLine(i);
+        if (kept.level < LogLevel::Warning) continue;
+        const LogLine line{kept.level, std::string(kept.text)};
+        for (auto& [sink, level] : sinks) sink(line);
+    }
     for (auto& [sink, level] : sinks) world->log().AddSink(sink, level);
     // Without a window the UI keeps its own size unless one is asked for, so layouts can be
     // checked headless at any window shape.

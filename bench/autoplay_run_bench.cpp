@@ -6,8 +6,9 @@
 // builds the scene and the one that switches to it) and the level starts (the next frame, whose Start phase
 // activates the level). Other frames of a level scene that build the next scene in the background
 // (behind the loading screen) are loads, reported apart (loading_frames, loading_frame_max_us).
-// Level frames that create nothing (no object or component made or freed, no scene loaded) are
-// counted apart: they should not allocate at all (allocs_in_frames_creating_nothing).
+// Level frames that create nothing (no object or component made, woken or started for the first
+// time, or freed, no body's shape built, no scene loaded: World::objectChanges) are counted apart:
+// they should not allocate at all (allocs_in_frames_creating_nothing).
 // SS_ALLOC_SITES=1 lists where level-frame allocations come from (SS_ALLOC_SITES=quiet: only those
 // of frames that create nothing); SS_SLOW_FRAMES=1 names each level frame over 1 ms.
 #include <benchmark/benchmark.h>

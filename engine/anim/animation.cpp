@@ -75,6 +75,15 @@ bool Animation::IsPlaying(std::string_view name) const {
     return playing_ && playing_->name == name;
 }
 
+void Animation::Awake() {
+    // Room for a frame's events and for the paths its clips animate, taken with the component.
+    hits_.reserve(4);
+    events_.reserve(4);
+    if (clip) targets_.Reserve(*clip);
+    for (const AssetRef<AnimationClip>& c : clips)
+        if (c) targets_.Reserve(*c);
+}
+
 void Animation::OnEnable() {
     if (auto* sys = world().GetService<AnimationSystem>()) {
         sys->Add(*this);
@@ -102,15 +111,16 @@ void Animation::Tick(double dt) {
     double to = time_ + dt;
     bool ends = !looping_ && to >= c->length;
     if (ends) to = c->length;
-    std::vector<const ClipEvent*> hits;
-    c->CollectEvents(time_, to, fresh_, looping_, hits);
-    std::vector<anim_detail::PendingEvent> events;
-    anim_detail::Collect(hits, *c, events);
+    hits_.clear();
+    c->CollectEvents(time_, to, fresh_, looping_, hits_);
+    // Kept between frames; an event may stop or play this animation but not tick it again.
+    events_.clear();
+    anim_detail::Collect(hits_, *c, events_);
     time_ = to;
     fresh_ = false;
     if (!c->curves.empty()) targets_.Apply(*this, *c, c->SampleTime(time_, looping_), 1);
     if (ends) Stop();  // the last pose stays
-    anim_detail::Dispatch(*this, events, missingReceivers_);
+    anim_detail::Dispatch(*this, events_, missingReceivers_);
 }
 
 }  // namespace ss

@@ -38,6 +38,7 @@ public:
     float time() const { return static_cast<float>(time_); }  // play time of the clip that plays
     const AnimationClip* GetClip(std::string_view name) const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<Animation>& t);
@@ -61,6 +62,8 @@ private:
     std::set<std::string> reported_;
     std::set<std::string> missingReceivers_;
     anim_detail::CurveTargets targets_;
+    std::vector<const ClipEvent*> hits_;
+    std::vector<anim_detail::PendingEvent> events_;
 };
 
 }  // namespace ss

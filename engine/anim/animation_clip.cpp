@@ -139,15 +139,22 @@ void AnimationClip::CollectEvents(double from, double to, bool includeFrom, bool
         return;
     }
     const double len = length;
-    std::vector<std::pair<double, const ClipEvent*>> hits;
+    thread_local std::vector<std::pair<double, const ClipEvent*>> hits;  // memory kept between calls
+    hits.clear();
     for (const ClipEvent& e : events) {
         double k = std::max(0.0, std::floor((from - e.time) / len));
         while (!after(e.time + k * len)) k += 1;
         for (int n = 0; e.time + k * len <= to && n < kMaxEventsPerAdvance; ++n, k += 1)
             hits.emplace_back(e.time + k * len, &e);
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (hits.size() <= 64) {
+        // The usual few, sorted in place: stable_sort takes a buffer from the heap.
+        for (size_t i = 1; i < hits.size(); ++i)
+            for (size_t j = i; j > 0 && earlier(hits[j], hits[j - 1]); --j) std::swap(hits[j], hits[j - 1]);
+    } else {
+        std::stable_sort(hits.begin(), hits.end(), earlier);
+    }
     if (hits.size() > static_cast<size_t>(kMaxEventsPerAdvance)) hits.resize(kMaxEventsPerAdvance);
     for (auto& h : hits) out.push_back(h.second);
 }

@@ -39,12 +39,16 @@ void Animator::BindTo(const std::shared_ptr<AnimatorController>& c) const {
     }
     rt_.layers.assign(c->layers.size(), {});
     for (size_t i = 0; i < c->layers.size(); ++i) rt_.layers[i].current.state = c->layers[i].defaultState;
+    // Room for every path the states' clips animate, so a state played for the first time later on
+    // allocates nothing.
+    for (const AnimatorLayer& layer : c->layers)
+        for (const AnimatorState& state : layer.states) targets_.Reserve(*state.clip);
 }
 
 Animator::Runtime* Animator::Bound() const {
     const std::shared_ptr<AnimatorController>& c = controller.shared();
     if (!c) {
-        rt_ = {};
+        rt_.controller.reset();
         return nullptr;
     }
     if (rt_.controller != c) BindTo(c);
@@ -52,9 +56,16 @@ Animator::Runtime* Animator::Bound() const {
 }
 
 void Animator::Rebind() {
-    rt_ = {};
+    rt_.controller.reset();  // bound again below, into the same memory
     targets_.Clear();
     Bound();
+}
+
+void Animator::Awake() {
+    // Room for a frame's events, taken with the component.
+    hits_.reserve(4);
+    pending_.reserve(4);
+    dispatching_.reserve(4);
 }
 
 void Animator::OnEnable() {
@@ -309,9 +320,9 @@ void Animator::Begin(const AnimatorLayer& L, LayerRun& run, const AnimatorTransi
 void Animator::AdvanceTo(const AnimatorLayer& L, StatePlay& p, double clipTime) {
     if (!(clipTime > p.time)) return;
     const AnimationClip& clip = *L.states[static_cast<size_t>(p.state)].clip;
-    std::vector<const ClipEvent*> hits;
-    clip.CollectEvents(p.time, clipTime, p.fresh, clip.loop, hits);
-    anim_detail::Collect(hits, clip, pending_);
+    hits_.clear();
+    clip.CollectEvents(p.time, clipTime, p.fresh, clip.loop, hits_);
+    anim_detail::Collect(hits_, clip, pending_);
     p.time = clipTime;
     p.fresh = false;
 }
@@ -415,9 +426,11 @@ void Animator::Tick(const Time& time) {
                 targets_.Apply(*this, next, next.SampleTime(run.next.time, next.loop), w);
         }
     }
-    std::vector<anim_detail::PendingEvent> events = std::move(pending_);
+    // An event may play or cross-fade this animator again, which collects into pending_.
+    dispatching_.swap(pending_);
     pending_.clear();
-    anim_detail::Dispatch(*this, events, missingReceivers_);
+    anim_detail::Dispatch(*this, dispatching_, missingReceivers_);
+    dispatching_.clear();
 }
 
 }  // namespace ss

@@ -69,6 +69,7 @@ public:
     bool IsInTransition(int layer) const;
     int layerCount() const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<Animator>& t);
@@ -126,8 +127,9 @@ private:
     mutable Runtime rt_;
     mutable std::set<std::string> reported_;
     std::set<std::string> missingReceivers_;
-    anim_detail::CurveTargets targets_;
-    std::vector<anim_detail::PendingEvent> pending_;
+    mutable anim_detail::CurveTargets targets_;  // room made when binding
+    std::vector<anim_detail::PendingEvent> pending_, dispatching_;
+    std::vector<const ClipEvent*> hits_;
     bool rebindOnEnable_ = false;
     bool registered_ = false;
 };

@@ -40,6 +40,11 @@ Transform* CurveTargets::Resolve(Component& owner, const AnimationClip& clip, co
     return t;
 }
 
+void CurveTargets::Reserve(const AnimationClip& clip) {
+    for (const ClipCurve& curve : clip.curves)
+        if (!curve.path.empty() && !cache_.contains(curve.path)) cache_.emplace(curve.path, Ref<Transform>());
+}
+
 void CurveTargets::Apply(Component& owner, const AnimationClip& clip, float clipTime, float weight) {
     for (const ClipCurve& curve : clip.curves) {
         Transform* t = Resolve(owner, clip, curve.path);
@@ -78,7 +83,7 @@ void CurveTargets::Apply(Component& owner, const AnimationClip& clip, float clip
 
 void Collect(const std::vector<const ClipEvent*>& hits, const AnimationClip& clip,
              std::vector<PendingEvent>& out) {
-    for (const ClipEvent* e : hits) out.push_back({e->function, e->argument, clip.name});
+    for (const ClipEvent* e : hits) out.push_back({e, &clip});
 }
 
 void Dispatch(Component& owner, const std::vector<PendingEvent>& events, std::set<std::string>& reported) {
@@ -86,18 +91,19 @@ void Dispatch(Component& owner, const std::vector<PendingEvent>& events, std::se
     for (const PendingEvent& e : events) {
         if (!obj.activeInHierarchy()) return;  // an earlier event switched the object off
         bool received = false;
+        const std::string& function = e.event->function;
         for (Component* c : obj.components())
-            if (c->type().FindMethod(e.function)) {
+            if (c->type().FindMethod(function)) {
                 received = true;
                 break;
             }
         if (!received) {
-            if (reported.insert(e.function).second)
-                owner.log().Warning(owner.typeName() + " at " + owner.path() + ": event \"" + e.function +
-                                    "\" of clip \"" + e.clip + "\" has no receiver on the object");
+            if (reported.insert(function).second)
+                owner.log().Warning(owner.typeName() + " at " + owner.path() + ": event \"" + function +
+                                    "\" of clip \"" + e.clip->name + "\" has no receiver on the object");
             continue;
         }
-        obj.SendMessage(e.function, e.argument, false);
+        obj.SendMessage(function, e.event->argument, false);
     }
 }
 

@@ -11,10 +11,10 @@
 
 namespace ss::anim_detail {
 
+// Points into the clip, which the player keeps alive until its events are sent.
 struct PendingEvent {
-    std::string function;
-    MethodArg argument;
-    std::string clip;
+    const ClipEvent* event;
+    const AnimationClip* clip;
 };
 
 // Transforms animated by clips, found by path below the animated object and kept by handle.
@@ -23,7 +23,13 @@ public:
     // Writes the clip's curves sampled at `clipTime`; a weight below 1 blends from the current
     // values (the second clip of a crossfade).
     void Apply(Component& owner, const AnimationClip& clip, float clipTime, float weight);
-    void Clear() { cache_.clear(); }
+    // Makes room for the clip's paths so that its first play allocates nothing; each path is still
+    // looked up when the clip first plays.
+    void Reserve(const AnimationClip& clip);
+    // Forgets the transforms found, keeping the room.
+    void Clear() {
+        for (auto& entry : cache_) entry.second.Reset();
+    }
 
 private:
     Transform* Resolve(Component& owner, const AnimationClip& clip, const std::string& path);

@@ -137,6 +137,10 @@ void AudioSource::UnPause() {
         Sync(sys->backend(), world().time().timeScale == 0);
 }
 
+void AudioSource::Awake() {
+    oneShots_.reserve(4);  // room for overlapping one-shots, taken with the component
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }

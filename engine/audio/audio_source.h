@@ -41,6 +41,7 @@ public:
     // Plays a clip once over whatever plays, at volume × volumeScale; `clip` is left as it is.
     void PlayOneShot(const AssetRef<AudioClip>& oneShot, float volumeScale = 1);
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<AudioSource>& t);

@@ -40,7 +40,9 @@ std::ptrdiff_t Component::CachedCast(int slot) const {
 void Component::CacheCast(int slot, std::ptrdiff_t offset) const {
     if (!type_) return;
     const auto at = static_cast<size_t>(slot);
-    if (type_->casts_.size() <= at) type_->casts_.resize(at + 1, kUnknown);
+    // Room for many slots at once: each C++ type asked about takes one, and a search in a frame
+    // that makes nothing should not have to grow the table.
+    if (type_->casts_.size() <= at) type_->casts_.resize(std::max<size_t>(at + 1, 64), kUnknown);
     type_->casts_[at] = offset;
 }
 
@@ -296,10 +298,21 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 
 void GameObject::SendMessage(std::string_view method, const MethodArg& arg, bool requireReceiver) {
     if (!activeInHierarchy_) return;
-    std::vector<Component*> comps = components_;
+    // The components as they were when the message was sent, on a stack kept between calls (a
+    // receiver may send messages of its own, which push above this call's part).
+    thread_local std::vector<Component*> stack;
+    const size_t base = stack.size();
+    stack.insert(stack.end(), components_.begin(), components_.end());
+    const size_t end = stack.size();
+    struct Trim {
+        std::vector<Component*>& s;
+        size_t base;
+        ~Trim() { s.resize(base); }
+    } trim{stack, base};
     bool received = false;
     Ref<GameObject> self(this);
-    for (Component* c : comps) {
+    for (size_t i = base; i < end; ++i) {
+        Component* c = stack[i];
         if (!self) break;
         if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
         if (!c->type().FindMethod(method)) continue;

@@ -95,6 +95,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Scheduler;
     static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
     static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
     // Each C++ type asked about gets a small number, the place of its answers in a TypeInfo.
@@ -113,6 +114,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    // The first of its delayed calls and of its routines in the scheduler's lists.
+    mutable uint32_t invokes_ = UINT32_MAX, routines_ = UINT32_MAX;
 };
 
 // A component that can be switched on and off by its own flag.
@@ -251,15 +254,17 @@ public:
 
     std::string path() const;  // "/Root/Child"
 
-private:
-    friend class World;
+    // GetComponentsInChildren appending to `out`, for a caller that keeps the list's memory.
     template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (Component* c : components_)
             if (auto* t = c->As<T>()) out.push_back(t);
         for (GameObject* c : children_) c->CollectInChildren<T>(out, includeInactive);
     }
+
+private:
+    friend class World;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

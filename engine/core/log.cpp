@@ -31,17 +31,58 @@ void Log::ContentError(std::string_view where, std::string_view what) {
     Write(LogLevel::Error, text);
 }
 
+Log::Log() {
+    // Room for a half's lines and their usual length, taken once (pages are touched as written).
+    for (Half* h : {&older_, &newer_}) {
+        h->lines.reserve(kHistoryLimit / 2);
+        h->text.reserve(kHistoryLimit / 2 * 64);
+    }
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
+    Write(level, {text});
+}
+
+void Log::Write(LogLevel level, std::initializer_list<std::string_view> parts) {
+    Deliver(level, parts);
+    Keep(level, parts);
+}
+
+void Log::Deliver(LogLevel level, std::initializer_list<std::string_view> parts) {
+    bool any = false;
+    for (const SinkEntry& s : sinks_) any = any || level >= s.minLevel;
+    if (!any) return;
+    // A sink that writes to the log gets its own line rather than the one being delivered.
+    LogLine nested;
+    LogLine& line = delivering_ ? nested : sinkLine_;
+    const bool outer = !delivering_;
+    delivering_ = true;
+    line.level = level;
+    line.text.clear();
+    for (std::string_view p : parts) line.text += p;
     for (size_t i = 0; i < sinks_.size(); ++i) {
         if (level >= sinks_[i].minLevel) sinks_[i].sink(line);
     }
-    if (history_.size() >= kHistoryLimit) {
-        size_t drop = kHistoryLimit / 2;
-        history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop));
-        historyStart_ += drop;
+    if (outer) delivering_ = false;
+}
+
+void Log::Keep(LogLevel level, std::initializer_list<std::string_view> parts) {
+    if (newer_.lines.size() >= kHistoryLimit / 2) {
+        historyStart_ += older_.lines.size();
+        std::swap(older_, newer_);
+        newer_.lines.clear();
+        newer_.text.clear();
     }
-    history_.push_back(std::move(line));
+    Half::Line l{level, static_cast<uint32_t>(newer_.text.size()), 0};
+    for (std::string_view p : parts) newer_.text += p;
+    l.size = static_cast<uint32_t>(newer_.text.size() - l.at);
+    newer_.lines.push_back(l);
+}
+
+LogLineView Log::historyLine(size_t i) const {
+    const Half& h = i < older_.lines.size() ? older_ : newer_;
+    const Half::Line& l = h.lines[i < older_.lines.size() ? i : i - older_.lines.size()];
+    return {l.level, std::string_view(h.text).substr(l.at, l.size)};
 }
 
 int Log::AddSink(Sink sink, LogLevel minLevel) {

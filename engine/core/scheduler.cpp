@@ -5,17 +5,18 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
 namespace ss {
 
 namespace detail {
 namespace {
-// Frames are kept by size, rounded up to 64 bytes, up to a few of each size; larger frames and
-// the rest go back to the heap. A kept frame is poisoned for AddressSanitizer until it is handed
-// out again (and then only its asked size opens), so the sanitizer builds still catch a frame
-// used after its routine ended.
-constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32, kFramesKept = 64;
+// Frames are kept by size, rounded up to 64 bytes, up to 512 of each size (an objective may start
+// a routine every step while it is held); larger frames and the rest go back to the heap. A kept frame is
+// poisoned for AddressSanitizer until it is handed out again (and then only its asked size opens), so the
+// sanitizer builds still catch a frame used after its routine ended.
+constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32, kFramesKept = 512;
 struct FramePool {
     std::vector<void*> free[kFrameClasses];
     ~FramePool() {
@@ -80,6 +81,27 @@ void ScheduleWait(Routine::promise_type& promise, WaitKind kind, double seconds)
 }
 }  // namespace detail
 
+namespace {
+// Room taken at the start for the calls and waits a level keeps pending (a manager asking for the
+// mission-complete screen every frame for seven seconds keeps 420), so they do not grow mid-game.
+constexpr size_t kInvokesReserved = 1024;
+
+template <class Queue>
+Queue Reserved(size_t n) {
+    typename Queue::container_type v;
+    v.reserve(n);
+    return Queue(typename Queue::value_compare(), std::move(v));
+}
+}  // namespace
+
+Scheduler::Scheduler(World& world)
+    : world_(world),
+      scaled_(Reserved<WakeQueue>(kInvokesReserved)),
+      invokeQueue_(Reserved<WakeQueue>(kInvokesReserved)) {
+    invokes_.reserve(kInvokesReserved);
+    freeInvokes_.reserve(kInvokesReserved);
+}
+
 Scheduler::~Scheduler() {
     for (RoutineState& r : routines_)
         if (r.handle) r.handle.destroy();
@@ -110,7 +132,11 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     r.cancelled = false;
     h.promise().scheduler = this;
     h.promise().self = {index, r.generation};
-    routinesOf_[&owner].push_back(index);
+    r.prev = kNone;
+    r.next = owner.routines_;
+    if (r.next != kNone) routines_[r.next].prev = index;
+    owner.routines_ = index;
+    r.linked = true;
     ++liveRoutines_;
     RoutineHandle handle{index, r.generation};
     Resume(index, r.generation);  // runs to its first wait, as part of the call that starts it
@@ -127,12 +153,12 @@ void Scheduler::Stop(RoutineHandle handle) {
 }
 
 void Scheduler::StopAll(const Component& owner) {
-    auto it = routinesOf_.find(&owner);
-    if (it == routinesOf_.end()) return;
+    if (owner.routines_ == kNone) return;
     // Cancel edits the list: walk a copy, in memory kept from the last call.
     std::vector<uint32_t> ids;
     ids.swap(stopScratch_);
-    ids.assign(it->second.begin(), it->second.end());
+    ids.clear();
+    for (uint32_t i = owner.routines_; i != kNone; i = routines_[i].next) ids.push_back(i);
     for (uint32_t id : ids) Cancel(id);
     ids.clear();
     stopScratch_.swap(ids);
@@ -165,13 +191,7 @@ void Scheduler::Finish(uint32_t index) {
         r.handle.destroy();
     }
     r.handle = {};
-    auto it = routinesOf_.find(r.ownerKey);
-    if (it != routinesOf_.end()) {
-        auto& v = it->second;
-        // A living owner's list stays, empty, for its next routine (Forget drops it).
-        v.erase(std::remove(v.begin(), v.end(), index), v.end());
-        if (v.empty() && !r.owner.Get()) routinesOf_.erase(it);
-    }
+    Unlink(index);
     r.owner = nullptr;
     r.ownerKey = nullptr;
     r.cancelled = false;
@@ -246,76 +266,91 @@ void Scheduler::Invoke(Component& owner, std::string_view method, double delay, 
     InvokeState& s = invokes_[index];
     s.owner = &owner;
     s.ownerKey = &owner;
-    s.method.assign(method.data(), method.size());  // keeps the slot's memory
+    if (const MethodInfo* m = owner.type().FindMethod(method)) {
+        s.name = &m->name;
+    } else {
+        s.name = nullptr;
+        s.unknown.assign(method.data(), method.size());  // keeps the slot's memory
+    }
     s.period = period;
     s.live = true;
-    invokesOf_[&owner].push_back(index);
+    s.prev = kNone;
+    s.next = owner.invokes_;
+    if (s.next != kNone) invokes_[s.next].prev = index;
+    owner.invokes_ = index;
     ++liveInvokes_;
     invokeQueue_.push({world_.time().time + std::max(0.0, delay), seq_++, index, s.generation});
 }
 
+void Scheduler::Release(uint32_t index) {
+    InvokeState& s = invokes_[index];
+    if (s.prev != kNone)
+        invokes_[s.prev].next = s.next;
+    else
+        s.ownerKey->invokes_ = s.next;
+    if (s.next != kNone) invokes_[s.next].prev = s.prev;
+    s.prev = s.next = kNone;
+    s.live = false;
+    s.owner = nullptr;
+    s.ownerKey = nullptr;
+    ++s.generation;
+    freeInvokes_.push_back(index);
+    --liveInvokes_;
+}
+
 void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
-    auto it = invokesOf_.find(&owner);
-    if (it == invokesOf_.end()) return;
-    auto& ids = it->second;
-    for (auto i = ids.begin(); i != ids.end();) {
-        InvokeState& s = invokes_[*i];
-        if (method.empty() || s.method == method) {
-            s.live = false;
-            s.owner = nullptr;
-            ++s.generation;
-            freeInvokes_.push_back(*i);
-            --liveInvokes_;
-            i = ids.erase(i);
-        } else {
-            ++i;
-        }
+    for (uint32_t i = owner.invokes_; i != kNone;) {
+        const uint32_t next = invokes_[i].next;
+        if (method.empty() || invokes_[i].method() == method) Release(i);
+        i = next;
     }
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
-    auto it = invokesOf_.find(&owner);
-    if (it == invokesOf_.end()) return false;
-    for (uint32_t id : it->second)
-        if (method.empty() || invokes_[id].method == method) return true;
+    for (uint32_t i = owner.invokes_; i != kNone; i = invokes_[i].next)
+        if (method.empty() || invokes_[i].method() == method) return true;
     return false;
 }
 
 void Scheduler::Forget(const Component& owner) {
     StopAll(owner);
     CancelInvoke(owner, {});
-    // A routine still running (it stopped its own owner) finds no list when it ends: nothing to edit.
-    if (auto it = routinesOf_.find(&owner); it != routinesOf_.end() && it->second.empty())
-        routinesOf_.erase(it);
-    if (auto it = invokesOf_.find(&owner); it != invokesOf_.end() && it->second.empty()) invokesOf_.erase(it);
+    // A routine still running (it stopped its own owner) leaves the list now: the owner goes
+    // before the routine ends.
+    while (owner.routines_ != kNone) Unlink(owner.routines_);
+}
+
+void Scheduler::Unlink(uint32_t index) {
+    RoutineState& r = routines_[index];
+    if (!r.linked) return;
+    if (r.prev != kNone)
+        routines_[r.prev].next = r.next;
+    else
+        r.ownerKey->routines_ = r.next;
+    if (r.next != kNone) routines_[r.next].prev = r.prev;
+    r.prev = r.next = kNone;
+    r.linked = false;
 }
 
 void Scheduler::CallInvoke(uint32_t index) {
     InvokeState& s = invokes_[index];
     Component* owner = s.owner.Get();
-    std::string method;  // a copy: the call may cancel or add invokes
-    method.swap(calling_);
-    method.assign(s.method);
-    bool repeating = s.period > 0;
     if (!owner) return;
-    if (repeating) {
+    // The name stays put through the call, which may cancel or add invokes: a registry name, or
+    // one the owner's type lacks (no method runs, so the slot is not reused meanwhile).
+    const std::string* name = s.name;
+    std::string_view method = s.method();
+    if (s.period > 0) {
         invokeQueue_.push({world_.time().time + s.period, seq_++, index, s.generation});
     } else {
-        // One-shot: release before the call so the method can Invoke itself again. The owner's
-        // list stays, empty, for its next Invoke (Forget drops it).
-        auto it = invokesOf_.find(s.ownerKey);
-        if (it != invokesOf_.end()) {
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), index), v.end());
-        }
-        s.live = false;
-        s.owner = nullptr;
-        ++s.generation;
-        freeInvokes_.push_back(index);
-        --liveInvokes_;
+        // One-shot: release before the call so the method can Invoke itself again.
+        Release(index);
     }
-    world_.CallMethod(*owner, method, {});
-    calling_.swap(method);
+    if (name) {
+        world_.CallMethod(*owner, *name, {});
+    } else {
+        world_.CallMethod(*owner, std::string(method), {});
+    }
 }
 
 void Scheduler::RunDue() {

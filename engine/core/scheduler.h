@@ -19,7 +19,7 @@ class World;
 // so thousands of them cost nothing until they are due.
 class Scheduler {
 public:
-    explicit Scheduler(World& world) : world_(world) {}
+    explicit Scheduler(World& world);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -46,21 +46,29 @@ public:
     void ScheduleWait(Routine::promise_type& promise, WaitKind kind, double seconds);
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
     struct RoutineState {
         Routine::Handle handle;
         Ref<Component> owner;
         const Component* ownerKey = nullptr;
         uint32_t generation = 1;
+        uint32_t prev = kNone, next = kNone;  // the owner's other routines, while `linked`
+        bool linked = false;
         bool running = false;
         bool cancelled = false;
     };
     struct InvokeState {
         Ref<Component> owner;
         const Component* ownerKey = nullptr;
-        std::string method;
+        // The method's own name in the owner's type (the registry outlives the world's calls), so
+        // a call made every frame copies nothing; a name the type lacks is kept in `unknown`.
+        const std::string* name = nullptr;
+        std::string unknown;
         double period = 0;
         uint32_t generation = 1;
+        uint32_t prev = kNone, next = kNone;  // the owner's other live calls
         bool live = false;
+        std::string_view method() const { return name ? std::string_view(*name) : std::string_view(unknown); }
     };
     struct Wake {
         double due;
@@ -77,6 +85,10 @@ private:
     static void PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<Wake>& out,
                        std::vector<Wake>& later);
     void CallInvoke(uint32_t index);
+    // Takes a routine out of its owner's list.
+    void Unlink(uint32_t index);
+    // Takes a live call out of its owner's list and frees its slot.
+    void Release(uint32_t index);
 
     World& world_;
     std::vector<RoutineState> routines_;
@@ -85,8 +97,6 @@ private:
     std::vector<InvokeState> invokes_;
     std::vector<uint32_t> freeInvokes_;
     size_t liveInvokes_ = 0;
-    std::unordered_map<const Component*, std::vector<uint32_t>> routinesOf_;
-    std::unordered_map<const Component*, std::vector<uint32_t>> invokesOf_;
 
     WakeQueue scaled_, real_, invokeQueue_;
     std::vector<Wake> nextFrame_, fixed_;
@@ -94,7 +104,6 @@ private:
     // another finds them empty and takes its own).
     std::vector<Wake> dueScratch_, heldScratch_, laterScratch_;
     std::vector<uint32_t> stopScratch_;
-    std::string calling_;  // the name of the delayed call being made
     uint64_t seq_ = 0;
 };
 

@@ -212,6 +212,7 @@ void World::EnableComponent(Component& c) {
     if (dynamic_cast<Transform*>(&c)) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        ++objectChanges_;  // its first Awake, like its first Start, is part of its making
         Guard(c, "Awake", [&] { c.Awake(); });
         if (!c.gameObject_->activeInHierarchy_) return;
     }
@@ -657,8 +658,10 @@ void World::CollectOrdered(GameObject& o, FrameLists& out) {
 
 void World::RunStartPhase() {
     while (!startQueue_.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(startQueue_);
+        // The queue and the spare list trade memory, so queueing allocates nothing once both grew.
+        std::vector<Ref<Component>> batch = std::move(startQueue_);
+        startQueue_.clear();
+        startQueue_.swap(startBatch_);
         for (const Ref<Component>& r : batch) {
             Component* c = r.Get();
             if (!c) continue;
@@ -668,6 +671,8 @@ void World::RunStartPhase() {
             ++objectChanges_;  // a component's first Start finishes its making
             Guard(*c, "Start", [&] { c->Start(); });
         }
+        batch.clear();
+        startBatch_.swap(batch);
     }
 }
 

@@ -155,9 +155,12 @@ public:
     void Step(double unscaledDeltaTime);
     // Rises whenever any transform of the world moves; equal readings mean nothing moved between them.
     uint64_t transformStamp() const { return transformStamp_; }
-    // Rises whenever an object or component is made, started for the first time or freed (a scene
-    // load makes many): a frame that leaves it unchanged created and destroyed nothing.
+    // Rises whenever an object or component is made, woken or started for the first time or freed,
+    // or a body's shape is built (a scene load makes many): a frame that leaves it unchanged
+    // created and destroyed nothing.
     uint64_t objectChanges() const { return objectChanges_; }
+    // Something else was made that the engine keeps for an object (a body's collision shapes).
+    void NoteObjectChange() { ++objectChanges_; }
 
     // --- services
     template <class T>
@@ -316,7 +319,7 @@ private:
     Scene* persistentScene_ = nullptr;
     std::unique_ptr<Scene> assetScene_;
 
-    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_;
     struct DelayedDestroy {
         double due;

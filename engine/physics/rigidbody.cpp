@@ -1,6 +1,8 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "engine/core/world.h"
@@ -84,7 +86,7 @@ void Rigidbody::SetIsKinematic(bool value) {
     if (isKinematic_ == value) return;
     isKinematic_ = value;
     // Bullet sorts bodies by kind when they enter its world: re-enter at the next step.
-    shapeDirty_ = true;
+    reenter_ = true;
 }
 
 Vector3 Rigidbody::velocity() const {
@@ -201,18 +203,48 @@ void Rigidbody::Rebuild() {
     Vector3 bodyPos = t.position();
     Quaternion bodyRot = t.rotation();
     Quaternion inv = Quaternion::Inverse(bodyRot);
-    auto compound = std::make_unique<btCompoundShape>();
-    std::vector<std::unique_ptr<btCollisionShape>> parts;
-    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) {
+    // The colliders that make the shape and where each sits in the body's frame.
+    thread_local std::vector<Collider*> carriers;  // scratch of one rebuild, memory kept
+    thread_local std::vector<Carried> carried;
+    carriers.clear();
+    gameObject().CollectInChildren(carriers);
+    carried.clear();
+    for (Collider* c : carriers) {
         if (!c->physics_ || c->isTrigger() || c->body_.Get() != this) continue;
         if (dynamic_cast<CharacterController*>(c)) continue;
         Collider::Pose p = c->CurrentPose();
-        auto shape = c->MakeShape(p.scale, /*convex=*/true);
-        c->carriedPosition_ = inv * (p.position - bodyPos);
-        c->carriedRotation_ = inv * p.rotation;
+        carried.push_back({c, p.scale, inv * (p.position - bodyPos), inv * p.rotation});
+    }
+    carriers.clear();
+    // Only the body's kind changed (a dropped gun turning dynamic) and every collider sits exactly
+    // as it did: the kept shape is the one a rebuild would make, so it stays. (A collider added,
+    // removed or changed since marks the shape dirty; `built_` is only compared, never followed.)
+    const bool same = !shapeDirty_ && compound_ && t.lossyScale() == builtScale_ &&
+                      std::equal(carried.begin(), carried.end(), built_.begin(), built_.end(),
+                                 [](const Carried& a, const Carried& b) {
+                                     return a.collider == b.collider &&
+                                            std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0 &&
+                                            std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
+                                            std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0;
+                                 });
+    reenter_ = false;
+    if (same) {
+        RebuildPose(dw);
+        return;
+    }
+    // New shapes are made: the body is built anew, as when it was made.
+    world().NoteObjectChange();
+    auto compound = std::make_unique<btCompoundShape>();
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    for (const Carried& k : carried) {
+        Collider* c = k.collider;
+        auto shape = c->MakeShape(k.scale, /*convex=*/true);
+        c->carriedPosition_ = k.position;
+        c->carriedRotation_ = k.rotation;
         compound->addChildShape(bt::ToBt(c->carriedPosition_, c->carriedRotation_), shape.get());
         parts.push_back(std::move(shape));
     }
+    built_.assign(carried.begin(), carried.end());
     // Debris of one shape at its origin collides through that shape: Bullet's compound layer costs
     // more than the piece's own contact. (Other bodies keep the compound their games were played with.)
     const bool single = debris_ && parts.size() == 1 &&
@@ -224,8 +256,12 @@ void Rigidbody::Rebuild() {
     parts_ = std::move(parts);
     builtScale_ = t.lossyScale();
     shapeDirty_ = false;
+    RebuildPose(dw);
+}
 
-    btTransform pose = bt::ToBt(bodyPos, bodyRot);
+void Rigidbody::RebuildPose(btDiscreteDynamicsWorld* dw) {
+    const Transform& t = transform();
+    btTransform pose = bt::ToBt(t.position(), t.rotation());
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);
     writtenStamp_ = t.changeStamp();
@@ -283,7 +319,9 @@ void Rigidbody::PrepareForStep() {
     const Transform& t = transform();
     // A moving body nobody moved since it was written (resting debris, a dropped gun) is where
     // Bullet left it, in the world and in shape: nothing to bring over.
-    if (!isKinematic_ && inWorld_ && !shapeDirty_ && !outside_ && t.changeStamp() == writtenStamp_) return;
+    if (!isKinematic_ && inWorld_ && !shapeDirty_ && !reenter_ && !outside_ &&
+        t.changeStamp() == writtenStamp_)
+        return;
     if (!WithinWorld(t.position())) {
         // Bullet's broadphase cannot hold boxes that far out (or not finite): leave its world.
         if (inWorld_ && physics_) physics_->dynamics_->removeRigidBody(body_.get());
@@ -295,7 +333,7 @@ void Rigidbody::PrepareForStep() {
         return;
     }
     outside_ = false;
-    if (shapeDirty_ || !inWorld_ || t.lossyScale() != builtScale_) Rebuild();
+    if (shapeDirty_ || reenter_ || !inWorld_ || t.lossyScale() != builtScale_) Rebuild();
     btTransform pose = bt::ToBt(t.position(), t.rotation());
     if (isKinematic_) {
         body_->setWorldTransform(pose);  // Bullet derives its velocity from the move

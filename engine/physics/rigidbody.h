@@ -9,10 +9,12 @@
 class btRigidBody;
 class btCompoundShape;
 class btCollisionShape;
+class btDiscreteDynamicsWorld;
 
 namespace ss {
 
 class Physics;
+class Collider;
 
 // How AddForce applies its vector.
 enum class ForceMode {
@@ -82,6 +84,8 @@ private:
     friend class Collider;
     void MarkShapeDirty() { shapeDirty_ = true; }
     void Rebuild();
+    // Puts the body back into Bullet's world at its object's pose, with its settings.
+    void RebuildPose(btDiscreteDynamicsWorld* dw);
     void ApplySettings();
     void PrepareForStep();
     void WriteBack();
@@ -102,7 +106,15 @@ private:
     bool inWorld_ = false;
     bool outside_ = false;  // past the world's limit: out of Bullet's world until it returns
     bool shapeDirty_ = true;
+    bool reenter_ = false;  // to leave and enter Bullet's world again, shape as it is
     Vector3 builtScale_;
+    // A collider of the shape as it was built: scale and pose in the body's frame.
+    struct Carried {
+        Collider* collider;
+        Vector3 scale, position;
+        Quaternion rotation;
+    };
+    std::vector<Carried> built_;
     uint64_t writtenStamp_ = 0;
 };
 

@@ -111,6 +111,11 @@ void ParticleSystem::Simulate(float dt) {
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
+void ParticleSystem::Awake() {
+    // Room for a burst taken with the system, so emitting later allocates nothing.
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 256)));
+}
+
 void ParticleSystem::OnEnable() {
     if (playOnAwake) {
         Clear();

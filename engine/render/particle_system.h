@@ -57,6 +57,7 @@ public:
     // Advances the simulation; Update calls it with the frame's scaled time.
     void Simulate(float dt);
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -90,9 +90,15 @@ void WeaponHandler::FinishSwitch() {
     currentName_ = next->gameObject().name;
     next->gameObject().SetActive(true);
     if (auto* events = GetComponent<PlayerEventHandler>()) events->currentWeaponName = currentName_;
-    // Rare enough that a search beats keeping listeners.
-    for (WeaponScroller* scroller : world().FindObjectsOfType<WeaponScroller>())
-        scroller->OnWeaponSwitched(currentName_);
+    // Rare enough that a search beats keeping listeners (into a list whose memory is kept).
+    thread_local std::vector<WeaponScroller*> scrollers;
+    scrollers.clear();
+    world().ForEachOfType<WeaponScroller>([&](WeaponScroller& s) {
+        scrollers.push_back(&s);
+        return true;
+    });
+    for (WeaponScroller* scroller : scrollers) scroller->OnWeaponSwitched(currentName_);
+    scrollers.clear();
     if (attacking_ && next->automatic) next->TryFire();
 }
 

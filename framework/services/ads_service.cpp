@@ -180,8 +180,18 @@ void AdsService::OnAnimate(World& world, double /*dt*/) {
     if (due_.empty() || due_.front().at > now) return;
     // Taken out first: whatever the handlers schedule now waits for the next frame.
     auto split = std::find_if(due_.begin(), due_.end(), [&](const Due& d) { return d.at > now; });
-    std::vector<Due> ready(std::make_move_iterator(due_.begin()), std::make_move_iterator(split));
+    std::vector<Due> ready;
+    ready.swap(readyScratch_);
+    ready.assign(std::make_move_iterator(due_.begin()), std::make_move_iterator(split));
     due_.erase(due_.begin(), split);
+    struct Keep {
+        std::vector<Due>& ready;
+        std::vector<Due>& scratch;
+        ~Keep() {
+            ready.clear();
+            scratch.swap(ready);
+        }
+    } keep{ready, readyScratch_};
 
     for (Due& d : ready) {
         switch (d.what) {

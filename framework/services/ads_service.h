@@ -106,6 +106,7 @@ private:
     bool rewardedLoading_ = false;
     bool rewardedReady_ = false;
     std::vector<Due> due_;
+    std::vector<Due> readyScratch_;  // OnAnimate's list, its memory kept
     std::vector<Banner> banners_;
     int nextBannerId_ = 1;
 };

@@ -73,7 +73,7 @@ void BossAIScript::Update() {
         log().Info("I");
         TriggerIdle();
     }
-    log().Info(std::string("Follow ") + TrueFalse(follow) + " Shoot " + TrueFalse(shoot));
+    log().Info({"Follow ", TrueFalse(follow), " Shoot ", TrueFalse(shoot)});
     // With the player in reach the shooting stance holds the boss still until its cycle has come
     // round to the shot, so a frame that drew no attack does not walk it on mid-shot.
     bool shooting = inReach && _animator->GetCurrentAnimatorStateInfo(0).IsName(kShootingStance);

@@ -64,9 +64,13 @@ void RoboticBossWrapper::OutliveAgent(const GameObject& agent) {
 
 void RoboticBossWrapper::SetProgress(float value) {
     m_.SetFloat(kProgress, value);
-    for (Renderer* r : gameObject().GetComponentsInChildren<Renderer>(true))
+    thread_local std::vector<Renderer*> renderers;  // set every frame of a dissolve: memory kept
+    renderers.clear();
+    gameObject().CollectInChildren(renderers, true);
+    for (Renderer* r : renderers)
         for (Material& m : r->materials)
             if (m.HasProperty(kProgress)) m.SetFloat(kProgress, value);
+    renderers.clear();
 }
 
 int RoboticBossWrapper::DrawnDissolveMaterials() const {

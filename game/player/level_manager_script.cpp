@@ -231,7 +231,10 @@ void LevelManagerScript::SetGUIStatus(bool isActive) {
 }
 
 void LevelManagerScript::StopAllAudioSource() {
-    for (AudioSource* s : player::SourcesPresent(world())) s->Stop();
+    thread_local std::vector<AudioSource*> sources;  // memory kept between calls
+    player::SourcesPresent(world(), sources);
+    for (AudioSource* s : sources) s->Stop();
+    sources.clear();
 }
 
 // ------------------------------------------------------------------ sounds and the headshot logo

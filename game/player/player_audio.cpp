@@ -6,7 +6,10 @@
 namespace ss::player {
 
 void SetAllAudioSource(World& world, bool mute) {
-    for (AudioSource* s : SourcesPresent(world)) s->mute = mute;
+    thread_local std::vector<AudioSource*> sources;  // memory kept between calls
+    SourcesPresent(world, sources);
+    for (AudioSource* s : sources) s->mute = mute;
+    sources.clear();
 }
 
 }  // namespace ss::player

@@ -15,11 +15,14 @@ bool OwnFlagsOn(const GameObject& o) {
 }
 }  // namespace
 
-std::vector<AudioSource*> SourcesPresent(World& world) {
-    std::vector<AudioSource*> out;
-    for (AudioSource* s : world.FindObjectsOfType<AudioSource>(true))
-        if (OwnFlagsOn(s->gameObject())) out.push_back(s);
-    return out;
+void SourcesPresent(World& world, std::vector<AudioSource*>& out) {
+    out.clear();
+    world.ForEachOfType<AudioSource>(
+        [&](AudioSource& s) {
+            if (OwnFlagsOn(s.gameObject())) out.push_back(&s);
+            return true;
+        },
+        true);
 }
 
 FpsInput* Input(const Component& who) {

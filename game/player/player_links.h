@@ -21,7 +21,8 @@ namespace player {
 // Every audio source of the scene whose object is active. Objects of a scene that is being
 // activated count as soon as their own flags are on, so a component's OnEnable sees the sources
 // of roots that come after it.
-std::vector<AudioSource*> SourcesPresent(World& world);
+// Fills `out` (cleared first), so a caller can keep its memory.
+void SourcesPresent(World& world, std::vector<AudioSource*>& out);
 
 // The framework's input and weapon handler of the level's player, with a content error when missing.
 FpsInput* Input(const Component& who);

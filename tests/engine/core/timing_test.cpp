@@ -40,8 +40,11 @@ public:
         Note("never");
     }
     void Ping() { Note("ping"); }
+    void Pong() { Note("pong"); }
     void FixedUpdate() override { ++fixedSteps; }
-    static void Reflect(TypeBuilder<Timer>& t) { t.Method("Ping", &Timer::Ping); }
+    static void Reflect(TypeBuilder<Timer>& t) {
+        t.Method("Ping", &Timer::Ping).Method("Pong", &Timer::Pong);
+    }
 };
 
 class TimingTest : public test::WorldFixture {
@@ -115,6 +118,32 @@ TEST_F(TimingTest, CancelInvokeByNameAndUnknownMethodIsLogged) {
     Seconds(0.5);
     EXPECT_TRUE(timer().events.empty());
     EXPECT_TRUE(logs().Contains("no method Nope on Timer at /T", LogLevel::Error));
+}
+
+TEST_F(TimingTest, PendingCallsOfTwoOwnersAreCancelledAndFiredApart) {
+    LoadScene(R"({"objects": [{"name": "T", "components": [{"type": "Timer"}]},
+                              {"name": "U", "components": [{"type": "Timer"}]}]})");
+    Frames(1);
+    Timer& t = Comp<Timer>("/T");
+    Timer& u = Comp<Timer>("/U");
+    // Interleaved, so each owner's list runs through the other's slots.
+    for (int i = 1; i <= 3; ++i) {
+        t.Invoke("Ping", 0.1f * static_cast<float>(i));
+        u.Invoke("Pong", 0.1f * static_cast<float>(i));
+        t.Invoke("Pong", 0.1f * static_cast<float>(i));
+    }
+    t.CancelInvoke("Pong");
+    EXPECT_TRUE(t.IsInvoking("Ping"));
+    EXPECT_FALSE(t.IsInvoking("Pong"));
+    EXPECT_TRUE(u.IsInvoking("Pong"));
+    EXPECT_EQ(world().scheduler().invokeCount(), 6u);
+    Seconds(0.15);  // the first of each has run; the freed slots are taken again
+    t.Invoke("Pong", 0.5f);
+    Seconds(0.5);
+    EXPECT_EQ(t.events, (std::vector<std::string>{"ping@8", "ping@14", "ping@20", "pong@41"}));
+    EXPECT_EQ(u.events, (std::vector<std::string>{"pong@8", "pong@14", "pong@20"}));
+    EXPECT_FALSE(t.IsInvoking());
+    EXPECT_EQ(world().scheduler().invokeCount(), 0u);
 }
 
 TEST_F(TimingTest, TimeScaleZeroFreezesScaledWaitsAndPhysicsStepsButNotRealWaits) {
