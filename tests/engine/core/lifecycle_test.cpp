@@ -86,15 +86,19 @@ TEST_F(LifecycleTest, ActiveAndInactiveCreationAndCascade) {
     Frames(1);
     EXPECT_EQ(Take(), (Events{"A.Start", "B.Start", "A.Update", "B.Update"}));
 
+    uint64_t changes = world().objectChanges();
     Obj("/C").SetActive(true);
     EXPECT_EQ(Take(), (Events{"C.Awake", "C.OnEnable", "D.Awake", "D.OnEnable"}));  // E keeps its own flag
+    EXPECT_EQ(world().objectChanges(), changes + 2);  // a first Awake is part of a component's making
     Frames(1);
     EXPECT_EQ(Take(), (Events{"C.Start", "D.Start", "A.Update", "B.Update", "C.Update", "D.Update"}));
 
     Obj("/C").SetActive(false);
     EXPECT_EQ(Take(), (Events{"C.OnDisable", "D.OnDisable"}));
+    changes = world().objectChanges();
     Obj("/C").SetActive(true);  // awake and start only once
     EXPECT_EQ(Take(), (Events{"C.OnEnable", "D.OnEnable"}));
+    EXPECT_EQ(world().objectChanges(), changes);
 }
 
 TEST_F(LifecycleTest, DisablingTheComponentOnlyAndDestroyAtEndOfFrame) {

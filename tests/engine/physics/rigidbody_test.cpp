@@ -126,6 +126,33 @@ TEST_F(PhysicsBodyTest, KinematicBodiesFollowTheirObjectsAndPushOthers) {
     EXPECT_GT(Comp<Rigidbody>("/Puck").velocity().x, 1.0f);
 }
 
+TEST_F(PhysicsBodyTest, ABodyChangingItsKindKeepsItsShapeUnlessAColliderMoved) {
+    // A held gun: kinematic in a hand, then dropped; its collider is a child.
+    LoadScene(R"({"objects": [
+        {"name": "Floor", "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"name": "Gun", "transform": {"position": [0, 3, 0]}, "components": [{"type": "Rigidbody", "isKinematic": true}],
+         "children": [{"name": "Grip", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider"}]}]}
+    ]})");
+    Frames(30);
+    EXPECT_EQ(Obj("/Gun").transform().position().y, 3);
+    auto& gun = Comp<Rigidbody>("/Gun");
+    uint64_t changes = world().objectChanges();
+    gun.SetIsKinematic(false);
+    Frames(1);
+    EXPECT_EQ(world().objectChanges(), changes);  // the shape it had is kept: nothing is made
+    Seconds(2);
+    EXPECT_NEAR(Obj("/Gun").transform().position().y, 1.5f, 0.02f);  // the grip rests on the floor
+    gun.SetIsKinematic(true);
+    Obj("/Gun/Grip").transform().SetLocalPosition({0, -1, 0});
+    Frames(1);
+    EXPECT_GT(world().objectChanges(), changes);  // a collider moved within it: a new shape
+    const float y = Obj("/Gun").transform().position().y;
+    gun.SetIsKinematic(false);
+    Seconds(2);
+    EXPECT_NEAR(Obj("/Gun").transform().position().y, 2.0f, 0.02f);  // the lower grip holds it higher
+    EXPECT_GT(Obj("/Gun").transform().position().y, y);
+}
+
 TEST_F(PhysicsBodyTest, DebrisRestsOnStaticGroundAndNothingElseMeetsIt) {
     LoadScene(R"({"objects": [
         {"name": "Floor", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
