@@ -10,6 +10,7 @@
 #include "app/autoplay_pilot.h"
 #include "app/autoplay_strafe.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/box_collider.h"
 #include "framework/fps/fps_hooks.h"
 #include "framework/fps/player_damage_handler.h"
 #include "framework/fps/weapon.h"
@@ -141,6 +142,28 @@ TEST_F(AutoplayPickupTest, TheBuiltInPlayerFetchesABetterWeaponAndLeavesAWorseOn
         EXPECT_EQ(!pickup.activeSelf(), better);
         EXPECT_EQ(Hands().currentWeaponName(), better ? weapon : "4AssaultRifle");
     }
+}
+
+// A block the navigation mesh does not know of (a body fallen against a crate) stands square
+// across the way to a better gun: walking into it gets nowhere, so the player steps aside and
+// goes round it instead of pressing on for the rest of the mission.
+TEST_F(AutoplayPickupTest, AWayBlockedByWhatTheMeshDoesNotKnowIsWalkedRound) {
+    Start();
+    const Vector3 at = Ahead(8);
+    GameObject& pickup = Drop(at, "10AK47");
+    const Vector3 way = Vector3(at.x - Feet().x, 0, at.z - Feet().z).normalized();
+    GameObject* block = world().CreateGameObject("Block");
+    block->AddComponent<BoxCollider>()->SetSize({1.6f, 3, 0.4f});
+    block->transform().SetPositionAndRotation(Feet() + way * 3 + Vector3{0, 1.5f, 0},
+                                              Quaternion::LookRotation(way));
+    AutoplayPilot pilot(world());
+    const double start = world().time().time;
+    while (world().time().time - start < 15 && pickup.activeSelf()) {
+        pilot.Drive();
+        Frames(1);
+    }
+    pilot.ReleaseAll();
+    EXPECT_FALSE(pickup.activeSelf()) << "still " << Vector3::Distance(Feet(), at) << " m from the gun";
 }
 
 // When the walk is worth it and safe: a better weapon, no enemy near, at most one seeing the
