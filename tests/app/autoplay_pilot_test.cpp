@@ -15,6 +15,7 @@
 #include "framework/fps/player_damage_handler.h"
 #include "game/enemies/boss_ai_script.h"
 #include "game/enemies/soldier.h"
+#include "game/player/granade_controller.h"
 #include "game/level/enemy_generator.h"
 #include "game/level/level_handler.h"
 #include "tests/app/autoplay_level_fixture.h"
@@ -111,6 +112,48 @@ TEST_F(AutoplayPilotLevelTest, AWayBlockedByWhatTheMeshDoesNotKnowIsWalkedRound)
     }
     pilot.ReleaseAll();
     EXPECT_FALSE(pickup.activeSelf()) << "still " << Vector3::Distance(Feet(), at) << " m from the gun";
+}
+
+// Two guards, one a step behind the other: a thin post hides the near one's chest, and the far
+// one shows only past the near one's shoulder. A shot at the far one strikes the near one, which
+// is not wasted, so the player opens fire; it used to count neither as in sight and stood by them.
+TEST_F(AutoplayPilotLevelTest, AShotThatStrikesAnotherEnemyOnTheWayIsTaken) {
+    Start();
+    const Vector3 feet = Feet();
+    const Vector3 open = Ahead(15), way = Vector3(open.x - feet.x, 0, open.z - feet.z).normalized();
+    const Vector3 side{way.z, 0, -way.x};
+    std::vector<Soldier*> guards;
+    for (Soldier* s : Obj("/LevelPlacementManager/Level_5/Guards").GetComponentsInChildren<Soldier>(true))
+        if (guards.size() < 2) guards.push_back(s);
+    ASSERT_EQ(guards.size(), 2u);
+    for (Soldier* s : guards) s->gameObject().SetActive(true);
+    Frames(2);
+    const Vector3 places[] = {feet + way * 13, feet + way * 14 + side * 0.35f};
+    for (size_t i = 0; i < guards.size(); ++i) {
+        guards[i]->SetEnabled(false);  // neither chases nor shoots
+        if (auto* agent = guards[i]->GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
+        guards[i]->health = guards[i]->maxHealth = 1e6f;
+        guards[i]->gameObject().transform().SetPosition(places[i]);
+    }
+    GameObject* post = world().CreateGameObject("Post");
+    post->AddComponent<BoxCollider>()->SetSize({0.16f, 3, 0.16f});
+    post->transform().SetPositionAndRotation(feet + way * 4 + Vector3{0, 1.5f, 0},
+                                             Quaternion::LookRotation(way));
+    // Two guards together draw a grenade: without one to throw, the gun is the answer.
+    GranadeController::instance.Get()->btnGrenade.Get()->SetActive(false);
+    AutoplayPilot pilot(world());
+    FpsInputState& input = world().Service<FpsInputState>();
+    // Where the player stands is part of the sight lines: it must fight from there, not walk on.
+    bool fired = false, walked = false;
+    for (int i = 0; i < 120 && !fired && !walked; ++i) {
+        pilot.Drive();
+        fired = input.fire;
+        walked = input.move != Vector2{};
+        Frames(1);
+    }
+    pilot.ReleaseAll();
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(walked);
 }
 
 // Two guards high above the ground see every spot round the player and never come: there is no
