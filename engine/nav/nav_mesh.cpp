@@ -364,9 +364,8 @@ TileResult BuildTile(const BakeInput& in, const TileInput& t) {
     if (!solid ||
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("could not allocate the height field");
-    const int nv = static_cast<int>(in.geometry.vertices.size());
-    if (!rcRasterizeTriangles(&ctx, Ptr(in.geometry.vertices.front()), nv, tris.data(), areas.data(),
-                              static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
+    if (!navstage::RasterizeTriangles(&ctx, Ptr(in.geometry.vertices.front()), tris.data(), areas.data(),
+                                      static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
         return fail("could not rasterise the triangles");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     navstage::FilterLedgeSpans(cfg.walkableHeight, cfg.walkableClimb, *solid);

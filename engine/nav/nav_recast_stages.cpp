@@ -3,6 +3,7 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -62,7 +63,125 @@ void LedgeTestGeneral(const rcHeightfield& solid, int x, int y, rcSpan* s, int w
     if (minh < -walkableClimb || asmax - asmin > walkableClimb) s->area = RC_NULL_AREA;
 }
 
+// Recast's dividePoly on the corners' x and z (they carry as Recast's do; y stays the level
+// triangle's height): `out1` gets the part at or below `line` on `axis` (0: x, 2: z), `out2` the rest.
+// The same operations in the same order, so the same floats.
+struct Corner {
+    float x, z;
+};
+int DividePoly(const Corner* in, int nin, Corner* out1, int* nout1, Corner* out2, float line, int axis) {
+    float d[12];
+    for (int i = 0; i < nin; ++i) d[i] = line - (axis == 0 ? in[i].x : in[i].z);
+    int m = 0, n = 0;
+    for (int i = 0, j = nin - 1; i < nin; j = i, ++i) {
+        const bool ina = d[j] >= 0;
+        const bool inb = d[i] >= 0;
+        if (ina != inb) {
+            const float s = d[j] / (d[j] - d[i]);
+            out1[m].x = in[j].x + (in[i].x - in[j].x) * s;
+            out1[m].z = in[j].z + (in[i].z - in[j].z) * s;
+            out2[n] = out1[m];
+            ++m;
+            ++n;
+            // The i'th corner on its side; one on the line went in above.
+            if (d[i] > 0) {
+                out1[m++] = in[i];
+            } else if (d[i] < 0) {
+                out2[n++] = in[i];
+            }
+        } else {
+            // Same side: a corner on the line goes to both.
+            if (d[i] >= 0) {
+                out1[m++] = in[i];
+                if (d[i] != 0) continue;
+            }
+            out2[n++] = in[i];
+        }
+    }
+    *nout1 = m;
+    return n;
+}
+
+// Recast's rasterizeTri for a triangle whose corners share the height y.
+bool RasterizeLevel(const float* v0, const float* v1, const float* v2, unsigned char area, rcHeightfield& hf,
+                    float ics, float ich, int flagMergeThr, rcContext* ctx) {
+    const int w = hf.width, h = hf.height;
+    const float* bmin = hf.bmin;
+    const float* bmax = hf.bmax;
+    const float cs = hf.cs;
+    const float by = bmax[1] - bmin[1];
+    float tmin[3], tmax[3];
+    rcVcopy(tmin, v0);
+    rcVcopy(tmax, v0);
+    rcVmin(tmin, v1);
+    rcVmin(tmin, v2);
+    rcVmax(tmax, v1);
+    rcVmax(tmax, v2);
+    for (int k = 0; k < 3; ++k)
+        if (bmin[k] > tmax[k] || bmax[k] < tmin[k]) return true;  // off the heightfield
+
+    // The span every covered cell gets: Recast's height arithmetic on the one height.
+    float smin = v0[1] - bmin[1], smax = smin;
+    if (smax < 0.0f || smin > by) return true;
+    if (smin < 0.0f) smin = 0;
+    if (smax > by) smax = by;
+    const auto ismin =
+        static_cast<unsigned short>(rcClamp(static_cast<int>(std::floor(smin * ich)), 0, RC_SPAN_MAX_HEIGHT));
+    const auto ismax = static_cast<unsigned short>(
+        rcClamp(static_cast<int>(std::ceil(smax * ich)), static_cast<int>(ismin) + 1, RC_SPAN_MAX_HEIGHT));
+
+    int y0 = static_cast<int>((tmin[2] - bmin[2]) * ics);
+    int y1 = static_cast<int>((tmax[2] - bmin[2]) * ics);
+    y0 = rcClamp(y0, 0, h - 1);
+    y1 = rcClamp(y1, 0, h - 1);
+    Corner buf[7 * 4];
+    Corner *in = buf, *inrow = buf + 7, *p1 = inrow + 7, *p2 = p1 + 7;
+    in[0] = {v0[0], v0[2]};
+    in[1] = {v1[0], v1[2]};
+    in[2] = {v2[0], v2[2]};
+    int nvrow = 0, nvIn = 3;
+    for (int y = y0; y <= y1; ++y) {
+        const float cz = bmin[2] + static_cast<float>(y) * cs;
+        nvIn = DividePoly(in, nvIn, inrow, &nvrow, p1, cz + cs, 2);
+        std::swap(in, p1);
+        if (nvrow < 3) continue;
+        float minX = inrow[0].x, maxX = inrow[0].x;
+        for (int i = 1; i < nvrow; ++i) {
+            if (minX > inrow[i].x) minX = inrow[i].x;
+            if (maxX < inrow[i].x) maxX = inrow[i].x;
+        }
+        int x0 = static_cast<int>((minX - bmin[0]) * ics);
+        int x1 = static_cast<int>((maxX - bmin[0]) * ics);
+        x0 = rcClamp(x0, 0, w - 1);
+        x1 = rcClamp(x1, 0, w - 1);
+        int nv = 0, nv2 = nvrow;
+        for (int x = x0; x <= x1; ++x) {
+            const float cx = bmin[0] + static_cast<float>(x) * cs;
+            nv2 = DividePoly(inrow, nv2, p1, &nv, p2, cx + cs, 0);
+            std::swap(inrow, p2);
+            if (nv < 3) continue;
+            if (!rcAddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool RasterizeTriangles(rcContext* ctx, const float* verts, const int* tris, const unsigned char* areas,
+                        int ntris, rcHeightfield& hf, int flagMergeThr) {
+    const float ics = 1.0f / hf.cs, ich = 1.0f / hf.ch;
+    for (int i = 0; i < ntris; ++i) {
+        const float* v0 = &verts[tris[i * 3 + 0] * 3];
+        const float* v1 = &verts[tris[i * 3 + 1] * 3];
+        const float* v2 = &verts[tris[i * 3 + 2] * 3];
+        const bool level = v0[1] == v1[1] && v1[1] == v2[1];
+        if (level ? !RasterizeLevel(v0, v1, v2, areas[i], hf, ics, ich, flagMergeThr, ctx)
+                  : !rcRasterizeTriangle(ctx, v0, v1, v2, areas[i], hf, flagMergeThr))
+            return false;
+    }
+    return true;
+}
 
 void FilterLedgeSpans(int walkableHeight, int walkableClimb, rcHeightfield& solid) {
     const int w = solid.width, h = solid.height;

@@ -7,6 +7,12 @@
 
 namespace ss::navstage {
 
+// As rcRasterizeTriangles. A level triangle (its three corners at one height, as floors are) is
+// clipped to the cells by Recast's own arithmetic on its x and z only: its height is the same in
+// every clipped corner. Any other triangle goes to Recast. False when out of memory.
+bool RasterizeTriangles(rcContext* ctx, const float* verts, const int* tris, const unsigned char* areas,
+                        int ntris, rcHeightfield& hf, int flagMergeThr);
+
 // As rcFilterLedgeSpans: walkable spans at a drop deeper than walkableClimb, or with neighbours
 // spread over more than walkableClimb, become unwalkable.
 void FilterLedgeSpans(int walkableHeight, int walkableClimb, rcHeightfield& solid);

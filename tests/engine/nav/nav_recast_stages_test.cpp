@@ -5,6 +5,9 @@
 #include <Recast.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -75,6 +78,64 @@ std::vector<int> Areas(const rcHeightfield& hf) {
 }
 
 constexpr int kWalkableHeight = 18, kWalkableClimb = 4;
+
+// Every column's spans: bounds and area.
+std::vector<std::array<int, 3>> Spans(const rcHeightfield& hf) {
+    std::vector<std::array<int, 3>> out;
+    for (int i = 0; i < hf.width * hf.height; ++i) {
+        for (const rcSpan* s = hf.spans[i]; s; s = s->next)
+            out.push_back({static_cast<int>(s->smin), static_cast<int>(s->smax), static_cast<int>(s->area)});
+        out.push_back({-1, -1, -1});  // the column's end
+    }
+    return out;
+}
+
+TEST(NavRecastStages, RasterisingGivesRecastsSpans) {
+    // Triangles over a 30 x 20 field of 0.5 m cells from (2, 0, -3): level ones (floors, some with
+    // corners on cell lines, on the field's edges or past them, some sliver thin), sloped and
+    // vertical ones, overlapping so spans merge.
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto onLine = [&](float v, float origin) {  // half the time snapped to a cell line
+            return rng() % 2 ? origin + std::round((v - origin) / 0.5f) * 0.5f : v;
+        };
+        std::vector<float> verts;
+        std::vector<int> tris;
+        std::vector<unsigned char> areas;
+        for (int t = 0; t < 12; ++t) {
+            const int kind = static_cast<int>(rng() % 4);  // 0, 1: level, 2: sloped, 3: vertical
+            const float y = rng() % 3 ? std::round(uniform(0, 8) * 4) / 4 : uniform(-1, 12);
+            float cx = uniform(-2, 19), cz = uniform(-6, 9),
+                  size = rng() % 4 ? uniform(0.2f, 12) : uniform(0.01f, 0.3f);
+            for (int k = 0; k < 3; ++k) {
+                float x = onLine(cx + uniform(-size, size), 2), z = onLine(cz + uniform(-size, size), -3);
+                float vy = y;
+                if (kind == 2) vy += uniform(-2, 2);
+                if (kind == 3) {
+                    x = cx + (k == 2 ? 0 : static_cast<float>(k) * size);
+                    z = cz;
+                    vy = y + (k == 2 ? size : 0);
+                }
+                verts.insert(verts.end(), {x, vy, z});
+                tris.push_back(static_cast<int>(verts.size() / 3) - 1);
+            }
+            areas.push_back(rng() % 3 ? RC_WALKABLE_AREA : RC_NULL_AREA);
+        }
+        const float bmin[3] = {2, 0, -3}, bmax[3] = {17, 10, 7};
+        rcContext ctx(false);
+        Heightfield theirs(rcAllocHeightfield()), ours(rcAllocHeightfield());
+        ASSERT_TRUE(rcCreateHeightfield(&ctx, *theirs, 30, 20, bmin, bmax, 0.5f, 0.1f));
+        ASSERT_TRUE(rcCreateHeightfield(&ctx, *ours, 30, 20, bmin, bmax, 0.5f, 0.1f));
+        const int n = static_cast<int>(areas.size());
+        ASSERT_TRUE(rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
+                                         areas.data(), n, *theirs, kWalkableClimb));
+        ASSERT_TRUE(navstage::RasterizeTriangles(&ctx, verts.data(), tris.data(), areas.data(), n, *ours,
+                                                 kWalkableClimb));
+        ASSERT_EQ(Spans(*ours), Spans(*theirs));
+    }
+}
 
 TEST(NavRecastStages, LedgeFilterMarksTheSameSpansAsRecast) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
