@@ -21,7 +21,6 @@ struct Scratch {
     std::vector<unsigned short> bot, top;
     std::vector<unsigned char> kind;  // 0: no span, 1: one span, 2: more
     std::vector<unsigned char> flag, wide;
-    std::vector<rcCompactSpan> spans;
     std::vector<unsigned char> areas;
 };
 Scratch& ThreadScratch() {
@@ -252,9 +251,11 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
                              rcCompactHeightfield& chf) {
     const int w = hf.width, h = hf.height;
     const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-    // The walkable spans in Recast's order (by row, by column, upwards), read from the lists once.
+    // The walkable spans in Recast's order (by row, by column, upwards), read from the lists once:
+    // their floor, the room over it (at most 255) and their area.
     Scratch& sc = ThreadScratch();
-    sc.spans.clear();
+    sc.bot.clear();
+    sc.kind.clear();
     sc.areas.clear();
     chf.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * cells, RC_ALLOC_PERM));
     if (!chf.cells) return false;
@@ -263,22 +264,20 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
         const rcSpan* s = hf.spans[at];
         if (!s) continue;  // index 0, count 0
         rcCompactCell& c = chf.cells[at];
-        c.index = static_cast<unsigned int>(sc.spans.size());
+        c.index = static_cast<unsigned int>(sc.bot.size());
         unsigned int count = 0;
         for (; s; s = s->next) {
             if (s->area == RC_NULL_AREA) continue;
             const int bot = static_cast<int>(s->smax);
             const int top = s->next ? static_cast<int>(s->next->smin) : kMaxHeight;
-            rcCompactSpan cs{};
-            cs.y = static_cast<unsigned short>(std::clamp(bot, 0, 0xffff));
-            cs.h = static_cast<unsigned int>(std::clamp(top - bot, 0, 0xff));
-            sc.spans.push_back(cs);
+            sc.bot.push_back(static_cast<unsigned short>(std::clamp(bot, 0, 0xffff)));
+            sc.kind.push_back(static_cast<unsigned char>(std::clamp(top - bot, 0, 0xff)));
             sc.areas.push_back(static_cast<unsigned char>(s->area));
             ++count;
         }
         c.count = count;
     }
-    const int spanCount = static_cast<int>(sc.spans.size());
+    const int spanCount = static_cast<int>(sc.bot.size());
     chf.width = w;
     chf.height = h;
     chf.spanCount = spanCount;
@@ -295,19 +294,18 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
         static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<size_t>(n, 1), RC_ALLOC_PERM));
     chf.areas = static_cast<unsigned char*>(rcAlloc(std::max<size_t>(n, 1), RC_ALLOC_PERM));
     if (!chf.spans || !chf.areas) return false;
-    if (n) {
-        std::memcpy(chf.spans, sc.spans.data(), sizeof(rcCompactSpan) * n);
-        std::memcpy(chf.areas, sc.areas.data(), n);
-    }
+    if (n) std::memcpy(chf.areas, sc.areas.data(), n);
 
     // Links to the first neighbour span with room to stand and within a climb.
     constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
+    const unsigned short* ys = sc.bot.data();
+    const unsigned char* hs = sc.kind.data();
     int tooHigh = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const rcCompactCell& c = chf.cells[x + y * w];
             for (int i = static_cast<int>(c.index), ni = static_cast<int>(c.index + c.count); i < ni; ++i) {
-                rcCompactSpan& s = chf.spans[i];
+                const int sy = ys[i], stop = sy + hs[i];
                 unsigned int con = 0;
                 for (int dir = 0; dir < 4; ++dir) {
                     int link = RC_NOT_CONNECTED;
@@ -316,11 +314,10 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
                         const rcCompactCell& nc = chf.cells[nx + ny * w];
                         for (int k = static_cast<int>(nc.index), nk = static_cast<int>(nc.index + nc.count);
                              k < nk; ++k) {
-                            const rcCompactSpan& ns = chf.spans[k];
-                            const int bot = std::max<int>(s.y, ns.y);
-                            const int top = std::min<int>(s.y + s.h, ns.y + ns.h);
-                            if (top - bot >= walkableHeight &&
-                                std::abs(static_cast<int>(ns.y) - s.y) <= walkableClimb) {
+                            const int ny2 = ys[k];
+                            const int bot = std::max(sy, ny2);
+                            const int top = std::min(stop, ny2 + hs[k]);
+                            if (top - bot >= walkableHeight && std::abs(ny2 - sy) <= walkableClimb) {
                                 const int layer = k - static_cast<int>(nc.index);
                                 if (layer > kMaxLayers) {
                                     tooHigh = std::max(tooHigh, layer);
@@ -333,7 +330,12 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
                     }
                     con |= static_cast<unsigned int>(link) << (dir * 6);
                 }
-                s.con = con;
+                rcCompactSpan span;
+                span.y = static_cast<unsigned short>(sy);
+                span.reg = 0;
+                span.con = con;
+                span.h = hs[i];
+                chf.spans[i] = span;
             }
         }
     }
