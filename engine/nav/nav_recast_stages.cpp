@@ -301,9 +301,38 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
     const unsigned short* ys = sc.bot.data();
     const unsigned char* hs = sc.kind.data();
     int tooHigh = 0;
+    auto write = [&](int i, unsigned int con) {
+        rcCompactSpan span;
+        span.y = ys[i];
+        span.reg = 0;
+        span.con = con;
+        span.h = hs[i];
+        chf.spans[i] = span;
+    };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const rcCompactCell& c = chf.cells[x + y * w];
+            const size_t at = static_cast<size_t>(x + y * w);
+            const rcCompactCell& c = chf.cells[at];
+            // One span among neighbours of one span: one test a side.
+            if (c.count == 1 && x > 0 && y > 0 && x < w - 1 && y < h - 1) {
+                const size_t n[4] = {at - 1, at + static_cast<size_t>(w), at + 1,
+                                     at - static_cast<size_t>(w)};
+                if (chf.cells[n[0]].count == 1 && chf.cells[n[1]].count == 1 && chf.cells[n[2]].count == 1 &&
+                    chf.cells[n[3]].count == 1) {
+                    const int i = static_cast<int>(c.index);
+                    const int sy = ys[i], stop = sy + hs[i];
+                    unsigned int con = 0;
+                    for (int dir = 0; dir < 4; ++dir) {
+                        const int k = static_cast<int>(chf.cells[n[dir]].index);
+                        const int ny2 = ys[k];
+                        const bool open = std::min(stop, ny2 + hs[k]) - std::max(sy, ny2) >= walkableHeight &&
+                                          std::abs(ny2 - sy) <= walkableClimb;
+                        con |= static_cast<unsigned int>(open ? 0 : RC_NOT_CONNECTED) << (dir * 6);
+                    }
+                    write(i, con);
+                    continue;
+                }
+            }
             for (int i = static_cast<int>(c.index), ni = static_cast<int>(c.index + c.count); i < ni; ++i) {
                 const int sy = ys[i], stop = sy + hs[i];
                 unsigned int con = 0;
@@ -330,12 +359,7 @@ bool BuildCompactHeightfield(rcContext* ctx, int walkableHeight, int walkableCli
                     }
                     con |= static_cast<unsigned int>(link) << (dir * 6);
                 }
-                rcCompactSpan span;
-                span.y = static_cast<unsigned short>(sy);
-                span.reg = 0;
-                span.con = con;
-                span.h = hs[i];
-                chf.spans[i] = span;
+                write(i, con);
             }
         }
     }
