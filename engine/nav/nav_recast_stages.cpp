@@ -68,7 +68,8 @@ void LedgeTestGeneral(const rcHeightfield& solid, int x, int y, rcSpan* s, int w
 struct Corner {
     float x, z;
 };
-int DividePoly(const Corner* in, int nin, Corner* out1, int* nout1, Corner* out2, float line, int axis) {
+template <int axis>
+int DividePoly(const Corner* in, int nin, Corner* out1, int* nout1, Corner* out2, float line) {
     float d[12];
     for (int i = 0; i < nin; ++i) d[i] = line - (axis == 0 ? in[i].x : in[i].z);
     int m = 0, n = 0;
@@ -78,7 +79,8 @@ int DividePoly(const Corner* in, int nin, Corner* out1, int* nout1, Corner* out2
         if (ina != inb) {
             const float s = d[j] / (d[j] - d[i]);
             out1[m].x = in[j].x + (in[i].x - in[j].x) * s;
-            out1[m].z = in[j].z + (in[i].z - in[j].z) * s;
+            // Across the columns of a row only x is read again.
+            if constexpr (axis == 2) out1[m].z = in[j].z + (in[i].z - in[j].z) * s;
             out2[n] = out1[m];
             ++m;
             ++n;
@@ -133,7 +135,7 @@ bool RasterizeLevel(const float* v0, const float* v1, const float* v2, unsigned 
     int y1 = static_cast<int>((tmax[2] - bmin[2]) * ics);
     y0 = rcClamp(y0, 0, h - 1);
     y1 = rcClamp(y1, 0, h - 1);
-    Corner buf[7 * 4];
+    Corner buf[7 * 4]{};
     Corner *in = buf, *inrow = buf + 7, *p1 = inrow + 7, *p2 = p1 + 7;
     in[0] = {v0[0], v0[2]};
     in[1] = {v1[0], v1[2]};
@@ -141,7 +143,7 @@ bool RasterizeLevel(const float* v0, const float* v1, const float* v2, unsigned 
     int nvrow = 0, nvIn = 3;
     for (int y = y0; y <= y1; ++y) {
         const float cz = bmin[2] + static_cast<float>(y) * cs;
-        nvIn = DividePoly(in, nvIn, inrow, &nvrow, p1, cz + cs, 2);
+        nvIn = DividePoly<2>(in, nvIn, inrow, &nvrow, p1, cz + cs);
         std::swap(in, p1);
         if (nvrow < 3) continue;
         float minX = inrow[0].x, maxX = inrow[0].x;
@@ -156,7 +158,7 @@ bool RasterizeLevel(const float* v0, const float* v1, const float* v2, unsigned 
         int nv = 0, nv2 = nvrow;
         for (int x = x0; x <= x1; ++x) {
             const float cx = bmin[0] + static_cast<float>(x) * cs;
-            nv2 = DividePoly(inrow, nv2, p1, &nv, p2, cx + cs, 0);
+            nv2 = DividePoly<0>(inrow, nv2, p1, &nv, p2, cx + cs);
             std::swap(inrow, p2);
             if (nv < 3) continue;
             if (!rcAddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) return false;
@@ -425,7 +427,24 @@ void ErodeWalkableArea(int radius, rcCompactHeightfield& chf) {
     boundary.resize(static_cast<size_t>(chf.spanCount));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const rcCompactCell& c = chf.cells[x + y * w];
+            const size_t at = static_cast<size_t>(x + y * w);
+            const rcCompactCell& c = chf.cells[at];
+            // The same test with the neighbour cells' indices at hand.
+            if (c.count == 1 && x > 0 && y > 0 && x < w - 1 && y < h - 1) {
+                const size_t n[4] = {at - 1, at + static_cast<size_t>(w), at + 1, at - static_cast<size_t>(w)};
+                if (chf.cells[n[0]].count == 1 && chf.cells[n[1]].count == 1 && chf.cells[n[2]].count == 1 &&
+                    chf.cells[n[3]].count == 1) {
+                    const unsigned int i = c.index;
+                    const unsigned int con = chf.spans[i].con;
+                    bool edge = chf.areas[i] == RC_NULL_AREA;
+                    for (int dir = 0; dir < 4 && !edge; ++dir) {
+                        const unsigned int link = (con >> (dir * 6)) & 0x3f;
+                        edge = link == RC_NOT_CONNECTED || chf.areas[chf.cells[n[dir]].index + link] == RC_NULL_AREA;
+                    }
+                    boundary[i] = edge ? 1 : 0;
+                    continue;
+                }
+            }
             for (int i = static_cast<int>(c.index), ni = static_cast<int>(c.index + c.count); i < ni; ++i) {
                 const rcCompactSpan& s = chf.spans[i];
                 bool edge = chf.areas[i] == RC_NULL_AREA;
