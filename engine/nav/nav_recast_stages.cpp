@@ -78,10 +78,12 @@ int DividePoly(const Corner* in, int nin, Corner* out1, int* nout1, Corner* out2
         const bool inb = d[i] >= 0;
         if (ina != inb) {
             const float s = d[j] / (d[j] - d[i]);
-            out1[m].x = in[j].x + (in[i].x - in[j].x) * s;
-            // Across the columns of a row only x is read again.
-            if constexpr (axis == 2) out1[m].z = in[j].z + (in[i].z - in[j].z) * s;
-            out2[n] = out1[m];
+            // Across the columns of a row only x is read again. Built whole, then stored: copying
+            // a half-written corner stalls.
+            Corner c{in[j].x + (in[i].x - in[j].x) * s, 0.0f};
+            if constexpr (axis == 2) c.z = in[j].z + (in[i].z - in[j].z) * s;
+            out1[m] = c;
+            out2[n] = c;
             ++m;
             ++n;
             // The i'th corner on its side; one on the line went in above.
