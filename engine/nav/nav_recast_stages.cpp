@@ -163,7 +163,19 @@ bool RasterizeLevel(const float* v0, const float* v1, const float* v2, unsigned 
             nv2 = DividePoly<0>(inrow, nv2, p1, &nv, p2, cx + cs);
             std::swap(inrow, p2);
             if (nv < 3) continue;
-            if (!rcAddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) return false;
+            // Into an empty column from the free list as Recast would take it; else Recast merges.
+            rcSpan*& column = hf.spans[x + y * w];
+            if (!column && hf.freelist && hf.freelist->next) {
+                rcSpan* span = hf.freelist;
+                hf.freelist = span->next;
+                span->smin = ismin;
+                span->smax = ismax;
+                span->area = area;
+                span->next = nullptr;
+                column = span;
+            } else if (!rcAddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) {
+                return false;
+            }
         }
     }
     return true;
