@@ -445,7 +445,8 @@ void ErodeWalkableArea(int radius, rcCompactHeightfield& chf) {
             const rcCompactCell& c = chf.cells[at];
             // The same test with the neighbour cells' indices at hand.
             if (c.count == 1 && x > 0 && y > 0 && x < w - 1 && y < h - 1) {
-                const size_t n[4] = {at - 1, at + static_cast<size_t>(w), at + 1, at - static_cast<size_t>(w)};
+                const size_t n[4] = {at - 1, at + static_cast<size_t>(w), at + 1,
+                                     at - static_cast<size_t>(w)};
                 if (chf.cells[n[0]].count == 1 && chf.cells[n[1]].count == 1 && chf.cells[n[2]].count == 1 &&
                     chf.cells[n[3]].count == 1) {
                     const unsigned int i = c.index;
@@ -453,7 +454,8 @@ void ErodeWalkableArea(int radius, rcCompactHeightfield& chf) {
                     bool edge = chf.areas[i] == RC_NULL_AREA;
                     for (int dir = 0; dir < 4 && !edge; ++dir) {
                         const unsigned int link = (con >> (dir * 6)) & 0x3f;
-                        edge = link == RC_NOT_CONNECTED || chf.areas[chf.cells[n[dir]].index + link] == RC_NULL_AREA;
+                        edge = link == RC_NOT_CONNECTED ||
+                               chf.areas[chf.cells[n[dir]].index + link] == RC_NULL_AREA;
                     }
                     boundary[i] = edge ? 1 : 0;
                     continue;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bench/arena/arena_level.h"
+#include "engine/nav/nav_digest.h"
 #include "engine/nav/nav_mesh.h"
 #include "tests/engine/nav/nav_test_tiles.h"
 
@@ -49,6 +50,16 @@ TEST(NavArena, EveryPathIsFoundAndAsLongAsBefore) {
         if (print) std::printf("%s: %.3f m, %zu corners\n", p.what, length, corners.size());
         EXPECT_NEAR(length, p.length, p.length * 0.01f);
     }
+}
+
+// The bake's own stages stand in for Recast's with the same results: the arena's tiles are the very
+// bytes Recast's stages baked.
+TEST(NavArena, TilesAreTheBytesRecastsStagesBaked) {
+    NavBakeResult r = BakeNavMesh(arena::LevelGeometry(), {}, 1);
+    Sha256 digest;
+    for (const std::vector<unsigned char>& tile : navtest::TileBytes(navtest::Baked(r)))
+        digest.Update(tile.data(), tile.size());
+    EXPECT_EQ(Hex(digest.Finish()), "8a3271f5dcd92869b0de6e26ee2568f3cbddcb76a677ab4bc6f1d5b09b77b2a2");
 }
 
 }  // namespace
