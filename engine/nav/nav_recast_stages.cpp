@@ -220,7 +220,8 @@ void FilterLedgeSpans(int walkableHeight, int walkableClimb, rcHeightfield& soli
             const size_t at = static_cast<size_t>(x + y * w);
             if (sc.kind[at] == 0) continue;
             // One span among four neighbours of one span each, all with the same top: nothing to
-            // drop to and no spread, so the span stays as it is.
+            // drop to and no spread, so the span stays as it is (a span's bottom never lies over its
+            // top, so no neighbour leaves room under it).
             const unsigned short top = sc.top[at];
             if (sc.kind[at] == 1 && x > 0 && y > 0 && x < w - 1 && y < h - 1 && openAbove &&
                 sc.kind[at - 1] == 1 && sc.kind[at + 1] == 1 && sc.kind[at - static_cast<size_t>(w)] == 1 &&
