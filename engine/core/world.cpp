@@ -202,7 +202,7 @@ void World::RefreshActive(GameObject& root) {
             comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 DisableComponent(*c);
-                scheduler_.StopAll(*c);
+                if (c->scheduled_) scheduler_.StopAll(*c);
             }
         }
     }
@@ -415,13 +415,26 @@ void World::DestroyNow(GameObject& obj) {
         obj.activeSelf_ = false;
         RefreshActive(obj);
     }
-    std::vector<GameObject*> tree;
+    // The tree's list is kept between calls (one per depth: a scene that fails to load inside a
+    // callback is discarded from there).
+    if (destroyDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
+    std::vector<GameObject*>& tree = destroyScratch_[destroyDepth_++];
+    struct Leave {
+        World& w;
+        std::vector<GameObject*>& tree;
+        ~Leave() {
+            tree.clear();
+            --w.destroyDepth_;
+        }
+    } leave{*this, tree};
     PreOrder(obj, tree);
     for (GameObject* o : tree) {
         for (Component* c : o->components_) {
-            scheduler_.Forget(*c);
-            if (c->awoken_ && c != o->transform_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            scheduler_.Forget(*c);  // OnDestroy may have started something
+            if (c->scheduled_) scheduler_.Forget(*c);
+            if (c->awoken_ && c != o->transform_) {
+                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                if (c->scheduled_) scheduler_.Forget(*c);  // OnDestroy may have started something
+            }
         }
     }
     Detach(obj);
@@ -437,9 +450,9 @@ void World::DestroyNow(GameObject& obj) {
 void World::DestroyComponentNow(Component& c) {
     GameObject& obj = *c.gameObject_;
     DisableComponent(c);
-    scheduler_.Forget(c);
+    if (c.scheduled_) scheduler_.Forget(c);
     if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    scheduler_.Forget(c);
+    if (c.scheduled_) scheduler_.Forget(c);
     auto& v = obj.components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
     MarkStructureDirty();

@@ -338,6 +338,8 @@ private:
     };
     std::deque<ActiveScratch> activeScratch_;  // RefreshActive's lists, one set per depth
     size_t activeDepth_ = 0;
+    std::deque<std::vector<GameObject*>> destroyScratch_;  // DestroyNow's trees, one per depth
+    size_t destroyDepth_ = 0;
     std::vector<OrderKey> orderKeys_;
     std::vector<uint32_t> orderPaths_;
 
