@@ -257,10 +257,16 @@ GameObject* World::CopyTree(Scene& scene, const GameObject& original, GameObject
     // Build the copy outside every live scene so nothing runs until all fields are in place.
     RemapLease remap(*this);
     std::vector<std::pair<const Component*, Component*>> pairs;
-    CopyNode(original, nullptr, *assetScene_, remap.map, pairs);
-    GameObject* root = assetScene_->roots_.back();
-    MarkStructureDirty();
-    CopyFields(pairs, remap.map);
+    GameObject* root;
+    try {
+        CopyNode(original, nullptr, *assetScene_, remap.map, pairs);
+        root = assetScene_->roots_.back();
+        MarkStructureDirty();
+        CopyFields(pairs, remap.map);
+    } catch (...) {
+        std::fill(remap.map.begin(), remap.map.end(), nullptr);
+        throw;
+    }
     remap.Clear(original);
 
     Detach(*root);
@@ -281,8 +287,12 @@ World::RemapLease::~RemapLease() {
 
 void World::RemapLease::Clear(const GameObject& original) {
     if (!shared_) return;
-    map[original.slot_] = nullptr;
-    for (const Component* c : original.components_) map[c->slot_] = nullptr;
+    // A slot past the map is a component a setter added to an original: it was never mapped.
+    auto clear = [&](const Object& o) {
+        if (o.slot_ < map.size()) map[o.slot_] = nullptr;
+    };
+    clear(original);
+    for (const Component* c : original.components_) clear(*c);
     for (const GameObject* child : original.children_) Clear(*child);
 }
 
@@ -307,9 +317,15 @@ void World::CopyScene(const Scene& from, Scene& into) {
     RemapLease remap(*this);
     std::vector<std::pair<const Component*, Component*>> pairs;
     into.roots_.reserve(into.roots_.size() + from.roots_.size());
-    for (GameObject* r : from.roots_) CopyNode(*r, nullptr, into, remap.map, pairs);
-    MarkStructureDirty();
-    CopyFields(pairs, remap.map);
+    try {
+        for (GameObject* r : from.roots_) CopyNode(*r, nullptr, into, remap.map, pairs);
+        MarkStructureDirty();
+        CopyFields(pairs, remap.map);
+    } catch (...) {
+        // A setter refused a value: the caller discards the copy, and no entry may outlive it.
+        std::fill(remap.map.begin(), remap.map.end(), nullptr);
+        throw;
+    }
     for (GameObject* r : from.roots_) remap.Clear(*r);
 }
 
