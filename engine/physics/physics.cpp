@@ -106,8 +106,10 @@ public:
 
 // Debris is for the eye only, and nothing but static colliders touches it, so an island of
 // debris holds debris alone: it is solved with fewer iterations than the bodies that play a part
-// in the game. Islands are solved one by one (no batching) so that a batch never mixes the two;
-// a batch only gathers independent islands, so the other bodies' results are the same.
+// in the game. Islands are handed over one by one (no batching) so that a batch never mixes the
+// two; a batch only gathers independent islands, so the other bodies' results are the same. The
+// debris islands of a step are gathered and solved together once the others are done: each piece
+// is an island of its own, and one solve of them all spares the solver's set-up for every piece.
 class DebrisAwareSolver final : public btSequentialImpulseConstraintSolver {
 public:
     static constexpr int kDebrisIterations = 4;
@@ -115,15 +117,27 @@ public:
                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                         const btContactSolverInfo& info, btIDebugDraw* draw,
                         btDispatcher* dispatcher) override {
-        if (numBodies > 0 && AllDebris(bodies, numBodies)) {
-            btContactSolverInfo cheap = info;
-            cheap.m_numIterations = std::min(info.m_numIterations, kDebrisIterations);
-            return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
-                                                                   constraints, numConstraints, cheap, draw,
-                                                                   dispatcher);
+        if (numBodies > 0 && numConstraints == 0 && AllDebris(bodies, numBodies)) {
+            for (int i = 0; i < numBodies; ++i) debrisBodies_.push_back(bodies[i]);
+            for (int i = 0; i < numManifolds; ++i) debrisManifolds_.push_back(manifolds[i]);
+            dispatcher_ = dispatcher;
+            return 0;
         }
         return btSequentialImpulseConstraintSolver::solveGroup(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw, dispatcher);
+    }
+    void allSolved(const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        if (!debrisBodies_.empty()) {
+            btContactSolverInfo cheap = info;
+            cheap.m_numIterations = std::min(info.m_numIterations, kDebrisIterations);
+            btSequentialImpulseConstraintSolver::solveGroup(
+                debrisBodies_.data(), static_cast<int>(debrisBodies_.size()),
+                debrisManifolds_.empty() ? nullptr : debrisManifolds_.data(),
+                static_cast<int>(debrisManifolds_.size()), nullptr, 0, cheap, draw, dispatcher_);
+            debrisBodies_.clear();
+            debrisManifolds_.clear();
+        }
+        btSequentialImpulseConstraintSolver::allSolved(info, draw);
     }
 
 private:
@@ -137,6 +151,10 @@ private:
         }
         return true;
     }
+    // Kept between steps so a step's gathering allocates nothing once grown.
+    std::vector<btCollisionObject*> debrisBodies_;
+    std::vector<btPersistentManifold*> debrisManifolds_;
+    btDispatcher* dispatcher_ = nullptr;
 };
 
 }  // namespace
