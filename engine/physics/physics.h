@@ -201,7 +201,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     // Debris and the twins of static colliders (see the constructor).
-    static constexpr int kDebrisIterations = 4;
+    static constexpr int kDebrisIterations = 2;
     std::unique_ptr<btDefaultCollisionConfiguration> debrisConfig_;
     std::unique_ptr<btCollisionDispatcher> debrisDispatcher_;
     std::unique_ptr<btDbvtBroadphase> debrisBroadphase_;
