@@ -195,11 +195,14 @@ int AutoplayPilot::ShotMask() const {
 // other, and the player stood by them for the rest of the mission).
 bool AutoplayPilot::ClearLine(const Vector3& from, const Enemy& enemy) const {
     RaycastHit hit;
-    if (!Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
-        PartOf(*hit.collider, enemy.object.Get()))
-        return true;
+    return !Physics::Of(world_).Linecast(from, AimPoint(enemy), hit, ShotMask()) ||
+           StrikesEnemy(*hit.collider, enemy);
+}
+
+bool AutoplayPilot::StrikesEnemy(const Collider& struck, const Enemy& target) const {
+    if (PartOf(struck, target.object.Get())) return true;
     for (const Enemy& other : enemies_)
-        if (Alive(other) && PartOf(*hit.collider, other.object.Get())) return true;
+        if (Alive(other) && PartOf(struck, other.object.Get())) return true;
     return false;
 }
 
@@ -252,13 +255,13 @@ AutoplayPilot::Goal AutoplayPilot::NextObjective(const std::vector<Enemy>& enemi
 }
 
 // Fire when the crosshair shows an enemy, or, for enemies without hit boxes, when the view's
-// centre rests on the target's body.
+// centre rests on the target's body or on another enemy standing in front of it.
 bool AutoplayPilot::OnTarget(FpsCamera& camera, const Enemy& target) const {
     if (auto* crosshair = camera.GetComponent<Crosshair>(); crosshair && crosshair->tracking()) return true;
     RaycastHit hit;
     const Transform& view = camera.transform();
     return Physics::Of(world_).Raycast(view.position(), view.forward(), hit, kSightRange, ShotMask()) &&
-           PartOf(*hit.collider, target.object.Get());
+           StrikesEnemy(*hit.collider, target);
 }
 
 // A spot near the enemy from which it can be seen: around it at a few distances, on the

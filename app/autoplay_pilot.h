@@ -56,6 +56,8 @@ private:
     Vector3 AimFor(const Enemy& enemy, const Vector3& eye, const Weapon* weapon) const;
     int ShotMask() const;
     bool ClearLine(const Vector3& from, const Enemy& enemy) const;
+    // `struck` belongs to the target or to another living enemy: a shot there is not wasted.
+    bool StrikesEnemy(const Collider& struck, const Enemy& target) const;
     bool CanSee(const Vector3& eye, const Enemy& enemy) const;
     void Perceive(const Vector3& eye);
     Goal NextObjective(const std::vector<Enemy>& enemies, bool seesEnemy) const;
