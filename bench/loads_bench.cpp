@@ -17,6 +17,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_app.h"
+#include "bench/arena/arena_level.h"
 #include "bench/bench_game_options.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
@@ -137,21 +138,9 @@ void BM_BakeLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeLevel)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// bench/arena's level: a 100 x 100 m floor and 40 crates of 2 m in rows.
-ss::NavGeometry ArenaGeometry() {
-    ss::NavGeometry g;
-    g.AddBox({0, -0.5f, 0}, {100, 1, 100});
-    for (int i = 0; i < 40; ++i) {
-        const int column = i % 8, row = i / 8;
-        g.AddBox({-45.0f + 12.0f * static_cast<float>(column), 1, -45.0f + 18.0f * static_cast<float>(row)},
-                 {2, 2, 2});
-    }
-    return g;
-}
-
 // state.range(0): the cell size in centimetres (bench/arena's surface bakes at 20; the levels at 25).
 void BM_BakeArenaOneThread(benchmark::State& state) {
-    const ss::NavGeometry arena = ArenaGeometry();
+    const ss::NavGeometry arena = ss::arena::LevelGeometry();
     ss::NavBakeSettings settings;
     settings.cellSize = static_cast<float>(state.range(0)) / 100.0f;
     int polys = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/arena/arena_level.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/nav/nav_module.h"
@@ -146,10 +147,11 @@ std::string Capsule() {
 
 std::string ArenaScene(int agents) {
     std::string level = R"({"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [)";
-    level += Box("Floor", 0, -0.5, 0, 100, 1, 100);
-    for (int i = 0; i < 40; ++i) {
-        const int column = i % 8, row = i / 8;
-        level += ", " + Box("Box" + std::to_string(i), -45 + 12 * column, 1, -45 + 18 * row, 2, 2, 2);
+    bool first = true;
+    for (const arena::LevelBox& b : arena::LevelBoxes()) {
+        if (!first) level += ", ";
+        first = false;
+        level += Box(b.name, b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z);
     }
     level += "]}";
     std::string objects = level;
@@ -192,6 +194,13 @@ int Run(int agents, int frames) {
     }
     NavGeometry geometry;
     surface->CollectGeometry(geometry);
+    // The bake benchmark and the navmesh tests bake arena::LevelGeometry() for this.
+    const NavGeometry expected = arena::LevelGeometry();
+    if (geometry.vertices != expected.vertices || geometry.triangles != expected.triangles) {
+        std::fprintf(stderr,
+                     "bench_arena: the level's colliders give other triangles than arena::LevelGeometry()\n");
+        return 1;
+    }
     auto tb = Clock::now();
     NavBakeResult baked = BakeNavMesh(geometry, surface->settings());
     auto bakeUs = std::chrono::duration<double, std::micro>(Clock::now() - tb).count();

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/core/diagnostics.h"
+#include "engine/nav/nav_recast_stages.h"
 
 namespace ss {
 
@@ -363,21 +364,19 @@ TileResult BuildTile(const BakeInput& in, const TileInput& t) {
     if (!solid ||
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("could not allocate the height field");
-    const int nv = static_cast<int>(in.geometry.vertices.size());
-    if (!rcRasterizeTriangles(&ctx, Ptr(in.geometry.vertices.front()), nv, tris.data(), areas.data(),
-                              static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
+    if (!navstage::RasterizeTriangles(&ctx, Ptr(in.geometry.vertices.front()), tris.data(), areas.data(),
+                                      static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
         return fail("could not rasterise the triangles");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    navstage::FilterLedgeSpans(cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf || !navstage::BuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("could not build the compact height field");
     solid.reset();
     if (chf->spanCount == 0) return out;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
-        return fail("could not erode the walkable area");
+    navstage::ErodeWalkableArea(cfg.walkableRadius, *chf);
     // Layer partitioning: close to watershed regions on tiles of this size, at a fraction of the cost.
     if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea))
         return fail("could not build regions");

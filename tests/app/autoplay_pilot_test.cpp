@@ -15,9 +15,9 @@
 #include "framework/fps/player_damage_handler.h"
 #include "game/enemies/boss_ai_script.h"
 #include "game/enemies/soldier.h"
-#include "game/player/granade_controller.h"
 #include "game/level/enemy_generator.h"
 #include "game/level/level_handler.h"
+#include "game/player/granade_controller.h"
 #include "tests/app/autoplay_level_fixture.h"
 #include "tests/app/game_world.h"
 
