@@ -95,6 +95,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Scheduler;
     static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
     static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
     // Each C++ type asked about gets a small number, the place of its answers in a TypeInfo.
@@ -113,6 +114,9 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    // The scheduler was once given a routine or delayed call of it: only then has it anything to
+    // stop or forget for it (most components of a scene never have either).
+    bool scheduled_ = false;
 };
 
 // A component that can be switched on and off by its own flag.

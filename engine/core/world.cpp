@@ -112,11 +112,14 @@ void World::Attach(GameObject& obj, GameObject* parent, Scene& scene) {
     } else {
         scene.roots_.push_back(&obj);
     }
-    std::vector<GameObject*> tree;
-    PreOrder(obj, tree);
-    for (GameObject* o : tree) o->scene_ = parent ? parent->scene_ : &scene;
+    SetScene(obj, parent ? parent->scene_ : &scene);
     obj.transform_->Touch();
     MarkStructureDirty();
+}
+
+void World::SetScene(GameObject& obj, Scene* scene) {
+    obj.scene_ = scene;
+    for (GameObject* c : obj.children_) SetScene(*c, scene);
 }
 
 void World::Detach(GameObject& obj) {
@@ -202,14 +205,14 @@ void World::RefreshActive(GameObject& root) {
             comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 DisableComponent(*c);
-                scheduler_.StopAll(*c);
+                if (c->scheduled_) scheduler_.StopAll(*c);
             }
         }
     }
 }
 
 void World::EnableComponent(Component& c) {
-    if (dynamic_cast<Transform*>(&c)) return;
+    if (&c == c.gameObject_->transform_) return;  // every transform is its object's one
     if (!c.awoken_) {
         c.awoken_ = true;
         Guard(c, "Awake", [&] { c.Awake(); });
@@ -252,61 +255,55 @@ GameObject* World::InstantiateIn(Scene& scene, const GameObject& original, GameO
 
 GameObject* World::CopyTree(Scene& scene, const GameObject& original, GameObject* parent) {
     // Build the copy outside every live scene so nothing runs until all fields are in place.
-    std::unordered_map<Object*, Object*> map;
+    RemapLease remap(*this);
     std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<GameObject*(const GameObject&, GameObject*)> clone = [&](const GameObject& src,
-                                                                           GameObject* dstParent) {
-        GameObject* dst = NewObject(*assetScene_, src.name, dstParent);
-        dst->tag = src.tag;
-        dst->layer = src.layer;
-        dst->activeSelf_ = src.activeSelf_;
-        Transform& st = src.transform();
-        Transform& dt = dst->transform();
-        dt.localPosition_ = st.localPosition_;
-        dt.localRotation_ = st.localRotation_;
-        dt.localScale_ = st.localScale_;
-        map[const_cast<GameObject*>(&src)] = dst;
-        map[&st] = &dt;
-        for (Component* c : src.components_) {
-            if (c == src.transform_) continue;
-            Component* copy = AddComponent(*dst, c->type());
-            map[c] = copy;
-            pairs.emplace_back(c, copy);
-        }
-        for (GameObject* child : src.children_) clone(*child, dst);
-        return dst;
-    };
-    GameObject* root = clone(original, nullptr);
-
-    struct Remapper : CopyContext {
-        std::unordered_map<Object*, Object*>& map;
-        explicit Remapper(std::unordered_map<Object*, Object*>& m) : map(m) {}
-        Object* Remap(Object* o) override {
-            auto it = map.find(o);
-            return it == map.end() ? o : it->second;
-        }
-    } remap(map);
-    for (auto& [src, dst] : pairs)
-        for (const FieldInfo& f : src->type().fields()) f.copy(*dst, *src, remap);
+    GameObject* root;
+    try {
+        CopyNode(original, nullptr, *assetScene_, remap.map, pairs);
+        root = assetScene_->roots_.back();
+        MarkStructureDirty();
+        CopyFields(pairs, remap.map);
+    } catch (...) {
+        std::fill(remap.map.begin(), remap.map.end(), nullptr);
+        throw;
+    }
+    remap.Clear(original);
 
     Detach(*root);
     Attach(*root, parent, parent ? *parent->scene() : scene);
     return root;
 }
 
-void World::CopyScene(const Scene& from, Scene& into) {
-    std::vector<Object*> remap(owned_.size(), nullptr);
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    into.roots_.reserve(into.roots_.size() + from.roots_.size());
-    for (GameObject* r : from.roots_) CopyNode(*r, nullptr, into, remap, pairs);
-    MarkStructureDirty();
+World::RemapLease::RemapLease(World& world)
+    : map(world.remapInUse_ ? own_ : world.remap_), world_(world), shared_(!world.remapInUse_) {
+    world.remapInUse_ = true;
+    // Indexed by the originals' slots, which all lie below the table's size now.
+    if (map.size() < world.owned_.size()) map.resize(world.owned_.size(), nullptr);
+}
 
+World::RemapLease::~RemapLease() {
+    if (shared_) world_.remapInUse_ = false;
+}
+
+void World::RemapLease::Clear(const GameObject& original) {
+    if (!shared_) return;
+    // A slot past the map is a component a setter added to an original: it was never mapped.
+    auto clear = [&](const Object& o) {
+        if (o.slot_ < map.size()) map[o.slot_] = nullptr;
+    };
+    clear(original);
+    for (const Component* c : original.components_) clear(*c);
+    for (const GameObject* child : original.children_) Clear(*child);
+}
+
+void World::CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
+                       const std::vector<Object*>& remap) {
     struct Remapper : CopyContext {
         const SlotTable& table;
         const std::vector<Object*>& remap;
         Remapper(const SlotTable& t, const std::vector<Object*>& m) : table(t), remap(m) {}
         Object* Remap(Object* o) override {
-            // Only the originals have slots below the table's size at the start that are mapped.
+            // Only the originals are mapped; every other object reads back as itself.
             if (!o || o->table_ != &table || o->slot_ >= remap.size()) return o;
             Object* copy = remap[o->slot_];
             return copy ? copy : o;
@@ -314,6 +311,22 @@ void World::CopyScene(const Scene& from, Scene& into) {
     } remapper(slots_, remap);
     for (auto& [src, dst] : pairs)
         for (const FieldInfo& f : src->type().fields()) f.copy(*dst, *src, remapper);
+}
+
+void World::CopyScene(const Scene& from, Scene& into) {
+    RemapLease remap(*this);
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    into.roots_.reserve(into.roots_.size() + from.roots_.size());
+    try {
+        for (GameObject* r : from.roots_) CopyNode(*r, nullptr, into, remap.map, pairs);
+        MarkStructureDirty();
+        CopyFields(pairs, remap.map);
+    } catch (...) {
+        // A setter refused a value: the caller discards the copy, and no entry may outlive it.
+        std::fill(remap.map.begin(), remap.map.end(), nullptr);
+        throw;
+    }
+    for (GameObject* r : from.roots_) remap.Clear(*r);
 }
 
 void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, std::vector<Object*>& remap,
@@ -415,13 +428,26 @@ void World::DestroyNow(GameObject& obj) {
         obj.activeSelf_ = false;
         RefreshActive(obj);
     }
-    std::vector<GameObject*> tree;
+    // The tree's list is kept between calls (one per depth: a scene that fails to load inside a
+    // callback is discarded from there).
+    if (destroyDepth_ == destroyScratch_.size()) destroyScratch_.emplace_back();
+    std::vector<GameObject*>& tree = destroyScratch_[destroyDepth_++];
+    struct Leave {
+        World& w;
+        std::vector<GameObject*>& tree;
+        ~Leave() {
+            tree.clear();
+            --w.destroyDepth_;
+        }
+    } leave{*this, tree};
     PreOrder(obj, tree);
     for (GameObject* o : tree) {
         for (Component* c : o->components_) {
-            scheduler_.Forget(*c);
-            if (c->awoken_ && c != o->transform_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            scheduler_.Forget(*c);  // OnDestroy may have started something
+            if (c->scheduled_) scheduler_.Forget(*c);
+            if (c->awoken_ && c != o->transform_) {
+                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                if (c->scheduled_) scheduler_.Forget(*c);  // OnDestroy may have started something
+            }
         }
     }
     Detach(obj);
@@ -437,9 +463,9 @@ void World::DestroyNow(GameObject& obj) {
 void World::DestroyComponentNow(Component& c) {
     GameObject& obj = *c.gameObject_;
     DisableComponent(c);
-    scheduler_.Forget(c);
+    if (c.scheduled_) scheduler_.Forget(c);
     if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    scheduler_.Forget(c);
+    if (c.scheduled_) scheduler_.Forget(c);
     auto& v = obj.components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
     MarkStructureDirty();

@@ -239,9 +239,29 @@ private:
     // The copy, attached but not yet activated: the callers place it first.
     GameObject* CopyTree(Scene& scene, const GameObject& original, GameObject* parent);
     void Attach(GameObject& obj, GameObject* parent, Scene& scene);
+    static void SetScene(GameObject& obj, Scene* scene);  // the object's and its tree's
     // One object of CopyScene and its subtree; remap is indexed by the original's slot.
     void CopyNode(const GameObject& src, GameObject* parent, Scene& scene, std::vector<Object*>& remap,
                   std::vector<std::pair<const Component*, Component*>>& pairs);
+    // The reflected fields of each copied component, references to an original going to its copy.
+    void CopyFields(const std::vector<std::pair<const Component*, Component*>>& pairs,
+                    const std::vector<Object*>& remap);
+    // The map from an original's slot to its copy: the world's kept one, empty between copies, or
+    // a fresh one for a copy made while another is under way (a setter that instantiates).
+    class RemapLease {
+    public:
+        explicit RemapLease(World& world);
+        ~RemapLease();
+        RemapLease(const RemapLease&) = delete;
+        RemapLease& operator=(const RemapLease&) = delete;
+        void Clear(const GameObject& original);  // empties the entries of a copied tree
+        std::vector<Object*>& map;
+
+    private:
+        std::vector<Object*> own_;
+        World& world_;
+        bool shared_;
+    };
     void Detach(GameObject& obj);
     bool ComputeActive(const GameObject& obj) const;
     void RefreshActive(GameObject& obj);  // after activeSelf/parent/scene changed
@@ -338,6 +358,10 @@ private:
     };
     std::deque<ActiveScratch> activeScratch_;  // RefreshActive's lists, one set per depth
     size_t activeDepth_ = 0;
+    std::vector<Object*> remap_;  // RemapLease's kept map
+    bool remapInUse_ = false;
+    std::deque<std::vector<GameObject*>> destroyScratch_;  // DestroyNow's trees, one per depth
+    size_t destroyDepth_ = 0;
     std::vector<OrderKey> orderKeys_;
     std::vector<uint32_t> orderPaths_;
 

@@ -107,6 +107,28 @@ TEST_F(TimingTest, DelayedCallsSurviveDeactivationAndEndOnDestroy) {
     Seconds(2.0);  // nothing left to run, nothing dangling
 }
 
+// Delayed calls given to a component that never woke (its object inactive from the start), or
+// made by its own OnDestroy, still end with it.
+class PingsOnDestroy : public Timer {
+public:
+    void OnDestroy() override { Invoke("Ping", 0.5f); }
+};
+
+TEST_F(TimingTest, DelayedCallsOfSleepingOrDyingComponentsEndWithThem) {
+    world().registry().Register<PingsOnDestroy, Timer>("PingsOnDestroy");
+    GameObject* off = world().CreateGameObject("Off");
+    off->SetActive(false);
+    auto* sleeping = off->AddComponent<Timer>();
+    auto* dying = Obj("/T").AddComponent<PingsOnDestroy>();
+    sleeping->Invoke("Ping", 0.5f);
+    EXPECT_FALSE(sleeping->awoken());
+    world().Destroy(off);
+    world().Destroy(dying);
+    Frames(1);
+    EXPECT_EQ(world().scheduler().invokeCount(), 0u);
+    Seconds(1.0);
+}
+
 TEST_F(TimingTest, CancelInvokeByNameAndUnknownMethodIsLogged) {
     timer().InvokeRepeating("Ping", 0.1f, 0.1f);
     timer().Invoke("Nope", 0.1f);

@@ -339,6 +339,22 @@ TEST_F(SceneTemplateTest, ASceneThatCannotBeCopiedIsBuiltFromItsFile) {
                         LogLevel::Error));
 }
 
+// A copy that fails half way must leave nothing behind for the next one: the rebuilt scene's
+// objects take the slots of the dropped template's, whose copies are gone.
+TEST_F(SceneTemplateTest, AFailedCopyLeavesNoMappingForTheNextCopy) {
+    dir.Write("scenes/Rich.json", R"({"objects": [{"name": "R", "components": [{"type": "Range", "low": 5,
+        "high": 10}]}]})");
+    ASSERT_TRUE(scenes().LoadSceneNow("Rich"));
+    GameObject* holder = world().CreateGameObject("Holder");
+    auto* h = world().AddComponent<Holder>(*holder);
+    h->other = &Obj("/R");
+    h->peer = h;
+    GameObject* copy = world().Instantiate(*holder);
+    auto* copied = copy->GetComponent<Holder>();
+    EXPECT_EQ(copied->other.Get(), &Obj("/R"));
+    EXPECT_EQ(copied->peer.Get(), copied);
+}
+
 }  // namespace
 }  // namespace ss
 
