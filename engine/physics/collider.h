@@ -114,6 +114,8 @@ private:
     Physics* physics_ = nullptr;
     std::unique_ptr<btCollisionObject> object_;
     std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> twin_;  // a static collider's in the debris world
+    bool twinIn_ = false;
     Vector3 shapeScale_;
     bool shapeDirty_ = true;
     Pose pose_;

@@ -1,5 +1,6 @@
 #include "engine/physics/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,28 @@ bool EnteringRoot(float a, float b, float c, float& t) {
     float disc = b * b - a * c;
     if (disc < 0) return false;
     t = c / (-b + std::sqrt(disc));
+    return true;
+}
+float MaxAbs(Vector3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+// Whether the ray meets the box lo..hi somewhere between t = 0 and maxT (bounds for culling only).
+bool RayMeetsBox(Vector3 o, Vector3 d, Vector3 lo, Vector3 hi, float maxT) {
+    float t0 = 0, t1 = maxT;
+    for (int i = 0; i < 3; ++i) {
+        float oi = Component(o, i), di = Component(d, i);
+        if (std::fabs(di) < kParallel) {
+            if (oi < Component(lo, i) || oi > Component(hi, i)) return false;
+            continue;
+        }
+        float inv = 1.0f / di;
+        float a = (Component(lo, i) - oi) * inv, b = (Component(hi, i) - oi) * inv;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
     return true;
 }
 }  // namespace
@@ -131,6 +154,9 @@ bool SphereCastBox(Vector3 o, Vector3 d, Vector3 h, float r, float maxT, float& 
             found = true;
         }
     }
+    // An edge whose bounds (grown by a margin past any rounding) the ray misses before the best
+    // hit so far cannot give a nearer one: skipping it leaves the answer as it was, to the bit.
+    const float margin = 1e-3f * (1 + r + MaxAbs(o) + MaxAbs(h));
     for (int i = 0; i < 3; ++i) {
         int j = (i + 1) % 3, k = (i + 2) % 3;
         for (int sj = -1; sj <= 1; sj += 2)
@@ -141,6 +167,8 @@ bool SphereCastBox(Vector3 o, Vector3 d, Vector3 h, float r, float maxT, float& 
                 e1 = e0;
                 SetComponent(e0, i, -Component(h, i));
                 SetComponent(e1, i, Component(h, i));
+                const Vector3 grow = Vector3::one() * (r + margin);
+                if (!RayMeetsBox(o, d, e0 - grow, e1 + grow, best + margin)) continue;
                 if (RayCapsule(o, d, e0, e1, r, best, ti)) {
                     best = ti;
                     found = true;

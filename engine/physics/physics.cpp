@@ -104,65 +104,48 @@ public:
     }
 };
 
-// Debris is for the eye only, and nothing but static colliders touches it, so an island of
-// debris holds debris alone: it is solved with fewer iterations than the bodies that play a part
-// in the game. Islands are solved one by one (no batching) so that a batch never mixes the two;
-// a batch only gathers independent islands, so the other bodies' results are the same.
-class DebrisAwareSolver final : public btSequentialImpulseConstraintSolver {
-public:
-    static constexpr int kDebrisIterations = 4;
-    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                        const btContactSolverInfo& info, btIDebugDraw* draw,
-                        btDispatcher* dispatcher) override {
-        if (numBodies > 0 && AllDebris(bodies, numBodies)) {
-            btContactSolverInfo cheap = info;
-            cheap.m_numIterations = std::min(info.m_numIterations, kDebrisIterations);
-            return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
-                                                                   constraints, numConstraints, cheap, draw,
-                                                                   dispatcher);
-        }
-        return btSequentialImpulseConstraintSolver::solveGroup(
-            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw, dispatcher);
-    }
-
-private:
-    static bool AllDebris(btCollisionObject** bodies, int n) {
-        for (int i = 0; i < n; ++i) {
-            const btCollisionObject* o = bodies[i];
-            if (o->isStaticOrKinematicObject()) continue;
-            if (o->getUserIndex() != bt::kBodyObject ||
-                !static_cast<const Rigidbody*>(o->getUserPointer())->debris())
-                return false;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<MovingPairsDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<DebrisAwareSolver>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(bt::ToBt(gravity_));
-    dynamics_->getSolverInfo().m_minimumSolverBatchSize = 1;  // see DebrisAwareSolver
+    // Islands are solved one by one: a batch of them ends its iterations on their common residual,
+    // and the bodies' games were played that way.
+    dynamics_->getSolverInfo().m_minimumSolverBatchSize = 1;
     // Colliders keep their own bounds up to date; Bullet refreshes only bodies that move.
     dynamics_->setForceUpdateAllAabbs(false);
+
+    // Debris is for the eye only and meets static colliders alone: it moves in a world of its own
+    // that holds it and a twin of every static collider, so the world the game plays in (its
+    // broadphase, pairs and islands) never sees a piece. Each piece is an island of its own; the
+    // pieces of a step are solved in one batch, with fewer iterations than the bodies that play a
+    // part in the game.
+    btDefaultCollisionConstructionInfo small;
+    small.m_defaultMaxPersistentManifoldPoolSize = 512;
+    small.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    debrisConfig_ = std::make_unique<btDefaultCollisionConfiguration>(small);
+    debrisDispatcher_ = std::make_unique<btCollisionDispatcher>(debrisConfig_.get());
+    debrisBroadphase_ = std::make_unique<btDbvtBroadphase>();
+    debrisSolver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    debris_ = std::make_unique<btDiscreteDynamicsWorld>(debrisDispatcher_.get(), debrisBroadphase_.get(),
+                                                        debrisSolver_.get(), debrisConfig_.get());
+    debris_->setGravity(bt::ToBt(gravity_));
+    debris_->getSolverInfo().m_numIterations = kDebrisIterations;
+    debris_->setForceUpdateAllAabbs(false);
 }
 
 Physics::~Physics() {
     for (Entry& e : colliders_) {
-        dynamics_->removeCollisionObject(e.collider->object_.get());
-        e.collider->group_ = 0;
+        Remove(*e.collider);
         e.collider->physics_ = nullptr;
     }
     for (Rigidbody* rb : bodies_) {
-        if (rb->inWorld_) dynamics_->removeRigidBody(rb->body_.get());
-        rb->inWorld_ = false;
+        LeaveWorld(*rb);
         rb->physics_ = nullptr;
     }
 }
@@ -176,6 +159,7 @@ Physics& Physics::Of(World& world) {
 void Physics::SetGravity(Vector3 value) {
     gravity_ = value;
     dynamics_->setGravity(bt::ToBt(value));
+    debris_->setGravity(bt::ToBt(value));
     for (Rigidbody* rb : bodies_) rb->ApplySettings();
 }
 
@@ -245,10 +229,31 @@ void Physics::Insert(Collider& c) {
     c.changedAt_ = ++changes_;
     broadphase_->setAabb(o->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
                          dispatcher_.get());
+    if (group == bt::kStaticGroup) {
+        if (!c.twin_) {
+            c.twin_ = std::make_unique<btCollisionObject>();
+            c.twin_->setUserPointer(&c);
+            c.twin_->setUserIndex(bt::kNone);
+        }
+        btCollisionObject* twin = c.twin_.get();
+        twin->setCollisionShape(o->getCollisionShape());
+        twin->setWorldTransform(o->getWorldTransform());
+        twin->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        debris_->addCollisionObject(twin, bt::kStaticGroup, bt::kDebrisGroup);
+        twin->forceActivationState(ISLAND_SLEEPING);
+        debrisBroadphase_->setAabb(twin->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
+                                   debrisDispatcher_.get());
+        c.twinIn_ = true;
+        WakeDebrisNear(c.aabbMin_, c.aabbMax_);
+    }
     if (group != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
 }
 
 void Physics::Remove(Collider& c) {
+    if (c.twinIn_) {
+        debris_->removeCollisionObject(c.twin_.get());
+        c.twinIn_ = false;
+    }
     if (!c.group_) return;
     dynamics_->removeCollisionObject(c.object_.get());
     c.group_ = 0;
@@ -257,6 +262,7 @@ void Physics::Remove(Collider& c) {
 void Physics::Unregister(Collider& c, bool teardown) {
     if (c.physics_ != this) return;
     if (!teardown && c.group_ && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
+    if (!teardown && c.twinIn_) WakeDebrisNear(c.aabbMin_, c.aabbMax_);
     Remove(c);
     size_t i = c.index_;
     colliders_[i] = colliders_.back();
@@ -324,6 +330,10 @@ void Physics::SyncShapeAndPose(Collider& c, Vector3 oldMin, Vector3 oldMax) {
     if (c.shapeDirty_ || !c.shape_ || c.pose_.scale != c.shapeScale_) {
         // Bullet caches per-pair data for a shape: swap shapes while out of its world.
         bool inWorld = c.group_ != 0;
+        // What rested on the old shape wakes too (Insert wakes what the new one reaches): a shape
+        // that shrank would otherwise leave sleeping bodies in the air.
+        if (inWorld && c.group_ != bt::kPassiveGroup) WakeBodiesNear(oldMin, oldMax);
+        if (c.twinIn_) WakeDebrisNear(oldMin, oldMax);
         if (inWorld) Remove(c);
         std::unique_ptr<btCollisionShape> shape = c.MakeShape(c.pose_.scale, false);
         o->setCollisionShape(shape.get());
@@ -349,6 +359,12 @@ void Physics::SyncShapeAndPose(Collider& c, Vector3 oldMin, Vector3 oldMax) {
         if (offset.sqrMagnitude() > 1e-8f ||
             Quaternion::Angle(inv * c.pose_.rotation, c.carriedRotation_) > 0.01f)
             rb->MarkShapeDirty();
+    }
+    if (c.twinIn_) {
+        c.twin_->setWorldTransform(o->getWorldTransform());
+        debrisBroadphase_->setAabb(c.twin_->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
+                                   debrisDispatcher_.get());
+        WakeDebrisNear(geom::Min(oldMin, c.aabbMin_), geom::Max(oldMax, c.aabbMax_));
     }
     if (c.group_) {
         broadphase_->setAabb(o->getBroadphaseHandle(), bt::ToBt(c.aabbMin_), bt::ToBt(c.aabbMax_),
@@ -414,6 +430,19 @@ void Physics::WakeBodiesNear(const Vector3& mn, const Vector3& mx) {
     } waker;
     Vector3 pad = Vector3::one() * 0.05f;
     broadphase_->aabbTest(bt::ToBt(mn - pad), bt::ToBt(mx + pad), waker);
+}
+
+void Physics::WakeDebrisNear(const Vector3& mn, const Vector3& mx) {
+    if (debrisBodies_ == 0) return;
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() == bt::kBodyObject) object->activate(true);
+            return true;
+        }
+    } waker;
+    Vector3 pad = Vector3::one() * 0.05f;
+    debrisBroadphase_->aabbTest(bt::ToBt(mn - pad), bt::ToBt(mx + pad), waker);
 }
 
 template <class F>
@@ -620,11 +649,30 @@ void Physics::Register(Rigidbody& rb) {
 
 void Physics::Unregister(Rigidbody& rb, bool teardown) {
     if (rb.physics_ != this) return;
-    if (rb.inWorld_) dynamics_->removeRigidBody(rb.body_.get());
-    rb.inWorld_ = false;
+    LeaveWorld(rb);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end());
     rb.physics_ = nullptr;
     if (!teardown) RefreshCarried(rb);
+}
+
+void Physics::EnterWorld(Rigidbody& rb) {
+    LeaveWorld(rb);
+    if (rb.debris_) {
+        debris_->addRigidBody(rb.body_.get(), bt::kDebrisGroup, bt::kStaticGroup);
+        rb.inWorld_ = debris_.get();
+        ++debrisBodies_;
+    } else {
+        dynamics_->addRigidBody(rb.body_.get(), bt::kBodyGroup,
+                                bt::kStaticGroup | bt::kBodyGroup | bt::kCharacterGroup);
+        rb.inWorld_ = dynamics_.get();
+    }
+}
+
+void Physics::LeaveWorld(Rigidbody& rb) {
+    if (!rb.inWorld_) return;
+    rb.inWorld_->removeRigidBody(rb.body_.get());
+    if (rb.inWorld_ == debris_.get()) --debrisBodies_;
+    rb.inWorld_ = nullptr;
 }
 
 void Physics::RefreshCarried(Rigidbody& rb) {
@@ -646,6 +694,7 @@ void Physics::OnFixedStep(World&, double dt) {
     SyncAll();
     PrepareBodies();
     dynamics_->stepSimulation(static_cast<btScalar>(dt), 0);
+    if (debrisBodies_ > 0) debris_->stepSimulation(static_cast<btScalar>(dt), 0);
     WriteBackBodies();
     UpdateTriggers();
 }

@@ -165,6 +165,7 @@ private:
     static bool CarriedByDebris(const Collider& c);
     int MaskOf(int group) const;
     void WakeBodiesNear(const Vector3& mn, const Vector3& mx);
+    void WakeDebrisNear(const Vector3& mn, const Vector3& mx);
     bool Accepts(const Collider& c, int layerMask, bool queryTriggers) const {
         if (c.isTrigger_ && !queryTriggers) return false;
         return ((static_cast<unsigned>(layerMask) >> static_cast<unsigned>(c.gameObject().layer)) & 1u) != 0;
@@ -179,6 +180,8 @@ private:
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb, bool teardown);
     void RefreshCarried(Rigidbody& rb);  // colliders below a body changed hands
+    void EnterWorld(Rigidbody& rb);      // the main world, or the debris world for debris
+    void LeaveWorld(Rigidbody& rb);
     void PrepareBodies();
     void WriteBackBodies();
     bool CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -197,6 +200,14 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    // Debris and the twins of static colliders (see the constructor).
+    static constexpr int kDebrisIterations = 2;
+    std::unique_ptr<btDefaultCollisionConfiguration> debrisConfig_;
+    std::unique_ptr<btCollisionDispatcher> debrisDispatcher_;
+    std::unique_ptr<btDbvtBroadphase> debrisBroadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> debrisSolver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> debris_;
+    size_t debrisBodies_ = 0;  // debris bodies in that world
 
     std::vector<Entry> colliders_;
     std::vector<Rigidbody*> bodies_;

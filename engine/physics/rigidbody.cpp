@@ -29,7 +29,6 @@ std::vector<std::string_view> EnumNames(ForceMode) {
 }
 
 namespace {
-constexpr int kBodyMask = bt::kStaticGroup | bt::kBodyGroup | bt::kCharacterGroup;
 // Debris at rest: slower than this for this many steps in a row.
 constexpr float kDebrisRestSpeed = 0.3f;  // metres per second
 constexpr float kDebrisRestSpin = 1.0f;   // radians per second
@@ -195,9 +194,7 @@ void Rigidbody::UpdateRegistration(bool want) {
 }
 
 void Rigidbody::Rebuild() {
-    btDiscreteDynamicsWorld* dw = physics_ ? physics_->dynamics_.get() : nullptr;
-    if (inWorld_ && dw) dw->removeRigidBody(body_.get());
-    inWorld_ = false;
+    if (physics_) physics_->LeaveWorld(*this);
 
     const Transform& t = transform();
     Vector3 bodyPos = t.position();
@@ -266,12 +263,8 @@ void Rigidbody::RebuildPose(btDiscreteDynamicsWorld* dw) {
     body_->setInterpolationWorldTransform(pose);
     writtenStamp_ = t.changeStamp();
     ApplySettings();
-    if (dw) {
-        if (debris_)
-            dw->addRigidBody(body_.get(), bt::kDebrisGroup, bt::kStaticGroup);
-        else
-            dw->addRigidBody(body_.get(), bt::kBodyGroup, kBodyMask);
-        inWorld_ = true;
+    if (physics_) {
+        physics_->EnterWorld(*this);
         ApplySettings();  // adding sets the world's gravity on every body
     }
 }
@@ -324,8 +317,7 @@ void Rigidbody::PrepareForStep() {
         return;
     if (!WithinWorld(t.position())) {
         // Bullet's broadphase cannot hold boxes that far out (or not finite): leave its world.
-        if (inWorld_ && physics_) physics_->dynamics_->removeRigidBody(body_.get());
-        inWorld_ = false;
+        if (physics_) physics_->LeaveWorld(*this);
         if (!outside_)
             world().log().Error(gameObject().path() +
                                 ": outside the world (past 1000000); left out of physics");
@@ -351,8 +343,7 @@ void Rigidbody::WriteBack() {
     if (!WithinWorld(bt::FromBt(w.getOrigin()))) {
         // Flew past the edge: it stops where its object last was, out of Bullet's world until the
         // next step puts it back there.
-        physics_->dynamics_->removeRigidBody(body_.get());
-        inWorld_ = false;
+        physics_->LeaveWorld(*this);
         body_->setLinearVelocity(btVector3(0, 0, 0));
         body_->setAngularVelocity(btVector3(0, 0, 0));
         world().log().Error(gameObject().path() + ": left the world (past 1000000); stopped at its edge");

@@ -103,7 +103,7 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<std::unique_ptr<btCollisionShape>> parts_;
     std::unique_ptr<btRigidBody> body_;
-    bool inWorld_ = false;
+    btDiscreteDynamicsWorld* inWorld_ = nullptr;  // the Bullet world holding it
     bool outside_ = false;  // past the world's limit: out of Bullet's world until it returns
     bool shapeDirty_ = true;
     bool reenter_ = false;  // to leave and enter Bullet's world again, shape as it is

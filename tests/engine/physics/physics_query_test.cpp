@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,62 @@ TEST_F(PhysicsQueryTest, SphereCastMeetsEdgesAndRoundShapesWhereTheyAre) {
     EXPECT_NEAR(hit.distance, 4.7f, 1e-5f);
     ExpectNear(hit.normal, {0.8f, 0.6f, 0});
     EXPECT_FALSE(physics().Raycast({7.01f, 5, 0}, {0, -1, 0}));
+}
+
+// A sphere swept at a box meets the box grown by the radius: the nearest entry into its three
+// grown slabs and twelve edge capsules, each of them tried. Rays aimed at edges and corners, some
+// grazing, from near and far, must get that answer to the bit (so must misses).
+TEST(SphereCastBoxTest, EqualsTheNearestOfAllItsParts) {
+    auto allParts = [](Vector3 o, Vector3 d, Vector3 h, float r, float maxT, float& t) {
+        if ((o - geom::ClosestOnBox(o, h)).sqrMagnitude() < r * r) return false;
+        bool found = false;
+        float best = maxT, ti;
+        int axis;
+        for (int i = 0; i < 3; ++i) {
+            Vector3 grown = h;
+            geom::SetComponent(grown, i, geom::Component(h, i) + r);
+            if (geom::RayBox(o, d, grown, best, ti, axis)) best = ti, found = true;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 4; ++c) {
+                Vector3 e0, e1;
+                geom::SetComponent(e0, (i + 1) % 3, (c & 1 ? 1 : -1) * geom::Component(h, (i + 1) % 3));
+                geom::SetComponent(e0, (i + 2) % 3, (c & 2 ? 1 : -1) * geom::Component(h, (i + 2) % 3));
+                e1 = e0;
+                geom::SetComponent(e0, i, -geom::Component(h, i));
+                geom::SetComponent(e1, i, geom::Component(h, i));
+                if (geom::RayCapsule(o, d, e0, e1, r, best, ti)) best = ti, found = true;
+            }
+        if (found) t = best;
+        return found;
+    };
+    uint32_t state = 12345;
+    auto rnd = [&](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    int hits = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const Vector3 h{rnd(0.05f, 3), rnd(0.05f, 3), rnd(0.05f, 3)};
+        const float r = rnd(0.01f, 1);
+        // A target on an edge or a corner of the grown box, nudged by up to a few radii.
+        Vector3 target{(rnd(0, 1) < 0.5f ? -1 : 1) * h.x, (rnd(0, 1) < 0.5f ? -1 : 1) * h.y,
+                       (rnd(0, 1) < 0.5f ? -1 : 1) * h.z};
+        geom::SetComponent(target, n % 3, rnd(-1, 1) * geom::Component(h, n % 3));
+        target += Vector3{rnd(-2, 2), rnd(-2, 2), rnd(-2, 2)} * r;
+        const float far = n % 4 == 0 ? 60.0f : 6.0f;
+        Vector3 o{rnd(-far, far), rnd(-far, far), rnd(-far, far)};
+        Vector3 d = (target - o).normalized();
+        const float maxT = n % 5 == 0 ? Mathf::Infinity : rnd(0, 2 * (target - o).magnitude());
+        float expected = -1, got = -1;
+        const bool want = allParts(o, d, h, r, maxT, expected);
+        ASSERT_EQ(geom::SphereCastBox(o, d, h, r, maxT, got), want) << n;
+        if (want) {
+            ASSERT_EQ(got, expected) << n;
+            ++hits;
+        }
+    }
+    EXPECT_GT(hits, 5000);  // the table is mostly hits, grazing ones included
 }
 
 TEST_F(PhysicsQueryTest, OverlapSphereFindsWhatTouchesItsSurface) {

@@ -186,5 +186,58 @@ TEST_F(PhysicsBodyTest, DebrisRestsOnStaticGroundAndNothingElseMeetsIt) {
     EXPECT_NEAR(hit.point.y, 1.5f, 0.02f);
 }
 
+TEST_F(PhysicsBodyTest, ABodyAsleepOnAShrinkingColliderWakesAndFalls) {
+    LoadScene(R"({"objects": [
+        {"name": "Floor", "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+        {"name": "Ball", "transform": {"position": [0, 1, 0]}, "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]}
+    ]})");
+    Seconds(3);
+    ASSERT_TRUE(Comp<Rigidbody>("/Ball").IsSleeping());
+    Comp<BoxCollider>("/Floor").SetSize({4, 0.5f, 4});  // its top from 0.5 down to 0.25
+    Seconds(1);
+    EXPECT_NEAR(Obj("/Ball").transform().position().y, 0.75f, 0.02f);
+}
+
+// Debris moves apart from the game's bodies, against twins of the static colliders: a static
+// collider that moves, reshapes, goes or comes back takes its twin along, waking pieces on it.
+TEST_F(PhysicsBodyTest, DebrisFollowsTheStaticCollidersItLiesOn) {
+    LoadScene(R"({"objects": [
+        {"name": "Floor", "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+        {"name": "Below", "transform": {"position": [0, -5, 0]}, "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+        {"name": "Piece", "transform": {"position": [0, 2, 0]},
+         "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "debris": true}]}
+    ]})");
+    auto& piece = Comp<Rigidbody>("/Piece");
+    auto y = [&] { return Obj("/Piece").transform().position().y; };
+    Seconds(1);
+    ASSERT_TRUE(piece.IsSleeping());
+    EXPECT_NEAR(y(), 1.0f, 0.02f);
+
+    // Lowered: the sleeping piece wakes and comes down onto its new top.
+    Obj("/Floor").transform().SetPosition({0, -0.5f, 0});
+    Seconds(1);
+    EXPECT_NEAR(y(), 0.5f, 0.02f);
+    // Thinner in place (a new shape): down onto the new top again.
+    Comp<BoxCollider>("/Floor").SetSize({4, 0.5f, 4});
+    Seconds(1);
+    EXPECT_NEAR(y(), 0.25f, 0.02f);
+    // Moved from under it sideways: it falls to the box below.
+    Obj("/Floor").transform().SetPosition({10, -0.5f, 0});
+    Seconds(2);
+    EXPECT_NEAR(y(), -4.0f, 0.02f);
+    Obj("/Floor").transform().SetPosition({0, -0.5f, 0});
+    Frames(1);
+    // Gone: it falls on; back under it, it lands on it again.
+    Comp<BoxCollider>("/Below").SetEnabled(false);
+    Frames(10);
+    EXPECT_LT(y(), -4.1f);
+    Comp<BoxCollider>("/Below").SetEnabled(true);
+    Obj("/Below").transform().SetPosition({0, y() - 3, 0});
+    const float top = y() - 2.5f;
+    Seconds(2);
+    EXPECT_NEAR(y(), top + 0.5f, 0.02f);
+    EXPECT_TRUE(piece.IsSleeping());
+}
+
 }  // namespace
 }  // namespace ss
