@@ -226,7 +226,7 @@ void Rigidbody::Rebuild() {
                                  });
     reenter_ = false;
     if (same) {
-        RebuildPose(dw);
+        RebuildPose();
         return;
     }
     // New shapes are made: the body is built anew, as when it was made.
@@ -253,10 +253,10 @@ void Rigidbody::Rebuild() {
     parts_ = std::move(parts);
     builtScale_ = t.lossyScale();
     shapeDirty_ = false;
-    RebuildPose(dw);
+    RebuildPose();
 }
 
-void Rigidbody::RebuildPose(btDiscreteDynamicsWorld* dw) {
+void Rigidbody::RebuildPose() {
     const Transform& t = transform();
     btTransform pose = bt::ToBt(t.position(), t.rotation());
     body_->setWorldTransform(pose);

@@ -85,7 +85,7 @@ private:
     void MarkShapeDirty() { shapeDirty_ = true; }
     void Rebuild();
     // Puts the body back into Bullet's world at its object's pose, with its settings.
-    void RebuildPose(btDiscreteDynamicsWorld* dw);
+    void RebuildPose();
     void ApplySettings();
     void PrepareForStep();
     void WriteBack();
