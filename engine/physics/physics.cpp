@@ -419,8 +419,9 @@ void Physics::PrepareQueries() {
     }
 }
 
-void Physics::WakeBodiesNear(const Vector3& mn, const Vector3& mx) {
-    if (bodies_.empty()) return;
+namespace {
+// Wakes the bodies of one broadphase whose bounds touch the box (a little grown).
+void WakeBodiesIn(btBroadphaseInterface& broadphase, const Vector3& mn, const Vector3& mx) {
     struct Waker final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -429,20 +430,16 @@ void Physics::WakeBodiesNear(const Vector3& mn, const Vector3& mx) {
         }
     } waker;
     Vector3 pad = Vector3::one() * 0.05f;
-    broadphase_->aabbTest(bt::ToBt(mn - pad), bt::ToBt(mx + pad), waker);
+    broadphase.aabbTest(bt::ToBt(mn - pad), bt::ToBt(mx + pad), waker);
+}
+}  // namespace
+
+void Physics::WakeBodiesNear(const Vector3& mn, const Vector3& mx) {
+    if (!bodies_.empty()) WakeBodiesIn(*broadphase_, mn, mx);
 }
 
 void Physics::WakeDebrisNear(const Vector3& mn, const Vector3& mx) {
-    if (debrisBodies_ == 0) return;
-    struct Waker final : btBroadphaseAabbCallback {
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (object->getUserIndex() == bt::kBodyObject) object->activate(true);
-            return true;
-        }
-    } waker;
-    Vector3 pad = Vector3::one() * 0.05f;
-    debrisBroadphase_->aabbTest(bt::ToBt(mn - pad), bt::ToBt(mx + pad), waker);
+    if (debrisBodies_ != 0) WakeBodiesIn(*debrisBroadphase_, mn, mx);
 }
 
 template <class F>
