@@ -114,9 +114,6 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    // The scheduler was once given a routine or delayed call of it: only then has it anything to
-    // stop or forget for it (most components of a scene never have either).
-    bool scheduled_ = false;
     // The first of its delayed calls and of its routines in the scheduler's lists.
     mutable uint32_t invokes_ = UINT32_MAX, routines_ = UINT32_MAX;
 };

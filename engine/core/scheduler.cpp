@@ -116,7 +116,6 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
                            "): the routine does not run");
         return {};
     }
-    owner.scheduled_ = true;
     uint32_t index;
     if (!freeRoutines_.empty()) {
         index = freeRoutines_.back();
@@ -256,7 +255,6 @@ void Scheduler::PopDue(WakeQueue& q, double now, uint64_t seqLimit, std::vector<
 }
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double delay, double period) {
-    owner.scheduled_ = true;
     uint32_t index;
     if (!freeInvokes_.empty()) {
         index = freeInvokes_.back();

@@ -205,7 +205,7 @@ void World::RefreshActive(GameObject& root) {
             comps.assign(o->components_.begin(), o->components_.end());
             for (Component* c : comps) {
                 DisableComponent(*c);
-                if (c->scheduled_) scheduler_.StopAll(*c);
+                scheduler_.StopAll(*c);
             }
         }
     }
@@ -444,10 +444,10 @@ void World::DestroyNow(GameObject& obj) {
     PreOrder(obj, tree);
     for (GameObject* o : tree) {
         for (Component* c : o->components_) {
-            if (c->scheduled_) scheduler_.Forget(*c);
+            scheduler_.Forget(*c);
             if (c->awoken_ && c != o->transform_) {
                 Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-                if (c->scheduled_) scheduler_.Forget(*c);  // OnDestroy may have started something
+                scheduler_.Forget(*c);  // OnDestroy may have started something
             }
         }
     }
@@ -464,9 +464,9 @@ void World::DestroyNow(GameObject& obj) {
 void World::DestroyComponentNow(Component& c) {
     GameObject& obj = *c.gameObject_;
     DisableComponent(c);
-    if (c.scheduled_) scheduler_.Forget(c);
+    scheduler_.Forget(c);
     if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    if (c.scheduled_) scheduler_.Forget(c);
+    scheduler_.Forget(c);
     auto& v = obj.components_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
     MarkStructureDirty();
