@@ -90,7 +90,25 @@ TEST_F(AutoplayPilotTest, CoverIsJudgedAgainstThePointEachEnemyLooksAt) {
     }
 }
 
-class AutoplayPilotLevelTest : public AutoplayLevelFixture {};
+class AutoplayPilotLevelTest : public AutoplayLevelFixture {
+protected:
+    // Two of the level's guards, awake with their own health first, then standing still at
+    // `places` (neither chasing nor shooting) and too tough to fall.
+    void PlaceStillGuards(const std::vector<Vector3>& places) {
+        std::vector<Soldier*> guards;
+        for (Soldier* s : Obj("/LevelPlacementManager/Level_5/Guards").GetComponentsInChildren<Soldier>(true))
+            if (guards.size() < places.size()) guards.push_back(s);
+        ASSERT_EQ(guards.size(), places.size());
+        for (Soldier* s : guards) s->gameObject().SetActive(true);
+        Frames(2);
+        for (size_t i = 0; i < guards.size(); ++i) {
+            guards[i]->SetEnabled(false);
+            if (auto* agent = guards[i]->GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
+            guards[i]->health = guards[i]->maxHealth = 1e6f;
+            guards[i]->gameObject().transform().SetPosition(places[i]);
+        }
+    }
+};
 
 // A block the navigation mesh does not know of (a body fallen against a crate) stands square
 // across the way to a better gun: walking into it gets nowhere, so the player steps aside and
@@ -122,19 +140,7 @@ TEST_F(AutoplayPilotLevelTest, AShotThatStrikesAnotherEnemyOnTheWayIsTaken) {
     const Vector3 feet = Feet();
     const Vector3 open = Ahead(15), way = Vector3(open.x - feet.x, 0, open.z - feet.z).normalized();
     const Vector3 side{way.z, 0, -way.x};
-    std::vector<Soldier*> guards;
-    for (Soldier* s : Obj("/LevelPlacementManager/Level_5/Guards").GetComponentsInChildren<Soldier>(true))
-        if (guards.size() < 2) guards.push_back(s);
-    ASSERT_EQ(guards.size(), 2u);
-    for (Soldier* s : guards) s->gameObject().SetActive(true);
-    Frames(2);
-    const Vector3 places[] = {feet + way * 13, feet + way * 14 + side * 0.35f};
-    for (size_t i = 0; i < guards.size(); ++i) {
-        guards[i]->SetEnabled(false);  // neither chases nor shoots
-        if (auto* agent = guards[i]->GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
-        guards[i]->health = guards[i]->maxHealth = 1e6f;
-        guards[i]->gameObject().transform().SetPosition(places[i]);
-    }
+    PlaceStillGuards({feet + way * 13, feet + way * 14 + side * 0.35f});
     GameObject* post = world().CreateGameObject("Post");
     post->AddComponent<BoxCollider>()->SetSize({0.16f, 3, 0.16f});
     post->transform().SetPositionAndRotation(feet + way * 4 + Vector3{0, 1.5f, 0},
@@ -163,18 +169,8 @@ TEST_F(AutoplayPilotLevelTest, ALongWhileInCoverEndsWithAMomentOutOfIt) {
     Start();
     // Open ground 13 m off in two directions a quarter turn apart, the guards 8 m above it.
     const Vector3 spots[] = {Ahead(13), Ahead(13, 4)};
-    std::vector<Soldier*> guards;
-    for (Soldier* s : Obj("/LevelPlacementManager/Level_5/Guards").GetComponentsInChildren<Soldier>(true))
-        if (guards.size() < 2) guards.push_back(s);
-    ASSERT_EQ(guards.size(), 2u);
-    for (Soldier* s : guards) s->gameObject().SetActive(true);
-    Frames(2);  // they wake with their own health
-    for (size_t i = 0; i < guards.size(); ++i) {
-        guards[i]->SetEnabled(false);  // neither chases nor shoots: the test deals their hits
-        if (auto* agent = guards[i]->GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
-        guards[i]->health = guards[i]->maxHealth = 1e6f;
-        guards[i]->gameObject().transform().SetPosition(spots[i] + Vector3{0, 8, 0});
-    }
+    PlaceStillGuards(
+        {spots[0] + Vector3{0, 8, 0}, spots[1] + Vector3{0, 8, 0}});  // the test deals their hits
     AutoplayPilot pilot(world());
     FpsInputState& input = world().Service<FpsInputState>();
     const double start = world().time().time;
