@@ -60,12 +60,34 @@ std::string LineColumn(std::string_view text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-Json ParseJsonInput(std::string_view text, const JsonInputOptions& options) {
-    if (size_t at = FindTooDeep(text, options.maxDepth, options.comments); at != std::string_view::npos)
-        throw JsonInputError("nested deeper than " + std::to_string(options.maxDepth) + " levels at " +
-                             LineColumn(text, at));
+namespace {
+
+// The library's tree builder, stopping at the first container deeper than the bound: one pass over
+// the text, where a scan for depth before the parse cost a seventh of the parse again.
+class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    BoundedBuilder(Json& out, int maxDepth) : json_sax_dom_parser(out, true), maxDepth_(maxDepth) {}
+    bool start_object(std::size_t n) { return Deeper() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return Deeper() && json_sax_dom_parser::start_array(n); }
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    bool Deeper() { return ++depth_ <= maxDepth_; }
+    int maxDepth_;
+    int depth_ = 0;
+};
+
+// The library's exception being handled, as one JsonInputError with its place.
+[[noreturn]] void Rethrow(std::string_view text, const JsonInputOptions& options) {
     try {
-        return Json::parse(text.begin(), text.end(), nullptr, true, options.comments);
+        throw;
     } catch (const Json::parse_error& e) {
         // The library's text says "parse error at line L, column C: ...; last read: '<text>'".
         std::string what = e.what();
@@ -92,6 +114,35 @@ Json ParseJsonInput(std::string_view text, const JsonInputOptions& options) {
     } catch (const Json::exception& e) {
         throw JsonInputError(e.what());
     }
+}
+
+// Too deep wins over every other fault, wherever each lies in the text, so a failed parse asks
+// the scan first.
+void ThrowIfTooDeep(std::string_view text, const JsonInputOptions& options) {
+    if (size_t at = FindTooDeep(text, options.maxDepth, options.comments); at != std::string_view::npos)
+        throw JsonInputError("nested deeper than " + std::to_string(options.maxDepth) + " levels at " +
+                             LineColumn(text, at));
+}
+
+}  // namespace
+
+Json ParseJsonInput(std::string_view text, const JsonInputOptions& options) {
+    Json out;
+    BoundedBuilder builder(out, options.maxDepth);
+    bool ok;
+    try {
+        ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true,
+                             options.comments);
+    } catch (const Json::exception&) {
+        ThrowIfTooDeep(text, options);
+        Rethrow(text, options);
+    }
+    if (!ok) {
+        // Only the bound stops a parse without an exception.
+        ThrowIfTooDeep(text, options);
+        throw JsonInputError("nested deeper than " + std::to_string(options.maxDepth) + " levels");
+    }
+    return out;
 }
 
 std::string DumpSafe(const Json& j, int indent) {

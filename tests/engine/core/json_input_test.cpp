@@ -28,6 +28,10 @@ TEST(JsonInputTest, EveryBadInputIsOneErrorWithItsPlace) {
         {"{\"s\": \"1e999\",\n \"n\": -1e999}", {}, "number -1e999 out of range at line 2, column 7"},
         {"{\"n\": 1e999}", {.quoteText = false}, "number out of range at line 1, column 7"},
         {deep, {}, "nested deeper than 128 levels at line 1, column 129"},
+        {std::string(128, '[') + std::string(128, ']'), {}, "parsed"},
+        // Too deep is the error wherever a syntax error lies, before it or after.
+        {"{\"a\": tru, \"b\": " + deep + "}", {}, "nested deeper than 128 levels at line 1, column 144"},
+        {deep + "x", {}, "nested deeper than 128 levels at line 1, column 129"},
         {veryDeep, {.maxDepth = 64}, "nested deeper than 64 levels at line 1, column 70"},
         // Brackets inside strings and comments do not count.
         {"// [[[[\n{\"a\": \"[[[[\"} /* {{{{ */", {.comments = true, .maxDepth = 1}, "parsed"},
