@@ -75,11 +75,38 @@ void World::SetProfile(std::unique_ptr<ProfileStore> profile) {
 // ---------------------------------------------------------------- objects
 
 template <class T>
-T* World::Own(std::unique_ptr<T> owned) {
-    T* o = owned.get();
+T* World::Make() {
+    if (void* block = pool_.Allocate(sizeof(T))) {
+        T* o = ::new (block) T();
+        o->pooledSize_ = sizeof(T);
+        return o;
+    }
+    return new T();
+}
+
+Component* World::MakeComponent(const TypeInfo& type) {
+    if (Component * (*construct)(void*) = type.construct())
+        if (void* block = pool_.Allocate(type.blockSize())) {
+            Component* c;
+            try {
+                c = construct(block);
+            } catch (...) {
+                pool_.Free(block, type.blockSize());
+                throw;
+            }
+            c->pooledSize_ = static_cast<uint32_t>(type.blockSize());
+            return c;
+        }
+    return type.Create().release();
+}
+
+template <class T>
+T* World::Own(T* made) {
+    T* o = made;
+    o->world_ = this;  // before anything may throw: the delete of a pooled block reads it
+    std::unique_ptr<Object> owned(made);
     ++objectChanges_;
     const uint32_t slot = slots_.Acquire(o);
-    o->world_ = this;
     o->table_ = &slots_;
     o->slot_ = slot;
     o->generation_ = slots_.GenerationOf(slot);
@@ -89,11 +116,11 @@ T* World::Own(std::unique_ptr<T> owned) {
 }
 
 GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
-    GameObject* obj = Own(std::make_unique<GameObject>());
+    GameObject* obj = Own(Make<GameObject>());
     obj->name = std::move(name);
 
     // The transform comes first among the components.
-    Transform* tp = Own(std::make_unique<Transform>());
+    Transform* tp = Own(Make<Transform>());
     tp->gameObject_ = obj;
     tp->type_ = &registry_.Of<Transform>();
     tp->awoken_ = tp->started_ = true;
@@ -146,7 +173,7 @@ GameObject* World::CreateGameObjectIn(Scene& scene, std::string name, GameObject
 
 Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
     if (!type.creatable()) throw std::logic_error("component type " + type.name() + " cannot be created");
-    Component* c = Own(type.Create());
+    Component* c = Own(MakeComponent(type));
     c->gameObject_ = &object;
     c->type_ = &type;
     object.components_.push_back(c);
@@ -332,12 +359,12 @@ void World::CopyScene(const Scene& from, Scene& into) {
 
 void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, std::vector<Object*>& remap,
                      std::vector<std::pair<const Component*, Component*>>& pairs) {
-    GameObject* dst = Own(std::make_unique<GameObject>());
+    GameObject* dst = Own(Make<GameObject>());
     dst->name = src.name;
     dst->tag = src.tag;
     dst->layer = src.layer;
     dst->activeSelf_ = src.activeSelf_;
-    Transform* t = Own(std::make_unique<Transform>());
+    Transform* t = Own(Make<Transform>());
     t->gameObject_ = dst;
     t->type_ = src.transform_->type_;
     t->awoken_ = t->started_ = true;
@@ -357,7 +384,7 @@ void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, st
     remap[src.transform_->slot_] = t;
     for (Component* c : src.components_) {
         if (c == src.transform_) continue;
-        Component* copy = Own(c->type().Create());
+        Component* copy = Own(MakeComponent(c->type()));
         copy->gameObject_ = dst;
         copy->type_ = &c->type();
         dst->components_.push_back(copy);
@@ -442,12 +469,16 @@ void World::DestroyNow(GameObject& obj) {
         }
     } leave{*this, tree};
     PreOrder(obj, tree);
+    // Most of a scene never had a delayed call or routine: its empty lists answer without a call.
+    auto forget = [&](Component& c) {
+        if (c.invokes_ != UINT32_MAX || c.routines_ != UINT32_MAX) scheduler_.Forget(c);
+    };
     for (GameObject* o : tree) {
         for (Component* c : o->components_) {
-            scheduler_.Forget(*c);
+            forget(*c);
             if (c->awoken_ && c != o->transform_) {
                 Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-                scheduler_.Forget(*c);  // OnDestroy may have started something
+                forget(*c);  // OnDestroy may have started something
             }
         }
     }
