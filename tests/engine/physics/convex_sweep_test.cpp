@@ -101,6 +101,14 @@ TEST(ConvexSweep, GivesBulletsAnswerToTheBitFirstAndWhenAskedAgain) {
         ExpectSame(grown, ours(), c.name);
         box.setLocalScaling(btVector3(1, 1, 1));
         ExpectSame(want, ours(), c.name);
+
+        // A nearer hit found already: the same sweep must beat it, or report nothing.
+        if (!want.got.empty()) {
+            Reports beaten;
+            beaten.m_closestHitFraction = want.got[0].fraction;
+            bt::SweepAgainst(capsule, from, to, object, beaten);
+            EXPECT_TRUE(beaten.got.empty()) << c.name;
+        }
     }
     EXPECT_GE(changedByGrowing, 4);
     // The table reaches both kinds of answer.
