@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/bullet.h"
+#include "engine/physics/convex_sweep.h"
 #include "engine/physics/physics.h"
 
 namespace ss {
@@ -87,8 +88,7 @@ struct SweepVisitor final : btBroadphaseAabbCallback {
         if (UprightCapsules(*object)) {
             if (OutOfReach(*object) || SweptCapsule(*object)) return true;
         }
-        btCollisionWorld::objectQuerySingle(&shape, from, to, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), cb, 0);
+        bt::SweepAgainst(shape, from, to, *object, cb);
         return true;
     }
     // Both this capsule and the other are upright capsules (characters, most often).

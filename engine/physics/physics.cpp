@@ -691,9 +691,27 @@ void Physics::OnFixedStep(World&, double dt) {
     SyncAll();
     PrepareBodies();
     dynamics_->stepSimulation(static_cast<btScalar>(dt), 0);
-    if (debrisBodies_ > 0) debris_->stepSimulation(static_cast<btScalar>(dt), 0);
+    if (debrisBodies_ > 0) {
+        debris_->stepSimulation(static_cast<btScalar>(dt), 0);
+        MarkSunkDebris();
+    }
     WriteBackBodies();
     UpdateTriggers();
+}
+
+void Physics::MarkSunkDebris() {
+    // Deeper than this into what it lies on, a slow piece is still being pushed out.
+    constexpr btScalar kRestDepth = btScalar(0.005);
+    for (int i = 0, n = debrisDispatcher_->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = debrisDispatcher_->getManifoldByIndexInternal(i);
+        btScalar deepest = 0;
+        for (int p = 0; p < m->getNumContacts(); ++p)
+            deepest = std::min(deepest, m->getContactPoint(p).getDistance());
+        if (deepest >= -kRestDepth) continue;
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            if (o->getUserIndex() == bt::kBodyObject)
+                static_cast<Rigidbody*>(o->getUserPointer())->sunk_ = true;
+    }
 }
 
 void Physics::DropPairsOf(uint64_t serial) {

@@ -184,6 +184,7 @@ private:
     void LeaveWorld(Rigidbody& rb);
     void PrepareBodies();
     void WriteBackBodies();
+    void MarkSunkDebris();  // pieces pressed into what they lie on may not fall asleep yet
     bool CastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                      int layerMask, bool queryTriggers, CastFilter filter = CastFilter());
     void CastAll(std::vector<RaycastHit>& out, Vector3 origin, float radius, Vector3 direction,

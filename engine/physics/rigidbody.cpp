@@ -32,7 +32,9 @@ namespace {
 // Debris at rest: slower than this for this many steps in a row.
 constexpr float kDebrisRestSpeed = 0.3f;  // metres per second
 constexpr float kDebrisRestSpin = 1.0f;   // radians per second
-constexpr int kDebrisRestSteps = 10;
+constexpr int kDebrisRestSteps = 3;
+constexpr btScalar kFriction = 0.5f;  // Bullet's own
+constexpr btScalar kDebrisFriction = 1.0f;
 
 void CheckNonNegative(float value, const char* what) {
     if (std::isfinite(value) && value >= 0) return;
@@ -306,6 +308,9 @@ void Rigidbody::ApplySettings() {
     // A tumbling piece of debris needs no gyroscopic correction; it only costs.
     const int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
     body_->setFlags(debris_ ? body_->getFlags() & ~gyro : body_->getFlags() | gyro);
+    // Debris grips what it lands on like rubble (Bullet multiplies the two frictions: 0.5 against a
+    // static collider's 0.5) rather than sliding on as on ice, and so comes to rest sooner.
+    body_->setFriction(debris_ ? kDebrisFriction : kFriction);
 }
 
 void Rigidbody::PrepareForStep() {
@@ -356,9 +361,13 @@ void Rigidbody::WriteBack() {
         // pieces of a kill live three, and only the eye sees them lie still.
         const btScalar lin = body_->getLinearVelocity().length2(),
                        spin = body_->getAngularVelocity().length2();
-        restingSteps_ = lin < kDebrisRestSpeed * kDebrisRestSpeed && spin < kDebrisRestSpin * kDebrisRestSpin
-                            ? restingSteps_ + 1
-                            : 0;
+        // Slow but still pressed into the floor (landed from a height): the solver has not pushed it
+        // out yet, and asleep it would stay there.
+        restingSteps_ =
+            lin < kDebrisRestSpeed * kDebrisRestSpeed && spin < kDebrisRestSpin * kDebrisRestSpin && !sunk_
+                ? restingSteps_ + 1
+                : 0;
+        sunk_ = false;
         if (restingSteps_ >= kDebrisRestSteps) {
             body_->setLinearVelocity(btVector3(0, 0, 0));
             body_->setAngularVelocity(btVector3(0, 0, 0));

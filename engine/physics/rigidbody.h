@@ -63,8 +63,9 @@ public:
 
     // Debris is scenery in motion (the pieces of a shattered mesh): it bounces off static colliders
     // and nothing else. No other body or character meets it, and its colliders are out of every
-    // cast, overlap test, character sweep and trigger, so it cannot change the game. It sleeps as
-    // soon as it comes to rest.
+    // cast, overlap test, character sweep and trigger, so it cannot change the game. It grips what
+    // it lands on harder than other bodies do, and sleeps as soon as it comes to rest (slow for a
+    // few steps and not pressed into what it lies on).
     bool debris() const { return debris_; }
     void SetDebris(bool value);
 
@@ -98,6 +99,7 @@ private:
     bool isKinematic_ = false;
     bool debris_ = false;
     int restingSteps_ = 0;
+    bool sunk_ = false;  // debris: a contact of the last step lay deeper than resting allows
 
     Physics* physics_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;

@@ -1,3 +1,4 @@
+#include "engine/core/random.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace ss {
@@ -237,6 +238,54 @@ TEST_F(PhysicsBodyTest, DebrisFollowsTheStaticCollidersItLiesOn) {
     Seconds(2);
     EXPECT_NEAR(y(), top + 0.5f, 0.02f);
     EXPECT_TRUE(piece.IsSleeping());
+}
+
+// Pieces of a kill thrown from a height, tumbling, as a fracture throws them: each sleeps lying on
+// the floor, neither sunk into it nor hovering above it.
+TEST_F(PhysicsBodyTest, DebrisThrownFromAHeightSleepsOnTheFloorNotInIt) {
+    LoadScene(
+        R"({"objects": [{"name": "Floor", "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]}]})");
+    const float top = 0.5f;
+    Random rnd(7);
+    std::vector<Rigidbody*> pieces;
+    for (int i = 0; i < 48; ++i) {
+        GameObject* piece = world().CreateGameObject("Piece" + std::to_string(i));
+        const Vector3 at{rnd.Range(-1.0f, 1.0f), rnd.Range(1.0f, 3.0f), rnd.Range(-1.0f, 1.0f)};
+        piece->transform().SetPositionAndRotation(
+            at, Quaternion::Euler(rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f)));
+        piece->transform().SetLocalScale(
+            {rnd.Range(0.1f, 0.5f), rnd.Range(0.1f, 0.5f), rnd.Range(0.1f, 0.5f)});
+        world().AddComponent<BoxCollider>(*piece);
+        auto* body = world().AddComponent<Rigidbody>(*piece);
+        body->SetDebris(true);
+        body->SetMass(0.2f);
+        body->SetVelocity({rnd.Range(-4.0f, 4.0f), rnd.Range(0.0f, 4.0f), rnd.Range(-4.0f, 4.0f)});
+        body->SetAngularVelocity({rnd.Range(-6.0f, 6.0f), rnd.Range(-6.0f, 6.0f), rnd.Range(-6.0f, 6.0f)});
+        pieces.push_back(body);
+    }
+    // How far the lowest corner of a piece lies below the floor's top (negative: above it).
+    auto sunk = [&](Rigidbody& body) {
+        const Transform& t = body.transform();
+        float lowest = Mathf::Infinity;
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 c{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+            lowest = std::min(lowest, (t.rotation() * Vector3::Scale(c, t.lossyScale()) + t.position()).y);
+        }
+        return top - lowest;
+    };
+    std::vector<float> atSleep(pieces.size(), Mathf::Infinity);
+    for (int frame = 0; frame < 180; ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (atSleep[i] == Mathf::Infinity && pieces[i]->IsSleeping()) atSleep[i] = sunk(*pieces[i]);
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        ASSERT_NE(atSleep[i], Mathf::Infinity) << "still awake after 3 s";
+        EXPECT_LT(atSleep[i], 0.01f);                      // not sunk into the floor
+        EXPECT_GT(atSleep[i], -0.01f);                     // not asleep in the air
+        EXPECT_NEAR(sunk(*pieces[i]), atSleep[i], 1e-6f);  // and it stays where it fell asleep
+    }
 }
 
 }  // namespace
