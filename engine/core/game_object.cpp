@@ -211,8 +211,12 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetRotation(q);
-    SetPosition(p);
+    // One move, stamped once: the local position does not depend on the object's own rotation.
+    Transform* parentTransform = parent();
+    localRotation_ =
+        (parentTransform ? Quaternion::Inverse(parentTransform->rotation()) * q : q).normalized();
+    localPosition_ = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::Translate(Vector3 delta, Space space) {

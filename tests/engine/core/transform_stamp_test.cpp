@@ -96,9 +96,10 @@ TEST_F(TransformStampPhysicsTest, QueriesFollowAColliderThroughChangesToItsTree)
             {"name": "Other", "transform": {"position": [0, 0, -5]},
              "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]},
         {"name": "Q", "transform": {"position": [50, 0, 0]}}]})");
+    GameObject* box = &Obj("/P/Holder/Box");
     auto hitsBoxAt = [&](float x) {
         RaycastHit hit;
-        return physics().Raycast({x, 0, 0}, {0, 0, 1}, hit) && hit.gameObject() == &Obj("/P/Holder/Box");
+        return physics().Raycast({x, 0, 0}, {0, 0, 1}, hit) && hit.gameObject() == box;
     };
     ASSERT_TRUE(hitsBoxAt(0));
     world().Destroy(&Obj("/P/Other"));
@@ -107,9 +108,9 @@ TEST_F(TransformStampPhysicsTest, QueriesFollowAColliderThroughChangesToItsTree)
     EXPECT_TRUE(hitsBoxAt(10));
     EXPECT_FALSE(hitsBoxAt(0));
 
-    Comp<BoxCollider>("/P/Holder/Box").SetEnabled(false);
+    box->GetComponent<BoxCollider>()->SetEnabled(false);
     Obj("/P").transform().SetPosition({20, 0, 0});
-    Comp<BoxCollider>("/P/Holder/Box").SetEnabled(true);
+    box->GetComponent<BoxCollider>()->SetEnabled(true);
     EXPECT_TRUE(hitsBoxAt(20));
     Obj("/P").transform().SetPosition({30, 0, 0});
     EXPECT_TRUE(hitsBoxAt(30));
