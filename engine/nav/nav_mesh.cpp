@@ -178,12 +178,26 @@ NavMesh::NavMesh(std::unique_ptr<dtNavMesh, DetourNavMeshDeleter> mesh,
 }
 
 bool NavMesh::FindNearest(Vector3 point, Vector3 halfExtents, dtPolyRef& ref, Vector3& onMesh) const {
+    const float key[6] = {point.x, point.y, point.z, halfExtents.x, halfExtents.y, halfExtents.z};
+    for (const Nearest& n : nearest_) {
+        if (!n.used || std::memcmp(n.key, key, sizeof key) != 0) continue;
+        ref = n.ref;
+        if (n.found) onMesh = n.onMesh;
+        return n.found;
+    }
     float nearest[3];
     ref = 0;
     dtStatus s = query_->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter_, &ref, nearest);
-    if (dtStatusFailed(s) || ref == 0) return false;
-    onMesh = FromPtr(nearest);
-    return true;
+    const bool found = !dtStatusFailed(s) && ref != 0;
+    if (found) onMesh = FromPtr(nearest);
+    Nearest& slot = nearest_[nextNearest_];
+    nextNearest_ = (nextNearest_ + 1) % kNearestKept;
+    slot.used = true;
+    std::memcpy(slot.key, key, sizeof key);
+    slot.ref = ref;
+    slot.onMesh = found ? onMesh : Vector3{};
+    slot.found = found;
+    return found;
 }
 
 bool NavMesh::SamplePosition(Vector3 point, float maxDistance, Vector3& out) const {

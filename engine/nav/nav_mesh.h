@@ -63,6 +63,19 @@ private:
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> query_;
     dtQueryFilter filter_;
     int polyCount_ = 0;
+    // The last few answers of FindNearest, by the exact bits asked: the mesh never changes, and the
+    // same points come back (enemies asking for the player's place in one frame, a goal asked for
+    // again as the way to it is planned).
+    struct Nearest {
+        bool used = false;
+        float key[6] = {};  // point, half extents
+        dtPolyRef ref = 0;
+        Vector3 onMesh;
+        bool found = false;
+    };
+    static constexpr int kNearestKept = 4;
+    mutable Nearest nearest_[kNearestKept];
+    mutable int nextNearest_ = 0;
 };
 
 struct NavBakeResult {

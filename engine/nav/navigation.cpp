@@ -43,6 +43,17 @@ void Halt(dtCrowdAgent& ag) {
     std::fill(std::begin(ag.nvel), std::end(ag.nvel), 0.0f);
 }
 
+// An agent without a target, at rest, that has never been given a speed (Detour sets its desired
+// speed when it steers along a path): avoidance samples velocities within that speed, so every
+// sample is zero and so is the answer, the same as the desired velocity it keeps without
+// avoidance. About a third of the agents' steps in a level are such, and the sampling is the
+// crowd's largest cost.
+bool IdleAtRest(const dtCrowdAgent& ag) {
+    auto zero = [](const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; };
+    return ag.targetState == DT_CROWDAGENT_TARGET_NONE && ag.desiredSpeed == 0 && zero(ag.vel) &&
+           zero(ag.dvel);
+}
+
 }  // namespace
 
 Navigation::Navigation(World& world) : world_(world), source_(ColliderGeometrySource()) {}
@@ -376,7 +387,8 @@ void Navigation::PrepareStep(NavMeshAgent& a) {
         float room = std::max(0.0f, a.remaining_ - a.stoppingDistance_);
         p.maxSpeed = std::min(p.maxSpeed, std::sqrt(2.0f * a.acceleration_ * room) + 0.1f);
     }
-    if (p.maxSpeed <= 0) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    if (p.maxSpeed <= 0 || IdleAtRest(*ag))
+        p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
 }
 

@@ -121,7 +121,9 @@ private:
     // Declared after the meshes so that it goes first: it points into the active one.
     std::unique_ptr<dtCrowd, DetourCrowdDeleter> crowd_;
     const NavMesh* crowdMesh_ = nullptr;
-    int capacity_ = 128;
+    // Detour walks every slot of the crowd in each update, used or not; a level holds at most six
+    // agents at once, and a fuller crowd doubles (taking its agents along).
+    int capacity_ = 16;
     // Kept between calls: agents ask for their remaining distance every frame.
     mutable std::vector<Vector3> scratchCorners_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/nav/nav_mesh.h"
 #include "tests/engine/nav/nav_test_tiles.h"
 
@@ -128,6 +130,38 @@ TEST(NavBake, SamplePositionHonoursMaxDistance) {
     std::vector<Vector3> corners{{1, 2, 3}};
     EXPECT_EQ(mesh.CalculatePath({0, 0, 0}, {50, 0, 0}, corners), NavPathStatus::Invalid);
     EXPECT_TRUE(corners.empty());
+}
+
+TEST(NavBake, NearestPointsAskedAgainGetTheFirstAnswer) {
+    NavBakeResult r = BakeNavMesh(Floor(), {});
+    NavMesh& mesh = Baked(r);
+    std::unique_ptr<NavMesh> fresh = mesh.Clone();
+    // Each query on a new copy (which has answered nothing), and again on the mesh, which keeps its
+    // last few answers: the same point with other extents, misses, and more points than it keeps.
+    struct Query {
+        Vector3 point, extents;
+    };
+    const Query queries[] = {
+        {{1, 3, 1}, {1, 1, 1}},  {{1, 3, 1}, {4, 4, 4}},  {{1, 3, 1}, {1, 1, 1}},  {{30, 0, 0}, {2, 4, 2}},
+        {{2, 0, 2}, {2, 4, 2}},  {{3, 0, -4}, {2, 4, 2}}, {{-5, 0, 5}, {2, 4, 2}}, {{1, 3, 1}, {4, 4, 4}},
+        {{30, 0, 0}, {2, 4, 2}}, {{2, 0, 2}, {2, 4, 2}},  {{1, 3, 1}, {1, 1, 1}},
+    };
+    int i = 0;
+    for (const Query& q : queries) {
+        SCOPED_TRACE(i++);
+        dtPolyRef want = 7, got = 7;
+        Vector3 wantAt{9, 9, 9}, gotAt{9, 9, 9};
+        const bool wantFound = fresh->FindNearest(q.point, q.extents, want, wantAt);
+        fresh = mesh.Clone();
+        const bool found = mesh.FindNearest(q.point, q.extents, got, gotAt);
+        EXPECT_EQ(found, wantFound);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(std::memcmp(&gotAt, &wantAt, sizeof gotAt), 0);
+    }
+    Vector3 at;
+    dtPolyRef ref;
+    EXPECT_FALSE(mesh.FindNearest({1, 3, 1}, {1, 1, 1}, ref, at));  // 3 m above the floor
+    EXPECT_TRUE(mesh.FindNearest({1, 3, 1}, {4, 4, 4}, ref, at));
 }
 
 TEST(NavBake, TheCacheHandsOutCopiesOfEarlierBakesOfTheSameInput) {
