@@ -1,6 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -97,6 +98,11 @@ Keyframe ReadKey(const Json& j, const ClipCurve& curve, const std::string& place
 }
 
 }  // namespace
+
+uint64_t ClipSerial::Next() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 
 Vector3 ClipCurve::Sample(float t) const {
     if (keys.empty()) return {};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,28 @@ struct ClipCurve {
     Quaternion SampleRotation(float t) const;
 };
 
+// Tells clips apart for players that keep what they found per clip: no two clips made in a process
+// share one, a copy included (it is a clip of its own, which may be changed before it plays).
+class ClipSerial {
+public:
+    ClipSerial() : value_(Next()) {}
+    ClipSerial(const ClipSerial&) : value_(Next()) {}
+    ClipSerial& operator=(const ClipSerial&) {
+        value_ = Next();
+        return *this;
+    }
+    uint64_t value() const { return value_; }
+
+private:
+    static uint64_t Next();
+    uint64_t value_;
+};
+
+// A clip's curves are not changed once it has played: players keep the objects they animate by
+// the curve's place in the list.
 class AnimationClip : public Asset {
 public:
+    ClipSerial serial;
     std::string name;
     float length = 0;  // seconds, always > 0
     bool loop = false;

@@ -43,12 +43,33 @@ Transform* CurveTargets::Resolve(Component& owner, const AnimationClip& clip, co
 void CurveTargets::Reserve(const AnimationClip& clip) {
     for (const ClipCurve& curve : clip.curves)
         if (!curve.path.empty() && !cache_.contains(curve.path)) cache_.emplace(curve.path, Ref<Transform>());
+    TargetsOf(clip);
+}
+
+CurveTargets::ClipTargets& CurveTargets::TargetsOf(const AnimationClip& clip) {
+    const uint64_t serial = clip.serial.value();
+    for (ClipTargets& c : clips_)
+        if (c.clip == &clip && c.serial == serial) return c;
+    // A player meets few clips; one that has met many (clips made while playing) starts over.
+    if (clips_.size() >= 64) clips_.clear();
+    ClipTargets& c = clips_.emplace_back();
+    c.clip = &clip;
+    c.serial = serial;
+    c.targets.assign(clip.curves.size(), Ref<Transform>());
+    return c;
 }
 
 void CurveTargets::Apply(Component& owner, const AnimationClip& clip, float clipTime, float weight) {
-    for (const ClipCurve& curve : clip.curves) {
-        Transform* t = Resolve(owner, clip, curve.path);
-        if (!t) continue;
+    ClipTargets& found = TargetsOf(clip);
+    for (size_t i = 0; i < clip.curves.size(); ++i) {
+        const ClipCurve& curve = clip.curves[i];
+        Ref<Transform>& kept = found.targets[i];
+        Transform* t = kept.Get();
+        if (!t) {
+            t = Resolve(owner, clip, curve.path);
+            if (!t) continue;
+            kept = t;
+        }
         if (curve.property == CurveProperty::Orientation) {
             Quaternion q = curve.SampleRotation(clipTime);
             t->SetLocalRotation(weight >= 1 ? q : Quaternion::Slerp(t->localRotation(), q, weight));

@@ -29,11 +29,22 @@ public:
     // Forgets the transforms found, keeping the room.
     void Clear() {
         for (auto& entry : cache_) entry.second.Reset();
+        for (ClipTargets& c : clips_)
+            for (Ref<Transform>& t : c.targets) t.Reset();
     }
 
 private:
+    // The transform of each of a clip's curves, by the curve's place: a frame's lookups without
+    // hashing paths.
+    struct ClipTargets {
+        const AnimationClip* clip = nullptr;
+        uint64_t serial = 0;
+        std::vector<Ref<Transform>> targets;
+    };
+    ClipTargets& TargetsOf(const AnimationClip& clip);
     Transform* Resolve(Component& owner, const AnimationClip& clip, const std::string& path);
     std::unordered_map<std::string, Ref<Transform>> cache_;
+    std::vector<ClipTargets> clips_;
     std::set<std::string> reported_;
 };
 

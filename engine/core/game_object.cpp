@@ -104,19 +104,46 @@ void Behaviour::SetEnabled(bool value) {
 
 void Transform::Touch() {
     uint64_t stamp = world().NextTransformStamp();
-    changeStamp_ = stamp;
-    // Most moved objects have no children; a tree is walked with a reused scratch stack (empty
-    // between calls, so no state is kept), and a move never allocates once it has grown.
-    if (gameObject().children().empty()) return;
+    ownStamp_ = changeStamp_ = stamp;
+    // Only the watched part of the tree is stamped; the rest reads its stamp from its parents.
+    // The walk uses a reused scratch stack (empty between calls, so no state is kept), and a move
+    // never allocates once it has grown.
+    if (!watchedBelow_ || gameObject().children().empty()) return;
     thread_local std::vector<Transform*> stack;
     size_t base = stack.size();
-    for (GameObject* c : gameObject().children()) stack.push_back(&c->transform());
+    for (GameObject* c : gameObject().children())
+        if (c->transform().watchedBelow_) stack.push_back(&c->transform());
     while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
         t->changeStamp_ = stamp;
-        for (GameObject* c : t->gameObject().children()) stack.push_back(&c->transform());
+        for (GameObject* c : t->gameObject().children())
+            if (c->transform().watchedBelow_) stack.push_back(&c->transform());
     }
+}
+
+uint64_t Transform::ChainStamp() const {
+    uint64_t stamp = ownStamp_;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent()) {
+        const Transform& t = o->transform();
+        if (t.watchedBelow_) return std::max(stamp, t.changeStamp_);
+        stamp = std::max(stamp, t.ownStamp_);
+    }
+    return stamp;
+}
+
+void Transform::AddWatchers(uint32_t count) {
+    if (!count) return;
+    // Parents first, so that one turning watched has its stamp right before its child reads it.
+    Transform* p = parent();
+    if (p) p->AddWatchers(count);
+    if (!watchedBelow_) changeStamp_ = p ? std::max(ownStamp_, p->changeStamp_) : ownStamp_;
+    watchedBelow_ += count;
+}
+
+void Transform::RemoveWatchers(uint32_t count) {
+    if (!count) return;
+    for (Transform* t = this; t; t = t->parent()) t->watchedBelow_ -= count;
 }
 
 void Transform::SetLocalPosition(Vector3 v) {
@@ -184,8 +211,12 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetRotation(q);
-    SetPosition(p);
+    // One move, stamped once: the local position does not depend on the object's own rotation.
+    Transform* parentTransform = parent();
+    localRotation_ =
+        (parentTransform ? Quaternion::Inverse(parentTransform->rotation()) * q : q).normalized();
+    localPosition_ = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::Translate(Vector3 delta, Space space) {

@@ -175,7 +175,13 @@ public:
     int GetSiblingIndex() const;
 
     // Bumped whenever this transform or one of its parents moves; colliders and agents follow it.
-    uint64_t changeStamp() const { return changeStamp_; }
+    // A transform someone watches (itself or below it) keeps its stamp up to date as moves happen;
+    // any other reads it from its parents, so a move stamps only the watched part of its tree.
+    uint64_t changeStamp() const { return watchedBelow_ ? changeStamp_ : ChainStamp(); }
+    // A reader that compares changeStamp() often (a collider before every query) watches its
+    // transform for as long as it reads it, making the read one load. Unwatch undoes one Watch.
+    void Watch() { AddWatchers(1); }
+    void Unwatch() { RemoveWatchers(1); }
 
     // Lets a button binding or a message switch the object on or off ("SetActive").
     void SetObjectActive(bool value);
@@ -184,10 +190,18 @@ public:
 private:
     friend class World;
     void Touch();
+    uint64_t ChainStamp() const;
+    void AddWatchers(uint32_t count);
+    void RemoveWatchers(uint32_t count);
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
-    uint64_t changeStamp_ = 0;
+    // The stamp of this transform's own last move (or attachment): a transform's changeStamp is
+    // the newest of these along its parents, which is what stamping each subtree would give,
+    // since attaching stamps the attached object.
+    uint64_t ownStamp_ = 0;
+    uint64_t changeStamp_ = 0;   // that newest stamp, kept while watchedBelow_ is above 0
+    uint32_t watchedBelow_ = 0;  // watches on this transform and below it
 };
 
 // A named, tagged node of a scene with a transform, children and components.

@@ -140,6 +140,7 @@ void World::Attach(GameObject& obj, GameObject* parent, Scene& scene) {
         scene.roots_.push_back(&obj);
     }
     SetScene(obj, parent ? parent->scene_ : &scene);
+    if (parent) parent->transform_->AddWatchers(obj.transform_->watchedBelow_);
     obj.transform_->Touch();
     MarkStructureDirty();
 }
@@ -150,6 +151,10 @@ void World::SetScene(GameObject& obj, Scene* scene) {
 }
 
 void World::Detach(GameObject& obj) {
+    Transform& t = *obj.transform_;
+    // Cut loose, the tree keeps the stamp its parents gave it.
+    t.ownStamp_ = t.changeStamp();
+    if (obj.parent_) obj.parent_->transform_->RemoveWatchers(t.watchedBelow_);
     if (obj.parent_) {
         auto& v = obj.parent_->children_;
         v.erase(std::remove(v.begin(), v.end(), &obj), v.end());

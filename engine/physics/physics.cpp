@@ -197,6 +197,7 @@ void Physics::Register(Collider& c) {
     c.serial_ = ++nextSerial_;
     c.index_ = colliders_.size();
     colliders_.push_back({&c, &c.transform(), 0});
+    c.transform().Watch();  // its stamp is read before every query
     if (!c.object_) {
         c.object_ = std::make_unique<btCollisionObject>();
         c.object_->setUserPointer(&c);
@@ -264,6 +265,9 @@ void Physics::Unregister(Collider& c, bool teardown) {
     if (!teardown && c.group_ && c.group_ != bt::kPassiveGroup) WakeBodiesNear(c.aabbMin_, c.aabbMax_);
     if (!teardown && c.twinIn_) WakeDebrisNear(c.aabbMin_, c.aabbMax_);
     Remove(c);
+    // A collider torn down with its object leaves the count: the whole tree goes, and its parents
+    // let go of its watches when it was detached.
+    if (!teardown) c.transform().Unwatch();
     size_t i = c.index_;
     colliders_[i] = colliders_.back();
     colliders_[i].collider->index_ = i;

@@ -69,19 +69,40 @@ void Crosshair::Update() {
         // A hand-placed soldier or boss has no hit boxes: the body its shots strike is the target.
         if (IsLivingTarget(wall.collider->gameObject(), own)) found = &wall.collider->gameObject();
     }
-    RaycastHit hit;
-    if (!found && physics.SphereCast(origin, trackingRadius, dir, hit, reach, enemyLayers))
-        found = hit.gameObject();
-    // The sphere also finds such a body beside the view line, as long as no wall is nearer.
-    if (!found && physics.SphereCastFirst(origin, trackingRadius, dir, hit, reach, walls,
-                                          [&](Collider& c) { return IsLivingTarget(c.gameObject(), own); }))
-        found = hit.gameObject();
+    if (!found) found = SweepForTarget(physics, origin, dir, reach, walls, own);
     if (!found) return;
     tracking_ = true;
     target_ = found;
     if (autoFiring()) {
         if (FpsInput* input = FpsInput::Instance.Get()) input->FireStart();
     }
+}
+
+GameObject* Crosshair::SweepForTarget(Physics& physics, Vector3 origin, Vector3 dir, float reach, int walls,
+                                      const DamageHandler* own) {
+    // The nearest hit box; failing that, the sphere also finds a living body beside the view line,
+    // as long as no wall is nearer. One sweep over both kinds of layer: it takes the nearest hit
+    // box and notes the living bodies it passes, which settles the second question too unless it
+    // passed more than one (then the nearest of them is asked for).
+    Collider* body = nullptr;
+    bool bodies = false;
+    RaycastHit hit;
+    if (physics.SphereCastFirst(origin, trackingRadius, dir, hit, reach, enemyLayers | walls,
+                                [&](Collider& c) {
+                                    if (LayerBit(c.gameObject().layer) & enemyLayers) return true;
+                                    if (IsLivingTarget(c.gameObject(), own)) {
+                                        bodies = bodies || (body && body != &c);
+                                        body = &c;
+                                    }
+                                    return false;
+                                }))
+        return hit.gameObject();
+    if (!body) return nullptr;
+    if (!bodies) return &body->gameObject();
+    if (physics.SphereCastFirst(origin, trackingRadius, dir, hit, reach, walls,
+                                [&](Collider& c) { return IsLivingTarget(c.gameObject(), own); }))
+        return hit.gameObject();
+    return nullptr;
 }
 
 bool Crosshair::IsLivingTarget(GameObject& object, const DamageHandler* own) {

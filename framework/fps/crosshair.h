@@ -32,6 +32,8 @@ private:
     FpsCamera* camera();
     bool playerAlive();
     static bool IsLivingTarget(GameObject& object, const DamageHandler* own);
+    GameObject* SweepForTarget(Physics& physics, Vector3 origin, Vector3 dir, float reach, int walls,
+                               const DamageHandler* own);
     bool autoFiring() const;
     std::string_view heldWeaponName();
     bool tracking_ = false;

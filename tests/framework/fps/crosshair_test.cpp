@@ -119,6 +119,42 @@ TEST_F(FpsCrosshairTest, TracksABodyWithHealthOfItsOwnButNotThroughAWallNorOnceD
     }
 }
 
+// Hit boxes come first, however near a body beside the line; of the bodies the nearest living one.
+TEST_F(FpsCrosshairTest, AHitBoxWinsOverABodyAndOfTheBodiesTheNearestLivingOne) {
+    auto guard = [](const char* name, float z, float health) {
+        return std::string(R"(, {"name": ")") + name + R"(", "transform": {"position": [0.6, 0.8, )" +
+               std::to_string(z) + R"(]}, "components": [
+                {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+                {"type": "DamageHandler", "health": )" +
+               std::to_string(health) + "}]}";
+    };
+    const std::string box =
+        R"(, {"name": "Box", "layer": 25, "transform": {"position": [0, 1.7, 15]},
+            "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}]})";
+    struct Case {
+        const char* name;
+        std::string objects;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"a hit box behind a body", guard("Near", 10, 80) + box, "/Box"},
+        {"two bodies, the far one listed first", guard("Far", 14, 80) + guard("Near", 9, 80), "/Near"},
+        {"two bodies, the near one listed first", guard("Near", 9, 80) + guard("Far", 14, 80), "/Near"},
+        {"the nearer body dead", guard("Near", 9, 0) + guard("Far", 14, 80), "/Far"},
+        {"three bodies", guard("Far", 14, 80) + guard("Near", 7, 80) + guard("Mid", 10, 80), "/Near"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadScene(PlayerScene(
+            R"({"name": "2Pistol", "components": [{"type": "Weapon", "spread": 0}]})",
+            R"({"name": "LevelManager", "tag": "LevelManager", "components": [{"type": "FakeLevelManager"}]})" +
+                c.objects));
+        Frames(2);
+        ASSERT_TRUE(crosshair().tracking());
+        EXPECT_EQ(crosshair().target(), &Obj(c.target));
+    }
+}
+
 TEST_F(FpsCrosshairTest, WithoutAutoFireTheCrosshairNeitherStartsNorStopsFire) {
     Load(10);
     Obj("/LevelManager").GetComponent<FakeLevelManager>()->isAutoFiring = false;
