@@ -90,7 +90,7 @@ void EventTrail::Pull(const ServiceRecord& record, size_t& seen) {
     seen = std::max(seen, record.firstIndex());
     for (; seen < record.endIndex(); ++seen) {
         const ServiceCall& c = record.calls()[seen - record.firstIndex()];
-        pending_.push_back({{"service", c.service}, {"call", c.call}, {"args", c.args}, {"frame", c.frame}});
+        pending_.push_back(c.ToJson());
     }
 }
 

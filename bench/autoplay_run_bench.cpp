@@ -9,11 +9,17 @@
 // Level frames that create nothing (no object or component made, woken or started for the first
 // time, or freed, no body's shape built, no scene loaded: World::objectChanges) are counted apart:
 // they should not allocate at all (allocs_in_frames_creating_nothing).
+// Bullet's own memory (btAlignedAlloc) comes from the engine's block lists (bullet_memory), which
+// take fresh blocks with operator new: those are counted here like any other.
 // SS_ALLOC_SITES=1 lists where level-frame allocations come from (SS_ALLOC_SITES=quiet: only those
-// of frames that create nothing); SS_SLOW_FRAMES=1 names each level frame over 1 ms.
+// of frames that create nothing); SS_SLOW_FRAMES=1 names each level frame over 1 ms, of wall time
+// or of the thread's CPU time (a frame on a busy core is often preempted), and reports the level
+// frames' CPU-time p99 and maximum too (level_cpu_p99_us, level_cpu_max_us).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +40,7 @@
 #include "app/game_app.h"
 #include "bench/bench_game_options.h"
 #include "engine/core/world.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/scene/scene_manager.h"
 
 namespace {
@@ -61,6 +68,7 @@ void Note() {
     traces[i].depth = backtrace(traces[i].frames, kTraceDepth);
     tracing = true;
 }
+
 }  // namespace
 
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
@@ -103,28 +111,77 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
+// "function (file offset)" for each traced address, read through addr2line, one call per object.
+std::map<void*, std::string> Symbolize(const std::set<void*>& addresses) {
+    std::map<std::string, std::vector<std::pair<void*, uintptr_t>>> byObject;
+    std::map<void*, std::string> names;
+    for (void* a : addresses) {
+        Dl_info info{};
+        if (!dladdr(a, &info) || !info.dli_fname) {
+            names[a] = "?";
+            continue;
+        }
+        // A return address points past its call; one byte back lands on the call's line.
+        const uintptr_t offset =
+            reinterpret_cast<uintptr_t>(a) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1;
+        byObject[info.dli_fname].emplace_back(a, offset);
+    }
+    for (auto& [object, list] : byObject) {
+        std::string path = object == "" ? "/proc/self/exe" : object;
+        std::string cmd = "addr2line -f -C -e '" + path + "'";
+        for (auto& [a, offset] : list) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, " 0x%lx", static_cast<unsigned long>(offset));
+            cmd += hex;
+        }
+        FILE* p = popen(cmd.c_str(), "r");
+        char line[4096];
+        for (auto& [a, offset] : list) {
+            std::string fn = p && std::fgets(line, sizeof line, p) ? line : "?";
+            if (p && !std::fgets(line, sizeof line, p)) line[0] = 0;  // the file:line
+            fn.erase(fn.find_last_not_of('\n') + 1);
+            // Templates spell out every argument; the head of the name is enough to place it.
+            if (fn.size() > 90) fn = fn.substr(0, 90) + "...";
+            names[a] = fn;
+        }
+        if (p) pclose(p);
+    }
+    return names;
+}
+
 // The most frequent call sites of the traced allocations, skipping the allocator's own frames.
 void ReportSites(const char* frames) {
     const int n = std::min(traceCount.load(), kTraceCap);
+    std::set<void*> addresses;
+    for (int i = 0; i < n; ++i)
+        for (int d = 1; d < traces[i].depth; ++d) addresses.insert(traces[i].frames[d]);
+    const std::map<void*, std::string> names = Symbolize(addresses);
     std::map<std::string, int> sites;
+    int bullet = 0;
     for (int i = 0; i < n; ++i) {
-        char** names = backtrace_symbols(traces[i].frames, traces[i].depth);
         std::string key;
         int kept = 0;
-        for (int d = 1; d < traces[i].depth && kept < 4; ++d) {
-            std::string f = names[d];
-            if (f.find("operator new") != std::string::npos || f.find("_Znwm") != std::string::npos) continue;
-            key += (kept++ ? " < " : "") + f.substr(f.find('(') == std::string::npos ? 0 : f.find('('));
+        bool throughBullet = false;
+        for (int d = 1; d < traces[i].depth && kept < 5; ++d) {
+            const std::string& f = names.at(traces[i].frames[d]);
+            if (f.find("bullet_memory") != std::string::npos ||
+                f.find("btAlignedAlloc") != std::string::npos) {
+                throughBullet = true;
+                continue;
+            }
+            if (f.find("operator new") != std::string::npos || f.find("Note(") != std::string::npos) continue;
+            key += (kept++ ? " < " : "") + f;
         }
-        std::free(names);
+        if (throughBullet) key = "[bullet] " + key;
+        bullet += throughBullet;
         ++sites[key];
     }
     std::vector<std::pair<int, std::string>> order;
     order.reserve(sites.size());
     for (auto& [k, c] : sites) order.emplace_back(c, k);
     std::sort(order.rbegin(), order.rend());
-    std::fprintf(stderr, "allocation sites in %s (%d traced):\n", frames, n);
-    for (size_t i = 0; i < order.size() && i < 25; ++i)
+    std::fprintf(stderr, "allocation sites in %s (%d traced, %d of them Bullet's):\n", frames, n, bullet);
+    for (size_t i = 0; i < order.size() && i < 40; ++i)
         std::fprintf(stderr, "%7d %s\n", order[i].first, order[i].second.c_str());
 }
 
@@ -132,6 +189,13 @@ double Median(std::vector<float> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The calling thread's CPU time: a system call, so only read when SS_SLOW_FRAMES asks for it.
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
 double CpuSeconds() {
@@ -149,6 +213,7 @@ bool IsLevelScene(const std::string& name) {
 void BM_AutoplayRun(benchmark::State& state) {
     const int missions = static_cast<int>(state.range(0));
     double game = 0, cpu = 0, wall = 0, p99 = 0, worst = 0, allocsPerFrame = 0, quietShare = 0;
+    double cpuP99 = 0, cpuWorst = 0;
     long levelFrames = 0, loadFrames = 0;
     // Level frames in which nothing was made or freed, and the allocations they made.
     long idleFrames = 0, idleAllocs = 0, idleFramesAllocating = 0;
@@ -170,7 +235,7 @@ void BM_AutoplayRun(benchmark::State& state) {
         world->sceneManager().LoadSceneNow(world->sceneManager().buildScenes().front());
         std::ostringstream out;
         ss::Autoplay bot(*world, o, out);
-        std::vector<float> frameUs;
+        std::vector<float> frameUs, frameCpuUs;
         loadUs.clear();
         startUs.clear();
         std::set<std::string> loaded;
@@ -190,9 +255,11 @@ void BM_AutoplayRun(benchmark::State& state) {
             tracing = sites;
             // A frame that builds the next scene behind the loading screen is part of that load.
             const bool loading = world->sceneManager().loading();
+            const double c0 = slow ? ThreadCpuUs() : 0;
             const auto t0 = Clock::now();
             world->Step(o.frameTime);
             const float us = std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
+            const float cpuUs = slow ? static_cast<float>(ThreadCpuUs() - c0) : 0;
             tracing = false;
             const long a = allocations.load(std::memory_order_relaxed) - a0;
             const bool createsNothing = world->objectChanges() == changes0;
@@ -218,11 +285,14 @@ void BM_AutoplayRun(benchmark::State& state) {
                     startUs.push_back(us);
                 traceCount = std::min(traced0, kTraceCap);  // only level frames are counted
             } else if (IsLevelScene(after)) {
-                if (slow && us > 1000)
+                if (slow && (us > 1000 || cpuUs > 1000))
                     std::fprintf(stderr,
-                                 "slow level frame: %.0f us, %s, frame %d of the level, %ld allocations\n",
-                                 static_cast<double>(us), after.c_str(), inLevel, a);
+                                 "slow level frame: %.0f us (%.0f us of CPU), %s, frame %d of the level, %ld "
+                                 "allocations\n",
+                                 static_cast<double>(us), static_cast<double>(cpuUs), after.c_str(), inLevel,
+                                 a);
                 frameUs.push_back(us);
+                if (slow) frameCpuUs.push_back(cpuUs);
                 allocs += a;
                 quiet += a == 0;
                 ++levelFrames;
@@ -246,6 +316,11 @@ void BM_AutoplayRun(benchmark::State& state) {
             p99 = frameUs[frameUs.size() * 99 / 100];
             worst = frameUs.back();
         }
+        std::sort(frameCpuUs.begin(), frameCpuUs.end());
+        if (!frameCpuUs.empty()) {
+            cpuP99 = frameCpuUs[frameCpuUs.size() * 99 / 100];
+            cpuWorst = frameCpuUs.back();
+        }
         allocsPerFrame = levelFrames ? static_cast<double>(allocs) / static_cast<double>(levelFrames) : 0;
         quietShare = levelFrames ? static_cast<double>(quiet) / static_cast<double>(levelFrames) : 0;
         if (bot.exitCode() != 0 && out.str().find("missions won") == std::string::npos)
@@ -258,6 +333,10 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["level_frames"] = static_cast<double>(levelFrames);
     state.counters["level_p99_us"] = p99;
     state.counters["level_max_us"] = worst;
+    if (slow) {
+        state.counters["level_cpu_p99_us"] = cpuP99;
+        state.counters["level_cpu_max_us"] = cpuWorst;
+    }
     state.counters["level_start_max_us"] =
         startUs.empty() ? 0 : *std::max_element(startUs.begin(), startUs.end());
     state.counters["env_load_first_max_us"] = firstLoadUs;
@@ -271,6 +350,10 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["level_frames_creating_nothing"] = static_cast<double>(idleFrames);
     state.counters["allocs_in_frames_creating_nothing"] = static_cast<double>(idleAllocs);
     state.counters["frames_creating_nothing_that_allocate"] = static_cast<double>(idleFramesAllocating);
+    // Bullet's blocks over the whole process: from the heap, and handed out again from the lists.
+    const ss::bullet_memory::Stats b = ss::bullet_memory::stats();
+    state.counters["bullet_blocks_fresh"] = static_cast<double>(b.fresh + b.large);
+    state.counters["bullet_blocks_reused"] = static_cast<double>(b.reused);
 }
 BENCHMARK(BM_AutoplayRun)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -138,7 +138,8 @@ void AudioSource::UnPause() {
 }
 
 void AudioSource::Awake() {
-    oneShots_.reserve(4);  // room for overlapping one-shots, taken with the component
+    oneShots_.reserve(
+        16);  // room for overlapping one-shots (a cash count ticks fast), taken with the component
 }
 
 void AudioSource::OnEnable() {

@@ -7,7 +7,10 @@
 namespace ss {
 
 AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
-    : world_(world), backend_(std::move(backend)) {}
+    : world_(world), backend_(std::move(backend)) {
+    sounding_.reserve(64);  // the sources sounding at once, and the copy a frame walks
+    advancing_.reserve(64);
+}
 
 AudioSystem::~AudioSystem() = default;
 

@@ -1,16 +1,48 @@
 #include "engine/audio/silent_audio_backend.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_clip.h"
 
 namespace ss {
+
+namespace {
+constexpr VoiceId kSpareVoices = 64;  // more voices than a level ever sounds at once
+constexpr size_t kClipsCounted = 256, kNameRoom = 8192;
+
+template <class List>
+auto ByName(List& list, std::string_view name) {
+    return std::lower_bound(
+        list.begin(), list.end(), name,
+        [](const std::pair<std::string_view, int>& e, std::string_view n) { return e.first < n; });
+}
+}  // namespace
+
+SilentAudioBackend::SilentAudioBackend() {
+    startsByClip_.reserve(kClipsCounted);
+    names_.reserve(kNameRoom);
+    spareVoices_.reserve(kSpareVoices);
+    for (VoiceId id = 1; id <= kSpareVoices; ++id) voices_.emplace(id, Voice{});
+    for (VoiceId id = 1; id <= kSpareVoices; ++id) spareVoices_.push_back(voices_.extract(id));
+}
 
 VoiceId SilentAudioBackend::Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                                   double offset) {
     VoiceId id = next_++;
     if (clip) {
         const std::string_view name = AudioClip::NameOf(clip->path);
-        auto it = startsByClip_.find(name);
-        if (it == startsByClip_.end()) it = startsByClip_.emplace(std::string(name), 0).first;
+        auto it = ByName(startsByClip_, name);
+        if (it == startsByClip_.end() || it->first != name) {
+            std::string_view kept;
+            if (names_.size() + name.size() <= names_.capacity()) {
+                // Within the reserved room, so the views already taken stay valid.
+                names_.append(name);
+                kept = std::string_view(names_).substr(names_.size() - name.size());
+            } else {
+                kept = longNames_.emplace_back(name);
+            }
+            it = startsByClip_.insert(it, {kept, 0});
+        }
         ++it->second;
     }
     Voice voice{std::move(clip), volume, pitch, loop, false, false, offset};
@@ -36,8 +68,8 @@ void SilentAudioBackend::Stop(VoiceId voice) {
 }
 
 int SilentAudioBackend::StartsOf(std::string_view clipName) const {
-    auto it = startsByClip_.find(clipName);
-    return it == startsByClip_.end() ? 0 : it->second;
+    auto it = ByName(startsByClip_, clipName);
+    return it == startsByClip_.end() || it->first != clipName ? 0 : it->second;
 }
 
 SilentAudioBackend::Voice* SilentAudioBackend::Get(VoiceId voice) {

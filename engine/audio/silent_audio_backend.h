@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ public:
         double offset = 0;  // where it was last started or sought
     };
 
+    SilentAudioBackend();
     const char* name() const override { return "silent"; }
     VoiceId Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                   double offset = 0) override;
@@ -47,7 +49,11 @@ private:
     std::vector<std::map<VoiceId, Voice>::node_type> spareVoices_;
     VoiceId next_ = 1;
     int starts_ = 0;
-    std::map<std::string, int, std::less<>> startsByClip_;
+    // Starts by clip name, sorted by name; the names are kept in `names_`, whose room is taken at the
+    // start (a clip played for the first time mid-level allocates nothing), and past it in `longNames_`.
+    std::vector<std::pair<std::string_view, int>> startsByClip_;
+    std::string names_;
+    std::deque<std::string> longNames_;
     int stops_ = 0;
 };
 

@@ -13,18 +13,42 @@ namespace ss {
 namespace detail {
 namespace {
 // Frames are kept by size, rounded up to 64 bytes, up to 512 of each size (an objective may start
-// a routine every step while it is held); larger frames and the rest go back to the heap. A kept frame is
-// poisoned for AddressSanitizer until it is handed out again (and then only its asked size opens), so the
-// sanitizer builds still catch a frame used after its routine ended.
+// a routine every step while it is held); larger frames and the rest go back to the heap. The small
+// sizes, which nearly every routine has, start with a slab of frames made when the first scheduler of
+// a thread is made: a hold of a bomb site or a door keeps about a hundred routines alive at once, and
+// the first such hold of a run should not reach the heap mid-game. A kept frame is poisoned for
+// AddressSanitizer until it is handed out again (and then only its asked size opens), so the sanitizer
+// builds still catch a frame used after its routine ended.
 constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32, kFramesKept = 512;
+constexpr std::size_t kSlabClasses = 4, kSlabFrames = 256;  // frames up to 256 bytes
 struct FramePool {
     std::vector<void*> free[kFrameClasses];
+    char* slab[kSlabClasses + 1] = {};
+    bool InSlab(std::size_t c, const void* p) const {
+        const char* s = c <= kSlabClasses ? slab[c] : nullptr;
+        return s && p >= s && p < s + kSlabFrames * c * kFrameGrain;
+    }
+    void Prefill() {
+        if (slab[1]) return;
+        for (std::size_t c = 1; c <= kSlabClasses; ++c) {
+            const std::size_t bytes = c * kFrameGrain;
+            slab[c] = static_cast<char*>(::operator new(kSlabFrames* bytes));
+            // Room for every slab frame beside the kept heap ones, so a slab frame is always kept.
+            free[c].reserve(kFramesKept + kSlabFrames);
+            for (std::size_t i = kSlabFrames; i-- > 0;) free[c].push_back(slab[c] + i * bytes);
+            ASAN_POISON_MEMORY_REGION(slab[c], kSlabFrames * bytes);
+        }
+    }
     ~FramePool() {
         for (size_t c = 0; c < kFrameClasses; ++c)
             for (void* p : free[c]) {
                 ASAN_UNPOISON_MEMORY_REGION(p, c * kFrameGrain);
-                ::operator delete(p);
+                if (!InSlab(c, p)) ::operator delete(p);
             }
+        for (std::size_t c = 1; c <= kSlabClasses; ++c) {
+            ASAN_UNPOISON_MEMORY_REGION(slab[c], kSlabFrames * c * kFrameGrain);
+            ::operator delete(slab[c]);
+        }
     }
 };
 FramePool& Pool() {
@@ -33,6 +57,10 @@ FramePool& Pool() {
 }
 std::size_t ClassOf(std::size_t size) {
     return (size + kFrameGrain - 1) / kFrameGrain;
+}
+// The calling thread's pool, once.
+void PrefillRoutineFrames() {
+    Pool().Prefill();
 }
 }  // namespace
 
@@ -53,20 +81,22 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
         ::operator delete(frame);
         return;
     }
-    auto& list = Pool().free[c];
+    FramePool& pool = Pool();
+    auto& list = pool.free[c];
     if (list.capacity() == 0) {
         try {
             list.reserve(kFramesKept);
         } catch (...) {
         }
     }
-    if (list.size() >= list.capacity()) {
+    const bool slab = pool.InSlab(c, frame);
+    if (!slab && (list.size() >= kFramesKept || list.size() >= list.capacity())) {
         ASAN_UNPOISON_MEMORY_REGION(frame, c * kFrameGrain);  // a reused frame's tail stayed closed
         ::operator delete(frame);
         return;
     }
     ASAN_POISON_MEMORY_REGION(frame, c * kFrameGrain);
-    list.push_back(frame);
+    list.push_back(frame);  // within the reserved room: a slab frame always has its place
 }
 }  // namespace detail
 
@@ -85,6 +115,8 @@ namespace {
 // Room taken at the start for the calls and waits a level keeps pending (a manager asking for the
 // mission-complete screen every frame for seven seconds keeps 420), so they do not grow mid-game.
 constexpr size_t kInvokesReserved = 1024;
+// Routines due in one frame: a held bomb site or door has about a hundred waiting at once.
+constexpr size_t kWaitsReserved = 256;
 
 template <class Queue>
 Queue Reserved(size_t n) {
@@ -97,9 +129,16 @@ Queue Reserved(size_t n) {
 Scheduler::Scheduler(World& world)
     : world_(world),
       scaled_(Reserved<WakeQueue>(kInvokesReserved)),
+      real_(Reserved<WakeQueue>(kWaitsReserved)),
       invokeQueue_(Reserved<WakeQueue>(kInvokesReserved)) {
+    // A frame's lists of waits, which trade memory with each other as they are swapped.
+    for (std::vector<Wake>* list : {&nextFrame_, &fixed_, &dueScratch_, &heldScratch_, &laterScratch_})
+        list->reserve(kWaitsReserved);
     invokes_.reserve(kInvokesReserved);
     freeInvokes_.reserve(kInvokesReserved);
+    routines_.reserve(kInvokesReserved);
+    freeRoutines_.reserve(kInvokesReserved);
+    detail::PrefillRoutineFrames();
 }
 
 Scheduler::~Scheduler() {

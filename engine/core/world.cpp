@@ -11,6 +11,7 @@
 namespace ss {
 
 namespace {
+constexpr size_t kSearchTypesReserved = 512;  // cast slots: every type searched for or tested
 thread_local std::vector<World*> tLiveWorlds;
 thread_local World* tSteppingWorld = nullptr;
 
@@ -46,6 +47,9 @@ World::World(uint64_t seed) : random_(seed), scheduler_(*this) {
     first->live_ = true;
     activeScene_ = first.get();
     scenes_.push_back(std::move(first));
+    // Searches by type fill these mid-level; their room is taken here rather than at a first search.
+    typeMatches_.reserve(kSearchTypesReserved);
+    for (int i = 0; i < 2; ++i) scratch_.emplace_back().reserve(kIndexedSearchLimit);
 }
 
 World::~World() {
@@ -517,6 +521,11 @@ void World::Index(Component& c) {
     if (type.listIndex_ == UINT32_MAX) {
         type.listIndex_ = static_cast<uint32_t>(typeLists_.size());
         typeLists_.push_back({&type, {}});
+        // A search answered before may now take one more list: its room is made here, where a
+        // component is made, not in the search.
+        for (TypeMatches& m : typeMatches_)
+            if (m.lists != SIZE_MAX && m.which.capacity() < typeLists_.size())
+                m.which.reserve(2 * typeLists_.size());
     }
     auto& items = typeLists_[type.listIndex_].items;
     c.listedAt_ = static_cast<uint32_t>(items.size());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/physics/bullet.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/geometry.h"
 #include "engine/physics/rigidbody.h"
@@ -97,20 +98,36 @@ void SortHits(std::vector<std::pair<RaycastHit, uint64_t>>& hits, std::vector<Ra
 // movers) cannot push each other: Bullet would only compute their contacts for the solver to drop.
 class MovingPairsDispatcher final : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit MovingPairsDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(256);  // the contacts of a level's busiest step, not grown mid-level
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
 };
 
+// The solver's working arrays, their room taken with the world: they otherwise grow mid-level, in
+// whichever step first meets more contacts than any before (a kill's debris landing).
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_orderTmpConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+    }
+};
+
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
+    bullet_memory::Install();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<MovingPairsDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<ReservedSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(bt::ToBt(gravity_));
@@ -131,7 +148,7 @@ Physics::Physics(World& world) : world_(world) {
     debrisConfig_ = std::make_unique<btDefaultCollisionConfiguration>(small);
     debrisDispatcher_ = std::make_unique<btCollisionDispatcher>(debrisConfig_.get());
     debrisBroadphase_ = std::make_unique<btDbvtBroadphase>();
-    debrisSolver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    debrisSolver_ = std::make_unique<ReservedSolver>();
     debris_ = std::make_unique<btDiscreteDynamicsWorld>(debrisDispatcher_.get(), debrisBroadphase_.get(),
                                                         debrisSolver_.get(), debrisConfig_.get());
     debris_->setGravity(bt::ToBt(gravity_));
@@ -623,18 +640,28 @@ void Physics::SphereCastAll(std::vector<RaycastHit>& into, Vector3 origin, float
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
                                               bool queryTriggers) {
     std::vector<Collider*> out;
-    if (!(radius >= 0) || !Finite(center) || !std::isfinite(radius)) return out;
+    OverlapSphere(center, radius, out, layerMask, queryTriggers);
+    return out;
+}
+
+void Physics::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask,
+                            bool queryTriggers) {
+    out.clear();
+    if (!(radius >= 0) || !Finite(center) || !std::isfinite(radius)) return;
     PrepareQueries();
     auto visit = [&](Collider& c) {
         if (Accepts(c, layerMask, queryTriggers) && c.Overlaps(center, radius)) out.push_back(&c);
     };
     Vector3 e = Vector3::one() * (radius + geom::TouchSlop(radius) + kAabbPad);
     ForEachInBox(center - e, center + e, visit);
-    return out;
 }
 
 bool Physics::CheckSphere(Vector3 center, float radius, int layerMask, bool queryTriggers) {
-    return !OverlapSphere(center, radius, layerMask, queryTriggers).empty();
+    thread_local std::vector<Collider*> found;
+    OverlapSphere(center, radius, found, layerMask, queryTriggers);
+    const bool any = !found.empty();
+    found.clear();
+    return any;
 }
 
 // ---------------------------------------------------------------- bodies

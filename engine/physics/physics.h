@@ -114,6 +114,9 @@ public:
     // is found, and so is a zero-size collider exactly at that distance.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                          bool queryTriggers = true);
+    // The same into `out` (cleared first), for a caller that keeps its list between queries.
+    void OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask = AllLayers,
+                       bool queryTriggers = true);
     bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers, bool queryTriggers = false);
 
     void OnFixedStep(World& world, double dt) override;

@@ -1,5 +1,6 @@
 #include "framework/fps/fps_pool.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ss {
@@ -20,7 +21,8 @@ void PooledObject::ReturnToPool() {
 }
 
 GameObject& FpsPool::Spawn(const GameObject& original, Vector3 position, Quaternion rotation) {
-    auto& list = free_[KeyOf(original)];
+    Kind& kind = kinds_[KeyOf(original)];
+    auto& list = kind.free;
     while (!list.empty()) {
         GameObject* o = list.back().Get();
         list.pop_back();
@@ -34,6 +36,7 @@ GameObject& FpsPool::Spawn(const GameObject& original, Vector3 position, Quatern
         return *o;
     }
     GameObject* copy = original.world().Instantiate(original, position, rotation);
+    if (++kind.made > list.capacity()) list.reserve(std::max<size_t>(8, 2 * list.capacity()));
     copy->SetActive(true);
     auto* pooled = copy->GetComponent<PooledObject>();
     if (!pooled) pooled = copy->AddComponent<PooledObject>();
@@ -44,8 +47,8 @@ GameObject& FpsPool::Spawn(const GameObject& original, Vector3 position, Quatern
 
 size_t FpsPool::freeCount() const {
     size_t n = 0;
-    for (auto& [key, list] : free_)
-        for (auto& r : list)
+    for (auto& [key, kind] : kinds_)
+        for (auto& r : kind.free)
             if (r) ++n;
     return n;
 }
@@ -56,7 +59,7 @@ void FpsPool::Return(PooledObject& pooled) {
     GameObject& o = pooled.gameObject();
     if (o.parent()) o.transform().SetParent(nullptr);
     o.SetActive(false);
-    free_[pooled.key_].push_back(&o);
+    kinds_[pooled.key_].free.push_back(&o);
 }
 
 void FpsDestroy(GameObject& object, float delay) {

@@ -36,7 +36,11 @@ public:
 private:
     friend class PooledObject;
     void Return(PooledObject& pooled);
-    std::unordered_map<uint64_t, std::vector<Ref<GameObject>>> free_;
+    struct Kind {
+        std::vector<Ref<GameObject>> free;  // room for every copy made, so a return never grows it
+        size_t made = 0;
+    };
+    std::unordered_map<uint64_t, Kind> kinds_;
 };
 
 // The framework's destroy operation: a pooled object goes back to its pool (after `delay` seconds of

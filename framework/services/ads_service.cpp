@@ -69,11 +69,11 @@ bool AdsService::RequireInit(const char* call) {
     return false;
 }
 
-void AdsService::Schedule(double delay, Pending what, std::string placement, std::string reason) {
+void AdsService::Schedule(double delay, Pending what, std::string_view placement, const char* reason) {
     // Kept in order of due time (ties in order of scheduling), so a frame with nothing due costs a look.
     const double at = world_.time().unscaledTime + std::max(0.0, delay);
     auto it = std::upper_bound(due_.begin(), due_.end(), at, [](double t, const Due& d) { return t < d.at; });
-    due_.insert(it, {at, what, std::move(placement), std::move(reason)});
+    due_.insert(it, {at, what, std::string(placement), reason});
 }
 
 void AdsService::LoadInterstitial() {
@@ -95,13 +95,13 @@ void AdsService::ShowInterstitial(std::string_view placement) {
     if (initialized_ && interstitialReady_ && !interstitialShowing_) {
         interstitialReady_ = false;
         interstitialShowing_ = true;
-        Schedule(timing.interstitialShowSeconds, Pending::InterstitialClosed, std::string(placement));
+        Schedule(timing.interstitialShowSeconds, Pending::InterstitialClosed, placement);
         return;
     }
     const char* reason = !initialized_          ? "service not initialised"
                          : interstitialShowing_ ? "another interstitial is showing"
                                                 : "no interstitial ready";
-    Schedule(0, Pending::ShowFailed, std::string(placement), reason);
+    Schedule(0, Pending::ShowFailed, placement, reason);
 }
 
 void AdsService::LoadRewarded() {

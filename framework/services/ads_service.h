@@ -41,7 +41,10 @@ struct AdsTiming {
 
 class AdsService : public WorldService {
 public:
-    explicit AdsService(World& world) : world_(world), record_(world, "ads") {}
+    explicit AdsService(World& world) : world_(world), record_(world, "ads") {
+        due_.reserve(8);  // a load, a show and a failure or two pending at most
+        readyScratch_.reserve(8);
+    }
 
     // --- as the game calls it
     // The signature must be 32 lowercase hexadecimal characters; it is never logged or recorded.
@@ -73,7 +76,7 @@ public:
     bool BannerVisible(const BannerView& banner) const;
     const std::string& BannerPlacement(const BannerView& banner) const;
 
-    const std::deque<ServiceCall>& calls() const { return record_.calls(); }
+    const std::vector<ServiceCall>& calls() const { return record_.calls(); }
     const ServiceRecord& record() const { return record_; }
     bool SetEventsFile(const std::filesystem::path& path) { return record_.SetEventsFile(path); }
 
@@ -85,7 +88,7 @@ private:
         double at;  // unscaled time
         Pending what;
         std::string placement;
-        std::string reason;  // why a show failed
+        const char* reason;  // why a show failed
     };
     struct Banner {
         int id;
@@ -93,7 +96,7 @@ private:
         std::string placement;
     };
     bool RequireInit(const char* call);
-    void Schedule(double delay, Pending what, std::string placement = {}, std::string reason = {});
+    void Schedule(double delay, Pending what, std::string_view placement = {}, const char* reason = "");
     Banner* FindBanner(int id);
     const Banner* FindBanner(int id) const;
 

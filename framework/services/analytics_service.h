@@ -29,7 +29,7 @@ public:
     };
     const std::vector<Progression>& progressionEvents() const { return progression_; }
 
-    const std::deque<ServiceCall>& calls() const { return record_.calls(); }
+    const std::vector<ServiceCall>& calls() const { return record_.calls(); }
     const ServiceRecord& record() const { return record_; }
     bool SetEventsFile(const std::filesystem::path& path) { return record_.SetEventsFile(path); }
 

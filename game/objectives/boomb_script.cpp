@@ -10,14 +10,21 @@ void Boomb_Script::Reflect(TypeBuilder<Boomb_Script>& t) {
     t.Field("coll", &Boomb_Script::coll).Method("Booooom", &Boomb_Script::Booooom);
 }
 
+void Boomb_Script::Awake() {
+    // A blast's finds: room taken with the component rather than at the blast.
+    coll.reserve(64);
+    found_.reserve(64);
+}
+
 void Boomb_Script::OnEnable() {
     Invoke("Booooom", kDelay);
 }
 
 void Boomb_Script::Booooom() {
     coll.clear();
-    for (Collider* c : Physics::Of(world()).OverlapSphere(transform().position(), kRadius))
-        coll.emplace_back(c);
+    Physics::Of(world()).OverlapSphere(transform().position(), kRadius, found_);
+    for (Collider* c : found_) coll.emplace_back(c);
+    found_.clear();
     for (const Ref<Collider>& ref : coll) {
         Collider* c = ref.Get();
         if (!c || c->gameObject().layer != kHitBoxLayer) continue;

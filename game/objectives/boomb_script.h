@@ -19,10 +19,14 @@ public:
 
     std::vector<Ref<Collider>> coll;  // the last blast's query
 
+    void Awake() override;
     void OnEnable() override;
     void Booooom();
 
     static void Reflect(TypeBuilder<Boomb_Script>& t);
+
+private:
+    std::vector<Collider*> found_;  // the query's answer, before it is kept as references
 };
 
 }  // namespace ss

@@ -305,7 +305,10 @@ void LevelManagerScript::EnablingEnemyAnimation() {
 }
 
 void LevelManagerScript::StopEnemyAnimationScript(bool toSet) {
-    for (AiAnimationSwitch* anim : world().FindObjectsOfType<AiAnimationSwitch>()) anim->SetEnabled(toSet);
+    world().ForEachOfType<AiAnimationSwitch>([&](AiAnimationSwitch& anim) {
+        anim.SetEnabled(toSet);
+        return true;
+    });
 }
 
 void LevelManagerScript::TriggerAds(int adsID) {

@@ -79,6 +79,18 @@ TEST_F(TimingTest, RoutinesEndOnDeactivationButNotOnDisable) {
     EXPECT_EQ(world().scheduler().routineCount(), 0u);
 }
 
+// Held objectives keep a hundred or more routines alive at once: more than the kept frames of a size,
+// twice over, so frames from the start-up slab and from the heap are handed out and taken back together.
+TEST_F(TimingTest, ManyRoutinesAliveAtOnceAllRunAndEnd) {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) timer().StartCoroutine(timer().Wait(0.05));
+        EXPECT_EQ(world().scheduler().routineCount(), 300u);
+        Frames(4);
+        EXPECT_EQ(world().scheduler().routineCount(), 0u);
+    }
+    EXPECT_EQ(timer().events.size(), 600u);
+}
+
 TEST_F(TimingTest, RoutineDeactivatingItsOwnObjectEndsAtItsNextWait) {
     timer().StartCoroutine(timer().DeactivateSelf());
     Obj("/T").SetActive(true);

@@ -24,7 +24,7 @@ public:
 
 std::vector<std::string> CallNames(const AdsService& ads) {
     std::vector<std::string> out;
-    for (const ServiceCall& c : ads.calls()) out.push_back(c.call);
+    for (const ServiceCall& c : ads.calls()) out.emplace_back(c.call());
     return out;
 }
 
@@ -59,11 +59,11 @@ TEST_F(AdsServiceTest, InitSucceedsAMomentLaterAndOnlyWithAWellFormedSignature) 
     Frames(5);
     EXPECT_EQ(listener->initialised, 1);
     const ServiceCall& init = ads().calls().front();
-    EXPECT_EQ(init.call, "Init");
-    EXPECT_EQ(init.args["devMode"], true);
-    EXPECT_EQ(init.args["consent"], true);
-    EXPECT_EQ(init.args["platform"], "GooglePlay");
-    EXPECT_EQ(init.args["signatureLength"], 32);
+    EXPECT_EQ(init.call(), "Init");
+    EXPECT_EQ(init.args()["devMode"], true);
+    EXPECT_EQ(init.args()["consent"], true);
+    EXPECT_EQ(init.args()["platform"], "GooglePlay");
+    EXPECT_EQ(init.args()["signatureLength"], 32);
 
     for (std::string_view bad : {"", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcde",
                                  "0123456789abcdef0123456789abcdeg"}) {
@@ -106,7 +106,7 @@ TEST_F(AdsServiceTest, InterstitialIsReadyOneSecondAfterTheRequestAndClosesTwoSe
     EXPECT_FALSE(ads().interstitialShowing());
     EXPECT_TRUE(listener->failed.empty());
     ASSERT_EQ(ads().record().Named("onInterstitialClosed").size(), 1u);
-    EXPECT_EQ(ads().record().Named("onInterstitialClosed")[0]->args["placement"], "OnPause");
+    EXPECT_EQ(ads().record().Named("onInterstitialClosed")[0]->args()["placement"], "OnPause");
 }
 
 TEST_F(AdsServiceTest, TimingsAreConfigurable) {
@@ -150,7 +150,7 @@ TEST_F(AdsServiceTest, ShowingWithoutAReadyInterstitialReportsFailedToShow) {
         for (int i = 0; i < 180; ++i) w.Step(1.0 / 60);
         EXPECT_EQ(failed, std::vector<std::string>{"SelectionScene"}) << c.name;
         EXPECT_EQ(closed, 0) << c.name;
-        EXPECT_EQ(a.record().Named("onInterstitialShowFailed").at(0)->args["reason"], c.reason) << c.name;
+        EXPECT_EQ(a.record().Named("onInterstitialShowFailed").at(0)->args()["reason"], c.reason) << c.name;
     }
 }
 
@@ -172,6 +172,38 @@ TEST_F(AdsServiceTest, HandlersGoWithTheirComponent) {
     EXPECT_EQ(ads().onInterstitialShowFailed.handlerCount(), 0u);
     EXPECT_EQ(ads().onInterstitialClosed.handlerCount(), 0u);
     EXPECT_TRUE(logs().Errors().empty()) << ::testing::PrintToString(logs().Errors());
+}
+
+// Handlers run where they are kept: one added while notifying waits for the next notification, one
+// removed while notifying is not called, and a notification from inside a handler reaches them all.
+TEST_F(AdsServiceTest, HandlersAddedOrRemovedWhileNotifying) {
+    ServiceEvent<> event;
+    std::vector<std::string> calls;
+    int third = 0;
+    bool nested = false, added = false;
+    event.Add([&] {
+        calls.push_back("first");
+        if (!added) {
+            added = true;
+            event.Add([&] { calls.push_back("added"); });
+            event.Remove(third);
+        }
+    });
+    event.Add([&] {
+        calls.push_back("second");
+        if (!nested) {
+            nested = true;
+            event.Fire(world(), "test");
+        }
+    });
+    third = event.Add([&] { calls.push_back("third"); });
+    event.Fire(world(), "test");
+    // The nested notification sees the handler added before it.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second", "added"}));
+    calls.clear();
+    event.Fire(world(), "test");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "added"}));
+    EXPECT_EQ(event.handlerCount(), 3u);
 }
 
 TEST_F(AdsServiceTest, BannerShowsAtAPlacementAndHides) {
@@ -248,10 +280,10 @@ TEST(AnalyticsServiceTest, ProgressionEventsAreRecordedWithStatusAndText) {
     EXPECT_EQ(a.progressionEvents()[1].text, "Env ID 1 Level ID  2 Complted");
     auto events = a.record().Named("NewProgressionEvent");
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0]->args["status"], "start");
-    EXPECT_EQ(events[1]->args["status"], "complete");
-    EXPECT_EQ(events[2]->args["status"], "fail");
-    EXPECT_EQ(events[0]->service, "analytics");
+    EXPECT_EQ(events[0]->args()["status"], "start");
+    EXPECT_EQ(events[1]->args()["status"], "complete");
+    EXPECT_EQ(events[2]->args()["status"], "fail");
+    EXPECT_EQ(events[0]->service(), "analytics");
 }
 
 }  // namespace

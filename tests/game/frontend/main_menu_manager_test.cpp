@@ -21,7 +21,7 @@ protected:
     int InterstitialRequests() {
         int n = 0;
         for (const ServiceCall& c : ads().calls())
-            if (c.call == "IsInterstitialAvailable") ++n;
+            if (c.call() == "IsInterstitialAvailable") ++n;
         return n;
     }
     Color SensColor(int i) { return Comp<Image>("/Canvas/Settings/Sens" + std::to_string(i)).color; }
@@ -128,8 +128,8 @@ TEST_F(MainMenuTest, LevelClicksAskForAnInterstitialOnlyOnceALevelWasEntered) {
     EXPECT_EQ(InterstitialRequests(), 2);
     EXPECT_EQ(logs().Count("Ad Triggered"), 2);
     for (const ServiceCall& c : ads().calls()) {
-        if (c.call == "IsInterstitialAvailable") {
-            EXPECT_EQ(c.args["placement"], ad_placements::SelectionScene);
+        if (c.call() == "IsInterstitialAvailable") {
+            EXPECT_EQ(c.args()["placement"], ad_placements::SelectionScene);
         }
     }
 }

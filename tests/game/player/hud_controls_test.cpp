@@ -321,8 +321,8 @@ TEST_F(HudControlsTest, TriggerAdsAsksTheAdWrapperForTheInterstitialOfItsPlaceme
     size_t mark = ads.calls().size();
     Manager().TriggerAds(2);
     ASSERT_GT(ads.calls().size(), mark);
-    EXPECT_EQ(ads.calls()[mark].call, "IsInterstitialAvailable");
-    EXPECT_EQ(ads.calls()[mark].args["placement"], "OnPause");
+    EXPECT_EQ(ads.calls()[mark].call(), "IsInterstitialAvailable");
+    EXPECT_EQ(ads.calls()[mark].args()["placement"], "OnPause");
 }
 
 TEST_F(HudControlsTest, NextLevelReloadsTheEnvironmentSceneWithTheRecordAtTheNextLevel) {

@@ -61,7 +61,7 @@ TEST_F(ConsentScriptTest,
     EXPECT_EQ(Active(), "Consent");
     EXPECT_EQ(AdCalls(),
               (std::vector<std::string>{"Init", "onInitSuccess", "LoadInterstitial", "LoadRewarded"}));
-    const Json& init = ads().calls().front().args;
+    const Json init = ads().calls().front().args();
     EXPECT_EQ(init["devMode"], true);  // from the build settings
     EXPECT_EQ(init["consent"], true);
     EXPECT_EQ(init["platform"], "GooglePlay");
@@ -115,7 +115,7 @@ TEST_F(ConsentScriptTest, TheSignatureStaysOutOfTheLogAndTheEventsFile) {
     EXPECT_NE(text.str().find("\"Init\""), std::string::npos);
     EXPECT_EQ(text.str().find(test::kTestSignature), std::string::npos);
     for (const ServiceCall& c : ads().calls())
-        EXPECT_EQ(c.args.dump().find(test::kTestSignature), std::string::npos);
+        EXPECT_EQ(c.args().dump().find(test::kTestSignature), std::string::npos);
     for (const LogLine& l : logs().lines())
         EXPECT_EQ(l.text.find(test::kTestSignature), std::string::npos) << l.text;
 }

@@ -49,7 +49,7 @@ protected:
     AnalyticsService& analytics() { return *world().GetService<AnalyticsService>(); }
     std::vector<std::string> AdCalls() {
         std::vector<std::string> out;
-        for (const ServiceCall& c : ads().calls()) out.push_back(c.call);
+        for (const ServiceCall& c : ads().calls()) out.emplace_back(c.call());
         return out;
     }
     std::vector<std::string> ProgressionTexts() {

@@ -37,7 +37,7 @@ TEST_F(AdsManagerTest, AReadyInterstitialIsShownAtTheIdsPlacementAndItsCloseAsks
     size_t mark = ads().calls().size();
     manager().ShowInterstitial(3);
     EXPECT_EQ(CallsSince(mark), (std::vector<std::string>{"IsInterstitialAvailable", "ShowInterstitial"}));
-    EXPECT_EQ(ads().calls().back().args["placement"], ad_placements::OnSuccess);
+    EXPECT_EQ(ads().calls().back().args()["placement"], ad_placements::OnSuccess);
     Seconds(2);
     EXPECT_EQ(CallsSince(mark), (std::vector<std::string>{"IsInterstitialAvailable", "ShowInterstitial",
                                                           "onInterstitialClosed", "LoadInterstitial"}));
@@ -49,7 +49,7 @@ TEST_F(AdsManagerTest, WithNoInterstitialReadyNothingIsShownAndOneIsRequested) {
     size_t mark = ads().calls().size();
     manager().ShowInterstitial(1);
     EXPECT_EQ(CallsSince(mark), (std::vector<std::string>{"IsInterstitialAvailable", "LoadInterstitial"}));
-    EXPECT_EQ(ads().calls()[mark].args["placement"], ad_placements::SelectionScene);
+    EXPECT_EQ(ads().calls()[mark].args()["placement"], ad_placements::SelectionScene);
     Frames(1);
     EXPECT_FALSE(ads().interstitialShowing());
     EXPECT_TRUE(ads().record().Named("onInterstitialShowFailed").empty());
@@ -88,7 +88,7 @@ TEST_F(AdsManagerTest, TheBannerShowsAtTheMenuPlacementHidesAndGoesWithTheScene)
     Frames(1);
     EXPECT_EQ(AdsManager::Instance.Get(), nullptr);
     EXPECT_FALSE(ads().BannerVisible(banner));
-    EXPECT_EQ(ads().calls().back().call, "DestroyBanner");
+    EXPECT_EQ(ads().calls().back().call(), "DestroyBanner");
     // The level's failures reach no handler of the menu's manager.
     ads().ShowInterstitial(ad_placements::OnFailure);
     size_t mark = ads().calls().size();
