@@ -1,7 +1,5 @@
 #include "engine/core/object.h"
 
-#include "engine/core/world.h"
-
 namespace ss {
 
 uint32_t SlotTable::Acquire(Object* object) {
@@ -20,16 +18,6 @@ void SlotTable::Release(uint32_t index) {
     s.object = nullptr;
     ++s.generation;
     free_.push_back(index);
-}
-
-void Object::operator delete(Object* o, std::destroying_delete_t) {
-    const uint32_t size = o->pooledSize_;
-    World* world = o->world_;
-    o->~Object();
-    if (size != 0)
-        world->objectPool().Free(o, size);
-    else
-        ::operator delete(o);
 }
 
 }  // namespace ss

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -47,8 +46,6 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
-    // A block from the world's pool goes back there; any other to the general allocator.
-    static void operator delete(Object* o, std::destroying_delete_t);
 
     World& world() const { return *world_; }
     // True from Destroy() until the end of the frame; the object still reads as alive meanwhile.
@@ -65,7 +62,6 @@ private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     bool destroyPending_ = false;
-    uint32_t pooledSize_ = 0;  // the size of its block in the world's pool; 0 when not from it
 };
 
 // A weak handle to an object or component: reads null once its target has been destroyed.

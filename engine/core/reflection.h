@@ -305,9 +305,6 @@ public:
     }
     bool creatable() const { return static_cast<bool>(factory_); }
     std::unique_ptr<Component> Create() const { return factory_(); }
-    // Makes one in `block` (blockSize() bytes, aligned to 16); null where Create must be used.
-    Component* (*construct() const)(void*) { return construct_; }
-    size_t blockSize() const { return blockSize_; }
     // Whether components of this type have their own FixedUpdate, Update or LateUpdate: the world
     // calls only those (true when it cannot be told from here, a callback that is not public).
     bool hasFixedUpdate() const { return fixedUpdate_; }
@@ -334,8 +331,6 @@ private:
     const TypeInfo* base_ = nullptr;
     std::type_index cppType_ = typeid(void);
     std::function<std::unique_ptr<Component>()> factory_;
-    Component* (*construct_)(void*) = nullptr;
-    size_t blockSize_ = 0;
     bool fixedUpdate_ = true, update_ = true, lateUpdate_ = true;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
@@ -489,13 +484,8 @@ public:
         static_assert(std::is_base_of_v<Base, T>);
         const TypeInfo* base = &Of<Base>();
         TypeInfo& info = Add(std::move(name), typeid(T), base);
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-            if constexpr (alignof(T) <= 16) {
-                info.construct_ = [](void* block) -> Component* { return ::new (block) T(); };
-                info.blockSize_ = sizeof(T);
-            }
-        }
         // A callback named through T is Component's own (empty) unless T or a base between
         // overrides it.
         if constexpr (requires { &T::FixedUpdate; })

@@ -79,38 +79,11 @@ void World::SetProfile(std::unique_ptr<ProfileStore> profile) {
 // ---------------------------------------------------------------- objects
 
 template <class T>
-T* World::Make() {
-    if (void* block = pool_.Allocate(sizeof(T))) {
-        T* o = ::new (block) T();
-        o->pooledSize_ = sizeof(T);
-        return o;
-    }
-    return new T();
-}
-
-Component* World::MakeComponent(const TypeInfo& type) {
-    if (Component * (*construct)(void*) = type.construct())
-        if (void* block = pool_.Allocate(type.blockSize())) {
-            Component* c;
-            try {
-                c = construct(block);
-            } catch (...) {
-                pool_.Free(block, type.blockSize());
-                throw;
-            }
-            c->pooledSize_ = static_cast<uint32_t>(type.blockSize());
-            return c;
-        }
-    return type.Create().release();
-}
-
-template <class T>
-T* World::Own(T* made) {
-    T* o = made;
-    o->world_ = this;  // before anything may throw: the delete of a pooled block reads it
-    std::unique_ptr<Object> owned(made);
+T* World::Own(std::unique_ptr<T> owned) {
+    T* o = owned.get();
     ++objectChanges_;
     const uint32_t slot = slots_.Acquire(o);
+    o->world_ = this;
     o->table_ = &slots_;
     o->slot_ = slot;
     o->generation_ = slots_.GenerationOf(slot);
@@ -120,11 +93,11 @@ T* World::Own(T* made) {
 }
 
 GameObject* World::NewObject(Scene& scene, std::string name, GameObject* parent) {
-    GameObject* obj = Own(Make<GameObject>());
+    GameObject* obj = Own(std::make_unique<GameObject>());
     obj->name = std::move(name);
 
     // The transform comes first among the components.
-    Transform* tp = Own(Make<Transform>());
+    Transform* tp = Own(std::make_unique<Transform>());
     tp->gameObject_ = obj;
     tp->type_ = &registry_.Of<Transform>();
     tp->awoken_ = tp->started_ = true;
@@ -182,7 +155,7 @@ GameObject* World::CreateGameObjectIn(Scene& scene, std::string name, GameObject
 
 Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
     if (!type.creatable()) throw std::logic_error("component type " + type.name() + " cannot be created");
-    Component* c = Own(MakeComponent(type));
+    Component* c = Own(type.Create());
     c->gameObject_ = &object;
     c->type_ = &type;
     object.components_.push_back(c);
@@ -368,12 +341,12 @@ void World::CopyScene(const Scene& from, Scene& into) {
 
 void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, std::vector<Object*>& remap,
                      std::vector<std::pair<const Component*, Component*>>& pairs) {
-    GameObject* dst = Own(Make<GameObject>());
+    GameObject* dst = Own(std::make_unique<GameObject>());
     dst->name = src.name;
     dst->tag = src.tag;
     dst->layer = src.layer;
     dst->activeSelf_ = src.activeSelf_;
-    Transform* t = Own(Make<Transform>());
+    Transform* t = Own(std::make_unique<Transform>());
     t->gameObject_ = dst;
     t->type_ = src.transform_->type_;
     t->awoken_ = t->started_ = true;
@@ -393,7 +366,7 @@ void World::CopyNode(const GameObject& src, GameObject* parent, Scene& scene, st
     remap[src.transform_->slot_] = t;
     for (Component* c : src.components_) {
         if (c == src.transform_) continue;
-        Component* copy = Own(MakeComponent(c->type()));
+        Component* copy = Own(c->type().Create());
         copy->gameObject_ = dst;
         copy->type_ = &c->type();
         dst->components_.push_back(copy);

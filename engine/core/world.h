@@ -15,7 +15,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/object_pool.h"
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
@@ -162,8 +161,6 @@ public:
     uint64_t objectChanges() const { return objectChanges_; }
     // Something else was made that the engine keeps for an object (a body's collision shapes).
     void NoteObjectChange() { ++objectChanges_; }
-    // Where the world's objects and components are made (Object's delete returns them here).
-    ObjectPool& objectPool() { return pool_; }
 
     // --- services
     template <class T>
@@ -240,11 +237,7 @@ private:
     }
     // Gives a new object or component its slot (a Ref to it reads it from now on) and keeps it.
     template <class T>
-    T* Own(T* made);
-    // A new GameObject or Transform, and a new component of a type, in the world's pool.
-    template <class T>
-    T* Make();
-    Component* MakeComponent(const TypeInfo& type);
+    T* Own(std::unique_ptr<T> owned);
     GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
     // The copy, attached but not yet activated: the callers place it first.
     GameObject* CopyTree(Scene& scene, const GameObject& original, GameObject* parent);
@@ -340,7 +333,6 @@ private:
     std::unique_ptr<AssetDatabase> assets_;
     std::unique_ptr<SceneManager> sceneManager_;
 
-    ObjectPool pool_;                             // outlives owned_, whose objects it holds
     std::vector<std::unique_ptr<Object>> owned_;  // indexed by slot
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
