@@ -14,41 +14,35 @@ namespace detail {
 namespace {
 // Frames are kept by size, rounded up to 64 bytes, up to 512 of each size (an objective may start
 // a routine every step while it is held); larger frames and the rest go back to the heap. The small
-// sizes, which nearly every routine has, start with a slab of frames made when the first scheduler of
-// a thread is made: a hold of a bomb site or a door keeps about a hundred routines alive at once, and
-// the first such hold of a run should not reach the heap mid-game. A kept frame is poisoned for
-// AddressSanitizer until it is handed out again (and then only its asked size opens), so the sanitizer
-// builds still catch a frame used after its routine ended.
+// sizes, which nearly every routine has, start with 256 kept frames each, made when the first
+// scheduler of a thread is made: a hold of a bomb site or a door keeps about a hundred routines alive
+// at once, and the first such hold of a run should not reach the heap mid-game. Each is a heap block
+// of its own, so a frame may still end on another thread than the one that made it. A kept frame is
+// poisoned for AddressSanitizer until it is handed out again (and then only its asked size opens), so
+// the sanitizer builds still catch a frame used after its routine ended.
 constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32, kFramesKept = 512;
-constexpr std::size_t kSlabClasses = 4, kSlabFrames = 256;  // frames up to 256 bytes
+constexpr std::size_t kPrefillClasses = 4, kPrefillFrames = 256;  // frames up to 256 bytes
 struct FramePool {
     std::vector<void*> free[kFrameClasses];
-    char* slab[kSlabClasses + 1] = {};
-    bool InSlab(std::size_t c, const void* p) const {
-        const char* s = c <= kSlabClasses ? slab[c] : nullptr;
-        return s && p >= s && p < s + kSlabFrames * c * kFrameGrain;
-    }
+    bool prefilled = false;
     void Prefill() {
-        if (slab[1]) return;
-        for (std::size_t c = 1; c <= kSlabClasses; ++c) {
-            const std::size_t bytes = c * kFrameGrain;
-            slab[c] = static_cast<char*>(::operator new(kSlabFrames* bytes));
-            // Room for every slab frame beside the kept heap ones, so a slab frame is always kept.
-            free[c].reserve(kFramesKept + kSlabFrames);
-            for (std::size_t i = kSlabFrames; i-- > 0;) free[c].push_back(slab[c] + i * bytes);
-            ASAN_POISON_MEMORY_REGION(slab[c], kSlabFrames * bytes);
+        if (prefilled) return;
+        prefilled = true;
+        for (std::size_t c = 1; c <= kPrefillClasses; ++c) {
+            free[c].reserve(kFramesKept);
+            while (free[c].size() < kPrefillFrames) {
+                void* p = ::operator new(c* kFrameGrain);
+                ASAN_POISON_MEMORY_REGION(p, c * kFrameGrain);
+                free[c].push_back(p);
+            }
         }
     }
     ~FramePool() {
         for (size_t c = 0; c < kFrameClasses; ++c)
             for (void* p : free[c]) {
                 ASAN_UNPOISON_MEMORY_REGION(p, c * kFrameGrain);
-                if (!InSlab(c, p)) ::operator delete(p);
+                ::operator delete(p);
             }
-        for (std::size_t c = 1; c <= kSlabClasses; ++c) {
-            ASAN_UNPOISON_MEMORY_REGION(slab[c], kSlabFrames * c * kFrameGrain);
-            ::operator delete(slab[c]);
-        }
     }
 };
 FramePool& Pool() {
@@ -81,22 +75,20 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
         ::operator delete(frame);
         return;
     }
-    FramePool& pool = Pool();
-    auto& list = pool.free[c];
+    auto& list = Pool().free[c];
     if (list.capacity() == 0) {
         try {
             list.reserve(kFramesKept);
         } catch (...) {
         }
     }
-    const bool slab = pool.InSlab(c, frame);
-    if (!slab && (list.size() >= kFramesKept || list.size() >= list.capacity())) {
+    if (list.size() >= kFramesKept || list.size() >= list.capacity()) {
         ASAN_UNPOISON_MEMORY_REGION(frame, c * kFrameGrain);  // a reused frame's tail stayed closed
         ::operator delete(frame);
         return;
     }
     ASAN_POISON_MEMORY_REGION(frame, c * kFrameGrain);
-    list.push_back(frame);  // within the reserved room: a slab frame always has its place
+    list.push_back(frame);
 }
 }  // namespace detail
 
