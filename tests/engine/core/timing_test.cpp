@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "engine/core/routine.h"
 #include "support/world_fixture.h"
 
 namespace ss {
@@ -80,7 +83,7 @@ TEST_F(TimingTest, RoutinesEndOnDeactivationButNotOnDisable) {
 }
 
 // Held objectives keep a hundred or more routines alive at once: more than the kept frames of a size,
-// twice over, so frames from the start-up slab and from the heap are handed out and taken back together.
+// twice over, so frames kept from the start and frames from the heap are handed out and taken back together.
 TEST_F(TimingTest, ManyRoutinesAliveAtOnceAllRunAndEnd) {
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 300; ++i) timer().StartCoroutine(timer().Wait(0.05));
@@ -89,6 +92,16 @@ TEST_F(TimingTest, ManyRoutinesAliveAtOnceAllRunAndEnd) {
         EXPECT_EQ(world().scheduler().routineCount(), 0u);
     }
     EXPECT_EQ(timer().events.size(), 600u);
+}
+
+// A frame this thread's scheduler kept from the start may end on a thread that then exits (a tool
+// that tears down a world elsewhere): the other thread keeps or frees it as any heap block.
+TEST_F(TimingTest, ARoutineFrameMayEndOnAnotherThread) {
+    void* frame = detail::AllocateRoutineFrame(100);
+    std::thread([frame] { detail::FreeRoutineFrame(frame, 100); }).join();
+    timer().StartCoroutine(timer().Wait(0.05));
+    Frames(4);
+    EXPECT_EQ(world().scheduler().routineCount(), 0u);
 }
 
 TEST_F(TimingTest, RoutineDeactivatingItsOwnObjectEndsAtItsNextWait) {
